@@ -1,0 +1,181 @@
+// The main dialog: bindings, command routing, run state and the worker hand-off.
+#include "app/stillpick_dlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <array>
+
+#include "app/about_dlg.h"
+#include "platform/data_exchange.h"
+#include "res/resources.h"
+#include "source/movie_capture.h"
+
+namespace {
+
+struct CommandEntry {
+    int id;
+    void (CStillpickDlg::*handler)();
+};
+
+// The dialog's command table: every button and menu command with its handler.
+constexpr std::array kCommands = {
+    CommandEntry{IDC_START_EXPORT, &CStillpickDlg::OnStartExport},
+    CommandEntry{IDC_ABORT_EXPORT, &CStillpickDlg::OnAbortExport},
+    CommandEntry{IDC_BROWSE_OUTPUT_FOLDER, &CStillpickDlg::OnBrowseOutputFolder},
+    CommandEntry{IDC_BROWSE_MOVIE, &CStillpickDlg::OnBrowseMovie},
+    CommandEntry{IDC_OPEN_OUTPUT_FOLDER, &CStillpickDlg::OnOpenOutputFolder},
+    CommandEntry{IDC_STEP_BACK, &CStillpickDlg::OnStepBack},
+    CommandEntry{IDC_FRAME_BACK, &CStillpickDlg::OnFrameBack},
+    CommandEntry{IDC_STEP_FORWARD, &CStillpickDlg::OnStepForward},
+    CommandEntry{IDC_FRAME_FORWARD, &CStillpickDlg::OnFrameForward},
+    CommandEntry{IDC_EXPORT_ONE_FRAME, &CStillpickDlg::OnExportOneFrame},
+    CommandEntry{IDC_ABOUT, &CStillpickDlg::OnAbout},
+    CommandEntry{IDC_CLIP_TEST, &CStillpickDlg::OnClipTest},
+    CommandEntry{IDC_INTERVAL_UNIT, &CStillpickDlg::OnToggleIntervalUnit},
+    CommandEntry{ID_GO_TO_START, &CStillpickDlg::OnGoToStart},
+    CommandEntry{ID_GO_TO_END, &CStillpickDlg::OnGoToEnd},
+    CommandEntry{ID_START_HERE, &CStillpickDlg::OnStartHere},
+    CommandEntry{ID_END_HERE, &CStillpickDlg::OnEndHere},
+};
+
+}  // namespace
+
+CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(), parent) {
+    m_fastMode = 1;
+    m_hIcon = ApplicationIcon();
+    m_bar.SetFrameView(&m_view);
+    m_bar.SetStep(static_cast<int>(m_fps));
+}
+
+CStillpickDlg::~CStillpickDlg() { StopAndWaitForWorker(); }
+
+bool CStillpickDlg::OnInitDialog() {
+    DialogBase::OnInitDialog();
+    ReadSettings();
+    setWindowIcon(m_hIcon);
+    // The clip extraction test is a developer's command: its button is never shown.
+    ShowDlgItem(IDC_CLIP_TEST, false);
+    return true;
+}
+
+void CStillpickDlg::DoDataExchange(platform::DataExchange& exchange) {
+    exchange.Text(IDC_MOVIE_PATH, m_moviePath);
+    exchange.Text(IDC_OUTPUT_FOLDER, m_outputFolder);
+    exchange.Text(IDC_INTERVAL, m_interval);
+    exchange.Control(IDC_BAR, m_bar);
+    exchange.Control(IDC_VIEW, m_view);
+    exchange.Check(IDC_FAST_MODE, m_fastMode);
+}
+
+void CStillpickDlg::UpdateRunButtons() {
+    EnableDlgItem(IDC_START_EXPORT, m_stopped);
+    EnableDlgItem(IDC_ABORT_EXPORT, !m_stopped);
+}
+
+void CStillpickDlg::OnCommand(int id) {
+    for (const CommandEntry& entry : kCommands) {
+        if (entry.id == id) {
+            (this->*entry.handler)();
+            return;
+        }
+    }
+}
+
+void CStillpickDlg::OnControlFocusIn(int id) {
+    if (id == IDC_MOVIE_PATH) {
+        OnMoviePathSetFocus();
+    }
+}
+
+void CStillpickDlg::OnControlFocusOut(int id) {
+    // A handler's own prompt takes the focus away again; that loss is not a new one.
+    if (m_inFocusHandler) {
+        return;
+    }
+    m_inFocusHandler = true;
+    if (id == IDC_MOVIE_PATH) {
+        OnMoviePathKillFocus();
+    } else if (id == IDC_INTERVAL) {
+        OnIntervalKillFocus();
+    }
+    m_inFocusHandler = false;
+}
+
+bool CStillpickDlg::PreTranslateMessage(QObject*, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
+        return false;
+    }
+    // Enter moves on as Tab does, except on "終了", where it closes the dialog.
+    if (QApplication::focusWidget() == GetDlgItem(IDOK)) {
+        return false;
+    }
+    focusNextChild();
+    return true;
+}
+
+void CStillpickDlg::OnOK() {
+    if (!UpdateData(true)) {
+        return;
+    }
+    StopAndWaitForWorker();
+    EndDialog(QDialog::Accepted);
+}
+
+void CStillpickDlg::OnCancel() {
+    StopAndWaitForWorker();
+    EndDialog(QDialog::Rejected);
+}
+
+void CStillpickDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.DoModal();
+}
+
+void CStillpickDlg::ShowContextMenu(QPoint screenPoint) {
+    platform::TrackPopupMenu(PopupMenu(), screenPoint, this, [this](int id) { OnCommand(id); });
+}
+
+void CStillpickDlg::StartWorker(void (*procedure)(ExportJob*), ExportJob* job) {
+    m_worker.Start([procedure, job] { procedure(job); });
+}
+
+void CStillpickDlg::StopAndWaitForWorker() {
+    if (g_exporting) {
+        SetStopped(true);
+    }
+    m_worker.Join();
+    m_handoff.Take();
+}
+
+void CStillpickDlg::customEvent(QEvent* event) {
+    if (event->type() == WM_EXPORT_PROGRESS) {
+        OnExportProgress();
+    } else if (event->type() == WM_EXPORT_ENDED) {
+        OnExportEnded();
+    }
+}
+
+void CStillpickDlg::OnExportProgress() {
+    ProgressHandoff::Contents contents = m_handoff.Take();
+    if (!contents.frame.empty()) {
+        m_view.SetImage(&contents.frame);
+    }
+    if (contents.text) {
+        m_bar.SetText(std::move(*contents.text));
+    }
+    m_bar.update();
+}
+
+void CStillpickDlg::OnExportEnded() {
+    m_bar.SetText("");
+    m_bar.update();
+    UpdateRunButtons();
+    // A newer run may have started already; only an ended worker is joined here.
+    if (!g_exporting) {
+        m_worker.Join();
+    }
+}

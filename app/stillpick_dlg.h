@@ -1,0 +1,121 @@
+// The main dialog: the working state of the tool, its bindings, the run state and the routing
+// of every command to its handler. The handlers live with their subsystems.
+#pragma once
+
+#include <QIcon>
+#include <atomic>
+#include <string>
+
+#include "export/export_job.h"
+#include "export/progress_handoff.h"
+#include "platform/dialog_base.h"
+#include "platform/popup_menu.h"
+#include "platform/worker_thread.h"
+#include "timeline/bar_ctrl.h"
+#include "view/cv_wrapper.h"
+
+class CStillpickDlg : public platform::DialogBase, public platform::ContextMenuOwner {
+    Q_OBJECT
+
+public:
+    explicit CStillpickDlg(QWidget* parent = nullptr);
+    ~CStillpickDlg() override;
+
+    // Run state: true while idle or once a stop has been requested.
+    void SetStopped(bool value) { m_stopped = value; }
+    bool IsStopped() const { return m_stopped; }
+    void UpdateRunButtons();
+
+    void ShowContextMenu(QPoint screenPoint) override;
+
+    // Settings (app/)
+    void ReadSettings();
+
+    // Movie source (source/)
+    bool OpenMovie();
+    void OnBrowseMovie();
+    void OnMoviePathSetFocus();
+    void OnMoviePathKillFocus();
+    void OnDropFiles(const std::vector<std::string>& paths) override;
+
+    // Navigation and range commands (timeline/)
+    void OnStepBack();
+    void OnFrameBack();
+    void OnFrameForward();
+    void OnStepForward();
+    void OnStartHere();
+    void OnEndHere();
+    void OnGoToStart();
+    void OnGoToEnd();
+
+    // Interval units (export/)
+    int StepFrames() const;
+    void OnToggleIntervalUnit();
+    void OnIntervalKillFocus();
+
+    // Output folder and images (export/)
+    void OnBrowseOutputFolder();
+    void OnOpenOutputFolder();
+    bool EnsureOutputFolder();
+    bool CheckExistingImages();
+
+    // Continuous and single-frame export (export/)
+    void OnStartExport();
+    void OnAbortExport();
+    void NormalizeRange();
+    void OnExportOneFrame();
+
+    // Clip extraction test (clip/)
+    void OnClipTest();
+
+    void OnAbout();
+
+    // Layout (app/)
+    void OnSize(int width, int height) override;
+
+    // Working state, in the order of the bindings' owner.
+    std::atomic<bool> m_stopped{false};
+    std::string m_prevMoviePath;
+    double m_fps = 60.0;
+    bool m_intervalInSeconds = false;
+    QIcon m_hIcon;
+    std::string m_moviePath;
+    std::string m_outputFolder;
+    double m_interval = 60.0;
+    BarCtrl m_bar;
+    CvWrapper m_view;
+    std::atomic<int> m_fastMode{1};
+
+    // A run's hand-off slot; the worker fills it, the UI thread empties it.
+    ProgressHandoff m_handoff;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(platform::DataExchange& exchange) override;
+    void OnCommand(int id) override;
+    void OnControlFocusIn(int id) override;
+    void OnControlFocusOut(int id) override;
+    bool PreTranslateMessage(QObject* target, QEvent* event) override;
+    void OnOK() override;
+    void OnCancel() override;
+    void customEvent(QEvent* event) override;
+
+private:
+    friend void ExportThreadProc(ExportJob* job);
+    friend void ClipTestThreadProc(ExportJob* job);
+
+    // Starts a run's worker procedure with its job (g_exporting is set by the caller).
+    void StartWorker(void (*procedure)(ExportJob*), ExportJob* job);
+    // Asks a running worker to stop and waits for it to end; its leftovers in the hand-off
+    // slot are dropped so that nothing of it shows after the wait.
+    void StopAndWaitForWorker();
+    void OnExportProgress();
+    void OnExportEnded();
+
+    platform::WorkerThread m_worker;
+    bool m_inFocusHandler = false;
+};
+
+// The run workers: one walk over the frame range with what differs passed in.
+void ExportThreadProc(ExportJob* job);
+void ClipTestThreadProc(ExportJob* job);

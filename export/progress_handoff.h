@@ -1,0 +1,33 @@
+// The hand-off slot between a run's worker and the user-interface thread: the newest frame to
+// show and the newest progress text, guarded by a mutex. The worker never waits for the UI.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+class ProgressHandoff {
+public:
+    // Worker side. Each returns true when the caller should post a progress event, which is the
+    // case when none is pending yet.
+    bool OfferFrame(const cv::Mat& frame);
+    bool OfferText(std::string text);
+    // Asks only for a repaint of the bar (the position moved).
+    bool RequestRepaint();
+
+    struct Contents {
+        cv::Mat frame;  // empty when no new frame came
+        std::optional<std::string> text;
+    };
+    // User-interface side: empties the slot; the next offer posts again.
+    Contents Take();
+
+private:
+    std::mutex m_mutex;
+    cv::Mat m_frame;
+    bool m_hasFrame = false;
+    std::optional<std::string> m_text;
+    bool m_pending = false;
+};

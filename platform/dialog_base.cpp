@@ -1,0 +1,314 @@
+// Dialog construction from templates and the routing of control events to handlers.
+#include "platform/dialog_base.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QUrl>
+
+#include "platform/data_exchange.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kControlIdProperty = "stillpickControlId";
+
+}  // namespace
+
+DialogBase::DialogBase(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), m_template(dialogTemplate) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (m_template.minimizeMaximizeBoxes) {
+        flags |= Qt::WindowMinMaxButtonsHint;
+    }
+    setWindowFlags(flags);
+    setWindowTitle(QString::fromUtf8(m_template.title));
+    QFont font(QString::fromUtf8(m_template.fontFamily));
+    font.setPointSize(m_template.fontPointSize);
+    setFont(font);
+    m_baseUnits = BaseUnitsFor(font);
+    setAcceptDrops(m_template.acceptFiles);
+    BuildControls();
+    const QSize size(DialogUnitsToPixelsX(m_template.width, m_baseUnits),
+                     DialogUnitsToPixelsY(m_template.height, m_baseUnits));
+    if (m_template.resizable) {
+        resize(size);
+    } else {
+        setFixedSize(size);
+    }
+}
+
+DialogBase::~DialogBase() {
+    // Controls owned by members of a derived dialog are gone already; stop watching the rest.
+    for (auto& [id, widget] : m_controls) {
+        if (widget != nullptr) {
+            widget->removeEventFilter(this);
+        }
+    }
+}
+
+void DialogBase::BuildControls() {
+    for (const ControlTemplate& control : m_template.controls) {
+        QWidget* widget = MakeControl(control);
+        widget->setGeometry(DialogRectToPixels(control.rect, m_baseUnits));
+        if (control.id != kNoControlId) {
+            m_controls[control.id] = widget;
+        }
+        WatchControl(control.id, widget);
+    }
+}
+
+QWidget* DialogBase::MakeControl(const ControlTemplate& control) {
+    const QString text = QString::fromUtf8(control.text);
+    QWidget* widget = nullptr;
+    switch (control.kind) {
+        case ControlKind::PushButton:
+        case ControlKind::DefaultPushButton: {
+            auto* button = new QPushButton(text, this);
+            const bool isDefault = control.kind == ControlKind::DefaultPushButton;
+            button->setAutoDefault(isDefault);
+            button->setDefault(isDefault);
+            button->setFlat((control.styles & kStyleFlat) != 0);
+            const int id = control.id;
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                if (id == IDOK) {
+                    OnOK();
+                } else if (id == IDCANCEL) {
+                    OnCancel();
+                } else {
+                    OnCommand(id);
+                }
+            });
+            widget = button;
+            break;
+        }
+        case ControlKind::Label: {
+            auto* label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            widget = label;
+            break;
+        }
+        case ControlKind::Edit:
+            widget = new QLineEdit(text, this);
+            break;
+        case ControlKind::AutoCheckBox: {
+            auto* check = new QCheckBox(text, this);
+            const int id = control.id;
+            connect(check, &QCheckBox::clicked, this, [this, id] { OnCommand(id); });
+            widget = check;
+            break;
+        }
+        case ControlKind::Icon: {
+            auto* label = new QLabel(this);
+            label->setPixmap(windowIcon().pixmap(32, 32));
+            widget = label;
+            break;
+        }
+        case ControlKind::Static: {
+            auto* frame = new QFrame(this);
+            if (control.styles & kStyleBorder) {
+                frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+            }
+            widget = frame;
+            break;
+        }
+    }
+    if (!(control.styles & kStyleTabStop)) {
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+    widget->setProperty(kControlIdProperty, control.id);
+    return widget;
+}
+
+void DialogBase::WatchControl(int id, QWidget* widget) {
+    widget->setProperty(kControlIdProperty, id);
+    widget->installEventFilter(this);
+}
+
+int DialogBase::IdOf(const QObject* widget) const {
+    const QVariant id = widget->property(kControlIdProperty);
+    return id.isValid() ? id.toInt() : kNoControlId;
+}
+
+void DialogBase::Create() {
+    if (m_created) {
+        return;
+    }
+    m_created = true;
+    OnInitDialog();
+}
+
+int DialogBase::DoModal() {
+    Create();
+    m_ending = false;
+    return exec();
+}
+
+QWidget* DialogBase::GetDlgItem(int id) const {
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+bool DialogBase::UpdateData(bool saveAndValidate) {
+    DataExchange exchange(*this, saveAndValidate);
+    DoDataExchange(exchange);
+    return !exchange.Failed();
+}
+
+void DialogBase::SetDlgItemText(int id, const std::string& text) {
+    QWidget* widget = GetDlgItem(id);
+    const QString value = QString::fromUtf8(text.c_str(), static_cast<qsizetype>(text.size()));
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(value);
+    }
+}
+
+std::string DialogBase::GetDlgItemText(int id) const {
+    QWidget* widget = GetDlgItem(id);
+    QString value;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        value = edit->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        value = button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        value = label->text();
+    }
+    return value.toStdString();
+}
+
+void DialogBase::EnableDlgItem(int id, bool enable) {
+    if (QWidget* widget = GetDlgItem(id)) {
+        widget->setEnabled(enable);
+    }
+}
+
+void DialogBase::ShowDlgItem(int id, bool show) {
+    if (QWidget* widget = GetDlgItem(id)) {
+        widget->setVisible(show);
+    }
+}
+
+void DialogBase::MoveDlgItem(int id, const QRect& rect, bool repaint) {
+    QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr) {
+        return;
+    }
+    // Qt keeps sizes non-negative; a negative size leaves the control empty, as on Windows.
+    widget->setGeometry(rect.x(), rect.y(), std::max(0, rect.width()), std::max(0, rect.height()));
+    if (repaint) {
+        widget->repaint();
+    }
+}
+
+void DialogBase::SubclassDlgItem(int id, QWidget& control) {
+    QWidget* placeholder = GetDlgItem(id);
+    if (placeholder == &control) {
+        return;
+    }
+    control.setParent(this);
+    if (placeholder != nullptr) {
+        control.setGeometry(placeholder->geometry());
+        control.setVisible(!placeholder->isHidden());
+        control.stackUnder(placeholder);
+        placeholder->removeEventFilter(this);
+        delete placeholder;
+    } else {
+        control.show();
+    }
+    m_controls[id] = &control;
+    WatchControl(id, &control);
+}
+
+void DialogBase::EndDialog(int code) {
+    m_ending = true;
+    QDialog::done(code);
+}
+
+bool DialogBase::OnInitDialog() { return UpdateData(false); }
+
+void DialogBase::DoDataExchange(DataExchange&) {}
+void DialogBase::OnCommand(int) {}
+void DialogBase::OnControlFocusIn(int) {}
+void DialogBase::OnControlFocusOut(int) {}
+bool DialogBase::PreTranslateMessage(QObject*, QEvent*) { return false; }
+void DialogBase::OnDropFiles(const std::vector<std::string>&) {}
+void DialogBase::OnSize(int, int) {}
+
+void DialogBase::OnOK() {
+    if (UpdateData(true)) {
+        EndDialog(QDialog::Accepted);
+    }
+}
+
+void DialogBase::OnCancel() { EndDialog(QDialog::Rejected); }
+
+void DialogBase::reject() { OnCancel(); }
+
+bool DialogBase::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return PreTranslateMessage(watched, event);
+        case QEvent::FocusIn:
+            if (!m_ending) {
+                OnControlFocusIn(IdOf(watched));
+            }
+            break;
+        case QEvent::FocusOut:
+            if (!m_ending) {
+                OnControlFocusOut(IdOf(watched));
+            }
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DialogBase::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    OnSize(event->size().width(), event->size().height());
+}
+
+void DialogBase::dragEnterEvent(QDragEnterEvent* event) {
+    if (m_template.acceptFiles && event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void DialogBase::dragMoveEvent(QDragMoveEvent* event) {
+    if (m_template.acceptFiles && event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void DialogBase::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(url.toLocalFile().toStdString());
+        }
+    }
+    event->acceptProposedAction();
+    if (!paths.empty()) {
+        OnDropFiles(paths);
+    }
+}
+
+}  // namespace platform

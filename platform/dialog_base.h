@@ -1,0 +1,95 @@
+// A dialog built from a template: controls reachable by identifier, data exchange, commands
+// from buttons, focus notifications, dropped files and the modal loop.
+#pragma once
+
+#include <QDialog>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_template.h"
+#include "platform/dialog_units.h"
+
+namespace platform {
+
+class DataExchange;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+class DialogBase : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit DialogBase(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+    ~DialogBase() override;
+
+    // Builds the controls and runs OnInitDialog once, without showing the dialog.
+    void Create();
+    // Runs the dialog modally; returns the code it ended with.
+    int DoModal();
+
+    QWidget* GetDlgItem(int id) const;
+    template <typename Widget>
+    Widget* DlgItem(int id) const {
+        return qobject_cast<Widget*>(GetDlgItem(id));
+    }
+
+    // Pushes the members into the controls (false) or pulls them back (true); false when a
+    // pull met a text without a number.
+    bool UpdateData(bool saveAndValidate = true);
+
+    void SetDlgItemText(int id, const std::string& text);
+    std::string GetDlgItemText(int id) const;
+    void EnableDlgItem(int id, bool enable);
+    void ShowDlgItem(int id, bool show);
+    // Moves a control to a rectangle in client pixels, optionally repainting it at once.
+    void MoveDlgItem(int id, const QRect& rect, bool repaint);
+
+    DialogBaseUnits BaseUnits() const { return m_baseUnits; }
+
+    // Puts `control` in the place of the template's control `id`: it takes its rectangle, its
+    // visibility and its identifier. The template's own widget is discarded.
+    void SubclassDlgItem(int id, QWidget& control);
+
+    // Ends the modal loop with the given code.
+    void EndDialog(int code);
+
+protected:
+    // First push of the bindings; derived dialogs call it first.
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& exchange);
+    // A button click or a menu command.
+    virtual void OnCommand(int id);
+    virtual void OnControlFocusIn(int id);
+    virtual void OnControlFocusOut(int id);
+    // Sees every key event of every control before the control; true when handled.
+    virtual bool PreTranslateMessage(QObject* target, QEvent* event);
+    virtual void OnDropFiles(const std::vector<std::string>& paths);
+    virtual void OnSize(int width, int height);
+    // Button 1 and Enter on it: pull the bindings and end with OK on success.
+    virtual void OnOK();
+    // Escape and the window's close button: end without pulling.
+    virtual void OnCancel();
+
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* MakeControl(const ControlTemplate& control);
+    void WatchControl(int id, QWidget* widget);
+    int IdOf(const QObject* widget) const;
+
+    const DialogTemplate& m_template;
+    DialogBaseUnits m_baseUnits;
+    std::map<int, QWidget*> m_controls;
+    bool m_created = false;
+    bool m_ending = false;
+};
+
+}  // namespace platform

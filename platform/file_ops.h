@@ -1,0 +1,32 @@
+// File operations on UTF-8 paths with '/' as the separator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// True for an existing file or folder.
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+
+// Creates the last level of the path only; true on success.
+bool MakeOneFolderLevel(const std::string& path);
+
+struct FolderEntry {
+    std::string name;  // without the folder
+    bool isDirectory = false;
+};
+
+// The entries of one folder level, in the order the file system returns them, without "." and
+// "..". Empty when the folder cannot be read.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// Deletes one file (never a folder); true on success.
+bool DeleteFilePath(const std::string& path);
+
+// Shows a folder in the desktop's file manager. A path that is not an existing folder is not
+// opened: opening a folder is the job, launching a file is not.
+bool OpenFolderInFileManager(const std::string& folder);
+
+}  // namespace platform

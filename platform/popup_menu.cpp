@@ -1,0 +1,38 @@
+// Popup menus on QMenu.
+#include "platform/popup_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QString>
+#include <QWidget>
+
+namespace platform {
+
+void TrackPopupMenu(std::span<const MenuItemTemplate> items, QPoint screenPoint, QWidget* owner,
+                    const std::function<void(int)>& onCommand) {
+    QMenu menu(owner);
+    for (const MenuItemTemplate& item : items) {
+        if (item.commandId == kSeparator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        action->setData(item.commandId);
+    }
+    const QAction* chosen = menu.exec(screenPoint);
+    if (chosen != nullptr && onCommand) {
+        onCommand(chosen->data().toInt());
+    }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void ShowParentContextMenu(QWidget* control, QPoint clientPoint) {
+    if (auto* owner = dynamic_cast<ContextMenuOwner*>(control->parentWidget())) {
+        owner->ShowContextMenu(control->mapToGlobal(clientPoint));
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// What needs a person: message boxes, the open-file dialog and the folder picker.
+// Everything goes through one replaceable object so that tests can answer instead.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace platform {
+
+enum class MessageButtons { Ok, YesNoCancel };
+enum class MessageIcon { None, Exclamation, Question };
+
+// The answers keep the values of the Windows dialog results.
+enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // A modal message box captioned with the application name.
+    virtual MessageAnswer ShowMessage(QWidget* owner, const std::string& text,
+                                      MessageButtons buttons, MessageIcon icon) = 0;
+    // The open-file dialog: every file listed. Empty when cancelled.
+    virtual std::optional<std::string> ChooseOpenFile(QWidget* owner) = 0;
+    // The folder picker. Empty when cancelled.
+    virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title,
+                                                    const std::string& startFolder) = 0;
+};
+
+// The prompts in use: real Qt dialogs unless a test installed its own.
+Prompts& CurrentPrompts();
+// Installs other prompts (nullptr restores the real ones); returns the previous ones.
+Prompts* InstallPrompts(Prompts* prompts);
+
+// The application name that captions every message box: the executable's name.
+std::string ApplicationName();
+
+// Shorthand for the message boxes of the program.
+MessageAnswer AfxMessageBox(QWidget* owner, const std::string& text,
+                            MessageButtons buttons = MessageButtons::Ok,
+                            MessageIcon icon = MessageIcon::Exclamation);
+
+}  // namespace platform

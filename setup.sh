@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Sets up Stillpick on Debian 12: installs the missing packages, configures and builds.
+#   ./setup.sh run         build and start the program
+#   ./setup.sh test        build and run every test
+#   ./setup.sh sanitize    build and run the tests under ThreadSanitizer and AddressSanitizer
+#   ./setup.sh build       only build (the default)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode="${1:-build}"
+build_dir="${STILLPICK_BUILD_DIR:-build}"
+jobs="$(nproc)"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-vlgothic
+    libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
+    libavformat-dev libavcodec-dev libavutil-dev libgtest-dev libxkbcommon-dev ffmpeg)
+
+install_missing_packages() {
+    local missing=()
+    for package in "${packages[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -o DPkg::Lock::Timeout=600
+    "${sudo[@]}" apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+configure_and_build() {
+    local dir="$1"
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir" -j "$jobs"
+}
+
+test_environment() {
+    export QT_QPA_PLATFORM=offscreen
+    export QTEST_FUNCTION_TIMEOUT=30000
+    local runtime
+    runtime="$(mktemp -d)"
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR="$runtime"
+}
+
+install_missing_packages
+case "$mode" in
+    build)
+        configure_and_build "$build_dir"
+        ;;
+    run)
+        configure_and_build "$build_dir"
+        exec "$build_dir/stillpick"
+        ;;
+    test)
+        configure_and_build "$build_dir"
+        test_environment
+        ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+        ;;
+    sanitize)
+        test_environment
+        configure_and_build build-tsan -DSTILLPICK_SANITIZE=thread -DSTILLPICK_BUILD_BENCH=OFF \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
+            ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L "threaded"
+        configure_and_build build-asan -DSTILLPICK_SANITIZE=address,undefined \
+            -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+            ctest --test-dir build-asan --output-on-failure -j "$jobs"
+        ;;
+    *)
+        echo "usage: $0 [build|run|test|sanitize]" >&2
+        exit 2
+        ;;
+esac

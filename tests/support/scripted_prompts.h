@@ -1,0 +1,47 @@
+// Prompts answered by the test: message boxes, the open-file dialog and the folder picker.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace testing_support {
+
+// Installed for its lifetime. Every message shown is recorded; answers are taken from the
+// queues, and an empty queue answers Ok / Cancel / nothing chosen.
+class ScriptedPrompts final : public platform::Prompts {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+
+    struct Message {
+        std::string text;
+        platform::MessageButtons buttons;
+        platform::MessageIcon icon;
+    };
+
+    std::vector<Message> messages;
+    std::deque<platform::MessageAnswer> answers;
+    std::deque<std::optional<std::string>> openFileChoices;
+    std::deque<std::optional<std::string>> folderChoices;
+    int openFileDialogs = 0;
+    std::vector<std::string> folderPickerStarts;
+    std::vector<std::string> folderPickerTitles;
+
+    std::vector<std::string> MessageTexts() const;
+
+    platform::MessageAnswer ShowMessage(QWidget* owner, const std::string& text,
+                                        platform::MessageButtons buttons,
+                                        platform::MessageIcon icon) override;
+    std::optional<std::string> ChooseOpenFile(QWidget* owner) override;
+    std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title,
+                                            const std::string& startFolder) override;
+
+private:
+    platform::Prompts* m_previous;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,106 @@
+// Index blocks: a 5 x 4 grid, 16 bits of index and a 4-bit check, white for a set bit.
+#include "tests/support/test_movie.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr int kRows = 4;
+
+int CheckBits(int index) {
+    return ((index & 0xF) + ((index >> 4) & 0xF) + ((index >> 8) & 0xF) + ((index >> 12) & 0xF) +
+            5) &
+           0xF;
+}
+
+unsigned Code(int index) { return static_cast<unsigned>(index) | (CheckBits(index) << 16); }
+
+cv::Rect Cell(int cell, int width, int height) {
+    const int column = cell % kColumns;
+    const int row = cell / kColumns;
+    const int left = column * width / kColumns;
+    const int right = (column + 1) * width / kColumns;
+    const int top = row * height / kRows;
+    const int bottom = (row + 1) * height / kRows;
+    return cv::Rect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
+cv::Mat MakeIndexedFrame(int index, int width, int height) {
+    cv::Mat frame(height, width, CV_8UC3, cv::Scalar(0, 0, 0));
+    const unsigned code = Code(index);
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+        if (code & (1u << cell)) {
+            frame(Cell(cell, width, height)).setTo(cv::Scalar(255, 255, 255));
+        }
+    }
+    return frame;
+}
+
+std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
+                                        const std::string& name, const MovieSpec& spec) {
+    const std::filesystem::path path = folder / (name + spec.extension);
+    const std::string& c = spec.fourcc;
+    cv::VideoWriter writer(path.string(), cv::CAP_FFMPEG,
+                           cv::VideoWriter::fourcc(c[0], c[1], c[2], c[3]), spec.fps,
+                           cv::Size(spec.width, spec.height), true);
+    if (!writer.isOpened()) {
+        throw std::runtime_error("cannot write test movie " + path.string());
+    }
+    for (int index = 0; index < spec.frames; ++index) {
+        writer.write(MakeIndexedFrame(index, spec.width, spec.height));
+    }
+    writer.release();
+    return path;
+}
+
+int ReadFrameIndex(const cv::Mat& frame) {
+    if (frame.empty() || frame.cols < kColumns * 4 || frame.rows < kRows * 4) {
+        return -1;
+    }
+    cv::Mat grey;
+    if (frame.channels() == 1) {
+        grey = frame;
+    } else if (frame.channels() == 4) {
+        cv::cvtColor(frame, grey, cv::COLOR_BGRA2GRAY);
+    } else {
+        cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    }
+    unsigned code = 0;
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+        const cv::Rect whole = Cell(cell, grey.cols, grey.rows);
+        // The middle half of the cell: away from edges blurred by compression or scaling.
+        const cv::Rect middle(whole.x + whole.width / 4, whole.y + whole.height / 4,
+                              std::max(1, whole.width / 2), std::max(1, whole.height / 2));
+        const double mean = cv::mean(grey(middle))[0];
+        if (mean > 160.0) {
+            code |= 1u << cell;
+        } else if (mean >= 96.0) {
+            return -1;  // neither black nor white: not an index frame
+        }
+    }
+    const int index = static_cast<int>(code & 0xFFFF);
+    return static_cast<int>(code >> 16) == CheckBits(index) ? index : -1;
+}
+
+int ReadImageFileIndex(const std::filesystem::path& path) {
+    return ReadFrameIndex(cv::imread(path.string(), cv::IMREAD_COLOR));
+}
+
+int ReadImageIndex(const QImage& image, const QRect& area) {
+    const QImage part = image.copy(area).convertToFormat(QImage::Format_RGB888);
+    const cv::Mat rgb(part.height(), part.width(), CV_8UC3, const_cast<uchar*>(part.constBits()),
+                      static_cast<size_t>(part.bytesPerLine()));
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    return ReadFrameIndex(bgr);
+}
+
+}  // namespace testing_support
