@@ -1,0 +1,2 @@
+// Interval rounding and unit conversions.
+#include "export/interval_units.h"
