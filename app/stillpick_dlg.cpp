@@ -47,7 +47,10 @@ CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(),
     m_bar.SetStep(static_cast<int>(m_fps));
 }
 
-CStillpickDlg::~CStillpickDlg() { StopAndWaitForWorker(); }
+CStillpickDlg::~CStillpickDlg() {
+    StopNotifications();
+    StopAndWaitForWorker();
+}
 
 bool CStillpickDlg::OnInitDialog() {
     DialogBase::OnInitDialog();

@@ -48,14 +48,9 @@ DialogBase::DialogBase(const DialogTemplate& dialogTemplate, QWidget* parent)
     }
 }
 
-DialogBase::~DialogBase() {
-    // Controls owned by members of a derived dialog are gone already; stop watching the rest.
-    for (auto& [id, widget] : m_controls) {
-        if (widget != nullptr) {
-            widget->removeEventFilter(this);
-        }
-    }
-}
+DialogBase::~DialogBase() = default;
+
+void DialogBase::StopNotifications() { m_ending = true; }
 
 void DialogBase::BuildControls() {
     for (const ControlTemplate& control : m_template.controls) {

@@ -54,6 +54,8 @@ public:
 
     // Ends the modal loop with the given code.
     void EndDialog(int code);
+    // No more focus notifications reach the handlers: the dialog is going away.
+    void StopNotifications();
 
 protected:
     // First push of the bindings; derived dialogs call it first.

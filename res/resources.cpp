@@ -2,6 +2,7 @@
 #include "res/resources.h"
 
 #include <QPixmap>
+#include <QtGlobal>
 #include <array>
 
 using platform::ControlKind;
@@ -113,6 +114,8 @@ const DialogTemplate& AboutDialogTemplate() {
 std::span<const MenuItemTemplate> PopupMenu() { return kPopupMenu; }
 
 QIcon ApplicationIcon() {
+    // The images are compiled into a static library; this pulls them into every program.
+    Q_INIT_RESOURCE(res);
     QIcon icon;
     for (const int size : {16, 32, 48, 64, 128}) {
         icon.addPixmap(QPixmap(QStringLiteral(":/stillpick/icons/stillpick_%1.png").arg(size)));

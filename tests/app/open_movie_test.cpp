@@ -1,0 +1,233 @@
+// Opening a movie by typed path, by the file dialog and by a drop.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+
+#include "app/stillpick_dlg.h"
+#include "res/resource.h"
+#include "source/movie_capture.h"
+#include "source/output_folder.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+using testing_support::MovieSpec;
+using testing_support::ReadFrameIndex;
+using testing_support::TempFolder;
+using testing_support::WriteIndexedMovie;
+
+TEST(ProposeOutputFolder, RemovesTheLastFourCharacters) {
+    const struct {
+        const char* movie;
+        const char* folder;
+    } cases[] = {
+        {"/v/clip.mp4", "/v/clip_images"},
+        {"/v/clip.mpeg", "/v/clip._images"},
+        {"/v/clip.ts", "/v/cli_images"},
+        {"/v/動画.ts", "/v/動_images"},
+        {"/v/映像ファイル.動画", "/v/映像ファイ_images"},
+        {"abc", "_images"},
+        {"", "_images"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProposeOutputFolder(c.movie), c.folder) << c.movie;
+    }
+}
+
+class OpenMovie : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dialog.Create();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        movie = WriteIndexedMovie(temp.Path(), "walk", MovieSpec{.frames = 25}).string();
+        other = WriteIndexedMovie(temp.Path(), "other", MovieSpec{.frames = 12, .fps = 25.0,
+                                                                   .fourcc = "mp4v",
+                                                                   .extension = ".mp4"})
+                    .string();
+    }
+    void TearDown() override { g_capture.Release(); }
+
+    QLineEdit* PathEdit() { return dialog.DlgItem<QLineEdit>(IDC_MOVIE_PATH); }
+
+    void TypePathAndLeave(const std::string& path, Qt::Key key) {
+        PathEdit()->setFocus();
+        PathEdit()->setText(QString::fromStdString(path));
+        QTest::keyClick(PathEdit(), key);
+    }
+
+    int ShownIndex() { return ReadFrameIndex(dialog.m_view.Image()); }
+
+    // Marks a state that only a reopen resets.
+    void Disturb() {
+        dialog.m_bar.m_startFrame = 3;
+        dialog.m_bar.m_curFrame = 5;
+    }
+    bool WasReopened() { return dialog.m_bar.m_startFrame == 0 && dialog.m_bar.m_curFrame == 0; }
+
+    void Drop(const std::vector<std::string>& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths) {
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+        }
+        data.setUrls(urls);
+        const QPoint at(100, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &drop);
+    }
+
+    testing_support::ScriptedPrompts prompts;
+    TempFolder temp;
+    std::string movie;
+    std::string other;
+    CStillpickDlg dialog;
+};
+
+TEST_F(OpenMovie, TypedPathOpensOnTab) {
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    EXPECT_EQ(dialog.m_moviePath, movie);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    EXPECT_EQ(dialog.m_bar.m_endFrame, 24);
+    EXPECT_EQ(dialog.m_bar.m_startFrame, 0);
+    EXPECT_EQ(dialog.m_bar.m_curFrame, 0);
+    EXPECT_DOUBLE_EQ(dialog.m_fps, 30.0);
+    EXPECT_EQ(ShownIndex(), 0);
+    EXPECT_EQ(dialog.m_outputFolder, temp / "walk_images");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_OUTPUT_FOLDER), temp / "walk_images");
+    EXPECT_EQ(dialog.m_prevMoviePath, movie);
+}
+
+TEST_F(OpenMovie, TypedPathOpensOnEnterAndTheDialogStaysOpen) {
+    TypePathAndLeave(other, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_OUTPUT_FOLDER));
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 11);
+    EXPECT_DOUBLE_EQ(dialog.m_fps, 25.0);
+    EXPECT_EQ(ShownIndex(), 0);
+}
+
+TEST_F(OpenMovie, LeavingWithTheSamePathDoesNotReopen) {
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    Disturb();
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    EXPECT_FALSE(WasReopened());
+    TypePathAndLeave(other, Qt::Key_Tab);
+    EXPECT_TRUE(WasReopened());
+}
+
+TEST_F(OpenMovie, LettersInTheIntervalStillOpenTheTypedPath) {
+    dialog.DlgItem<QLineEdit>(IDC_INTERVAL)->setText(QStringLiteral("abc"));
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{"数字を入力してください。"});
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    EXPECT_DOUBLE_EQ(dialog.m_interval, 60.0);
+}
+
+TEST_F(OpenMovie, FailedOpenKeepsTheRestAndDoesNotRetry) {
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    const std::string notAMovie = temp / "notes.txt";
+    std::ofstream(notAMovie) << "not a movie";
+    Disturb();
+    TypePathAndLeave(notAMovie, Qt::Key_Tab);
+    EXPECT_FALSE(g_capture.IsOpened());
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    EXPECT_EQ(dialog.m_bar.m_curFrame, 5);
+    EXPECT_DOUBLE_EQ(dialog.m_fps, 30.0);
+    EXPECT_EQ(dialog.m_outputFolder, temp / "walk_images");
+    EXPECT_EQ(ShownIndex(), 0);
+    EXPECT_EQ(PathEdit()->text().toStdString(), notAMovie);
+    EXPECT_EQ(dialog.m_prevMoviePath, notAMovie);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(OpenMovie, FileDialogOpensAChosenFileOnce) {
+    prompts.openFileChoices = {movie, movie, std::nullopt};
+    auto* browse = dialog.DlgItem<QPushButton>(IDC_BROWSE_MOVIE);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_EQ(PathEdit()->text().toStdString(), movie);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    Disturb();
+    QTest::mouseClick(browse, Qt::LeftButton);  // the open file again
+    EXPECT_FALSE(WasReopened());
+    QTest::mouseClick(browse, Qt::LeftButton);  // cancelled
+    EXPECT_FALSE(WasReopened());
+    EXPECT_EQ(dialog.m_moviePath, movie);
+    EXPECT_EQ(prompts.openFileDialogs, 3);
+}
+
+TEST_F(OpenMovie, DropOpensTheFirstFile) {
+    Drop({other, movie});
+    EXPECT_EQ(dialog.m_moviePath, other);
+    EXPECT_EQ(PathEdit()->text().toStdString(), other);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 11);
+    EXPECT_EQ(ShownIndex(), 0);
+}
+
+TEST_F(OpenMovie, DropOfTheOpenMovieOrOfAFileThatDoesNotOpenChangesNothing) {
+    Drop({movie});
+    Disturb();
+    Drop({movie});
+    EXPECT_FALSE(WasReopened());
+    const std::string notAMovie = temp / "notes.txt";
+    std::ofstream(notAMovie) << "not a movie";
+    Drop({notAMovie});
+    EXPECT_FALSE(WasReopened());
+    EXPECT_TRUE(g_capture.IsOpened());
+    EXPECT_EQ(dialog.m_moviePath, movie);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+}
+
+TEST_F(OpenMovie, DroppedNameIsUsedWhole) {
+    // A path well over 259 characters, with Japanese names on the way.
+    std::filesystem::path folder = temp.Path();
+    for (int level = 0; level < 8; ++level) {
+        folder /= "とても長いフォルダの名前_" + std::to_string(level);
+    }
+    std::filesystem::create_directories(folder);
+    const std::string longMovie = WriteIndexedMovie(folder, "動画", MovieSpec{.frames = 7});
+    ASSERT_GT(longMovie.size(), 259u);
+    Drop({longMovie});
+    EXPECT_EQ(dialog.m_moviePath, longMovie);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 6);
+    EXPECT_EQ(dialog.m_outputFolder, (folder / "動画_images").string());
+}
+
+TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
+    const struct {
+        MovieSpec spec;
+        int maxFrame;
+    } cases[] = {
+        {MovieSpec{.frames = 250, .width = 160, .height = 120}, 249},
+        {MovieSpec{.frames = 10, .width = 854, .height = 480, .fps = 29.97}, 9},
+        {MovieSpec{.frames = 10, .width = 480, .height = 854, .fps = 24.0, .fourcc = "mp4v",
+                   .extension = ".mp4"},
+         9},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = WriteIndexedMovie(temp.Path(), "size" + std::to_string(n++), c.spec);
+        dialog.m_moviePath = path;
+        EXPECT_TRUE(dialog.OpenMovie()) << path;
+        EXPECT_EQ(dialog.m_bar.m_maxFrame, c.maxFrame) << path;
+        EXPECT_NEAR(dialog.m_fps, c.spec.fps, 0.01) << path;
+        EXPECT_EQ(dialog.m_view.Image().cols, c.spec.width) << path;
+        EXPECT_EQ(dialog.m_view.Image().rows, c.spec.height) << path;
+        EXPECT_EQ(ShownIndex(), 0) << path;
+    }
+}
+
+}  // namespace

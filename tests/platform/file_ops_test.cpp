@@ -1,0 +1,81 @@
+// File operations: one folder level made, one level listed, files (never folders) deleted, and
+// only folders opened in the file manager.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+#include <algorithm>
+#include <fstream>
+
+#include "platform/file_ops.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+
+TEST(FileOps, MakesOnlyTheLastLevel) {
+    TempFolder temp;
+    EXPECT_TRUE(platform::MakeOneFolderLevel(temp / "out"));
+    EXPECT_TRUE(platform::IsDirectory(temp / "out"));
+    EXPECT_FALSE(platform::MakeOneFolderLevel(temp / "missing/out"));
+    EXPECT_FALSE(platform::MakeOneFolderLevel(""));
+    EXPECT_FALSE(platform::MakeOneFolderLevel(temp / "out"));  // exists already
+}
+
+TEST(FileOps, ListsOneLevelAndMarksFolders) {
+    TempFolder temp;
+    Touch(temp / "a.jpg");
+    Touch(temp / "日本語.png");
+    std::filesystem::create_directory(temp.Path() / "sub");
+    Touch(temp / "sub/deep.jpg");
+    auto entries = platform::ListFolder(temp.Path().string());
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "a.jpg");
+    EXPECT_FALSE(entries[0].isDirectory);
+    EXPECT_EQ(entries[1].name, "sub");
+    EXPECT_TRUE(entries[1].isDirectory);
+    EXPECT_EQ(entries[2].name, "日本語.png");
+    EXPECT_TRUE(platform::ListFolder(temp / "missing").empty());
+}
+
+TEST(FileOps, DeletesFilesButNeverFolders) {
+    TempFolder temp;
+    Touch(temp / "a.jpg");
+    std::filesystem::create_directory(temp.Path() / "b.jpg");
+    EXPECT_TRUE(platform::DeleteFilePath(temp / "a.jpg"));
+    EXPECT_FALSE(platform::PathExists(temp / "a.jpg"));
+    EXPECT_FALSE(platform::DeleteFilePath(temp / "b.jpg"));
+    EXPECT_TRUE(platform::IsDirectory(temp / "b.jpg"));
+    EXPECT_FALSE(platform::DeleteFilePath(temp / "missing.jpg"));
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST(FileOps, OpensFoldersButNeverLaunchesFiles) {
+    TempFolder temp;
+    Touch(temp / "movie.mp4");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
+    EXPECT_TRUE(platform::OpenFolderInFileManager(temp.Path().string()));
+    EXPECT_FALSE(platform::OpenFolderInFileManager(temp / "movie.mp4"));
+    EXPECT_FALSE(platform::OpenFolderInFileManager(temp / "missing"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), temp.Path().string());
+}
+
+}  // namespace
+
+#include "file_ops_test.moc"
