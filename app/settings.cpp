@@ -1,8 +1,8 @@
 // Reading the settings file into the image extension.
 #include "app/settings.h"
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 #include "app/stillpick_dlg.h"
 #include "export/image_files.h"
@@ -37,4 +37,6 @@ std::string ReadImageExtension(const std::string& settingsPath) {
     return line;
 }
 
-void CStillpickDlg::ReadSettings() { g_imageExt = ReadImageExtension(kSettingsFileName); }
+void CStillpickDlg::ReadSettings() {
+    g_imageExt = ReadImageExtension(kSettingsFileName);
+}

@@ -19,6 +19,8 @@ void CStillpickApp::SetUpFramework(QApplication& application) {
     // The dialogs ask for the Windows UI font; VL PGothic has its metrics and glyphs.
     QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("VL PGothic"));
     QApplication::setOrganizationName(QStringLiteral("Stillpick"));
+    // The classic look of the Windows controls the dialog was drawn for.
+    QApplication::setStyle(QStringLiteral("Windows"));
     application.setWindowIcon(ApplicationIcon());
 
     static QTranslator qtTranslator;

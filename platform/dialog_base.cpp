@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/data_exchange.h"
 
@@ -22,12 +23,25 @@ namespace {
 
 constexpr const char* kControlIdProperty = "stillpickControlId";
 
+// A caption wider than its button is drawn condensed rather than cut off.
+void CondenseToFit(QWidget& button, const QString& text, int width) {
+    constexpr int kMargin = 8;
+    const int needed = button.fontMetrics().horizontalAdvance(text);
+    const int room = width - kMargin;
+    if (needed <= room || room <= 0) {
+        return;
+    }
+    QFont condensed = button.font();
+    condensed.setStretch(std::max(50, 100 * room / needed));
+    button.setFont(condensed);
+}
+
 }  // namespace
 
 DialogBase::DialogBase(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_template(dialogTemplate) {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                            Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (m_template.minimizeMaximizeBoxes) {
         flags |= Qt::WindowMinMaxButtonsHint;
     }
@@ -46,16 +60,29 @@ DialogBase::DialogBase(const DialogTemplate& dialogTemplate, QWidget* parent)
     } else {
         setFixedSize(size);
     }
+    if (!m_template.centred) {
+        move(0, 0);
+    }
 }
 
 DialogBase::~DialogBase() = default;
 
-void DialogBase::StopNotifications() { m_ending = true; }
+void DialogBase::StopNotifications() {
+    m_ending = true;
+}
 
 void DialogBase::BuildControls() {
     for (const ControlTemplate& control : m_template.controls) {
         QWidget* widget = MakeControl(control);
-        widget->setGeometry(DialogRectToPixels(control.rect, m_baseUnits));
+        QRect rect = DialogRectToPixels(control.rect, m_baseUnits);
+        // Labels and check boxes were laid out for a narrower font: let their text show whole.
+        if (control.kind == ControlKind::Label || control.kind == ControlKind::AutoCheckBox) {
+            rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
+        }
+        if (control.kind == ControlKind::PushButton) {
+            CondenseToFit(*widget, QString::fromUtf8(control.text), rect.width());
+        }
+        widget->setGeometry(rect);
         if (control.id != kNoControlId) {
             m_controls[control.id] = widget;
         }
@@ -91,7 +118,6 @@ QWidget* DialogBase::MakeControl(const ControlTemplate& control) {
             auto* label = new QLabel(text, this);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setWordWrap(true);
             widget = label;
             break;
         }
@@ -235,13 +261,17 @@ void DialogBase::EndDialog(int code) {
     QDialog::done(code);
 }
 
-bool DialogBase::OnInitDialog() { return UpdateData(false); }
+bool DialogBase::OnInitDialog() {
+    return UpdateData(false);
+}
 
 void DialogBase::DoDataExchange(DataExchange&) {}
 void DialogBase::OnCommand(int) {}
 void DialogBase::OnControlFocusIn(int) {}
 void DialogBase::OnControlFocusOut(int) {}
-bool DialogBase::PreTranslateMessage(QObject*, QEvent*) { return false; }
+bool DialogBase::PreTranslateMessage(QObject*, QEvent*) {
+    return false;
+}
 void DialogBase::OnDropFiles(const std::vector<std::string>&) {}
 void DialogBase::OnSize(int, int) {}
 
@@ -251,9 +281,13 @@ void DialogBase::OnOK() {
     }
 }
 
-void DialogBase::OnCancel() { EndDialog(QDialog::Rejected); }
+void DialogBase::OnCancel() {
+    EndDialog(QDialog::Rejected);
+}
 
-void DialogBase::reject() { OnCancel(); }
+void DialogBase::reject() {
+    OnCancel();
+}
 
 bool DialogBase::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {

@@ -45,6 +45,7 @@ struct DialogTemplate {
     int fontPointSize = 9;
     int width = 0;  // client size in dialog units
     int height = 0;
+    bool centred = true;  // false: placed at the screen's top left corner
     bool resizable = false;
     bool minimizeMaximizeBoxes = false;
     bool acceptFiles = false;

@@ -28,8 +28,12 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(quotient);
 }
 
-int DialogUnitsToPixelsX(int x, DialogBaseUnits units) { return MulDiv(x, units.x, 4); }
-int DialogUnitsToPixelsY(int y, DialogBaseUnits units) { return MulDiv(y, units.y, 8); }
+int DialogUnitsToPixelsX(int x, DialogBaseUnits units) {
+    return MulDiv(x, units.x, 4);
+}
+int DialogUnitsToPixelsY(int y, DialogBaseUnits units) {
+    return MulDiv(y, units.y, 8);
+}
 
 QRect DialogRectToPixels(const DialogRect& rect, DialogBaseUnits units) {
     // Each edge is converted on its own, so neighbouring controls keep meeting exactly.

@@ -1,10 +1,10 @@
 // Locale-independent number text for the data exchange.
 #include "platform/number_text.h"
 
+#include <locale.h>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace platform {
 

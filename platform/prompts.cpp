@@ -73,7 +73,9 @@ Prompts* g_installed = nullptr;
 
 }  // namespace
 
-Prompts& CurrentPrompts() { return g_installed ? *g_installed : RealPrompts(); }
+Prompts& CurrentPrompts() {
+    return g_installed ? *g_installed : RealPrompts();
+}
 
 Prompts* InstallPrompts(Prompts* prompts) {
     Prompts* previous = g_installed;

@@ -8,7 +8,7 @@
 #include "platform/popup_menu.h"
 #include "res/resource.h"
 
-const platform::DialogTemplate& MainDialogTemplate();   // 102
-const platform::DialogTemplate& AboutDialogTemplate();  // 100
-std::span<const platform::MenuItemTemplate> PopupMenu(); // 131
+const platform::DialogTemplate& MainDialogTemplate();     // 102
+const platform::DialogTemplate& AboutDialogTemplate();    // 100
+std::span<const platform::MenuItemTemplate> PopupMenu();  // 131
 QIcon ApplicationIcon();                                  // 128

@@ -34,7 +34,9 @@ bool CStillpickDlg::OpenMovie() {
     return true;
 }
 
-void CStillpickDlg::OnMoviePathSetFocus() { m_prevMoviePath = m_moviePath; }
+void CStillpickDlg::OnMoviePathSetFocus() {
+    m_prevMoviePath = m_moviePath;
+}
 
 void CStillpickDlg::OnMoviePathKillFocus() {
     UpdateData(true);

@@ -51,9 +51,9 @@ protected:
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         movie = WriteIndexedMovie(temp.Path(), "walk", MovieSpec{.frames = 25}).string();
-        other = WriteIndexedMovie(temp.Path(), "other", MovieSpec{.frames = 12, .fps = 25.0,
-                                                                   .fourcc = "mp4v",
-                                                                   .extension = ".mp4"})
+        other = WriteIndexedMovie(
+                    temp.Path(), "other",
+                    MovieSpec{.frames = 12, .fps = 25.0, .fourcc = "mp4v", .extension = ".mp4"})
                     .string();
     }
     void TearDown() override { g_capture.Release(); }
@@ -213,13 +213,18 @@ TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
     } cases[] = {
         {MovieSpec{.frames = 250, .width = 160, .height = 120}, 249},
         {MovieSpec{.frames = 10, .width = 854, .height = 480, .fps = 29.97}, 9},
-        {MovieSpec{.frames = 10, .width = 480, .height = 854, .fps = 24.0, .fourcc = "mp4v",
+        {MovieSpec{.frames = 10,
+                   .width = 480,
+                   .height = 854,
+                   .fps = 24.0,
+                   .fourcc = "mp4v",
                    .extension = ".mp4"},
          9},
     };
     int n = 0;
     for (const auto& c : cases) {
-        const std::string path = WriteIndexedMovie(temp.Path(), "size" + std::to_string(n++), c.spec);
+        const std::string path =
+            WriteIndexedMovie(temp.Path(), "size" + std::to_string(n++), c.spec);
         dialog.m_moviePath = path;
         EXPECT_TRUE(dialog.OpenMovie()) << path;
         EXPECT_EQ(dialog.m_bar.m_maxFrame, c.maxFrame) << path;

@@ -24,9 +24,12 @@ constexpr std::array kControls = {
     ControlTemplate{13, ControlKind::Edit, "", {0, 60, 50, 14}, kStyleTabStop},
 };
 
-const platform::DialogTemplate kTemplate{
-    .id = 1, .title = "exchange", .fontFamily = "MS UI Gothic", .width = 100, .height = 80,
-    .controls = kControls};
+const platform::DialogTemplate kTemplate{.id = 1,
+                                         .title = "exchange",
+                                         .fontFamily = "MS UI Gothic",
+                                         .width = 100,
+                                         .height = 80,
+                                         .controls = kControls};
 
 class ExchangeDialog : public platform::DialogBase {
 public:

@@ -12,9 +12,9 @@ using platform::DialogRectToPixels;
 using platform::MulDiv;
 
 TEST(DialogUnits, MulDivRoundsHalfAwayFromZero) {
-    EXPECT_EQ(MulDiv(7, 7, 4), 12);    // 12.25
-    EXPECT_EQ(MulDiv(3, 7, 2), 11);    // 10.5
-    EXPECT_EQ(MulDiv(-3, 7, 2), -11);  // -10.5
+    EXPECT_EQ(MulDiv(7, 7, 4), 12);      // 12.25
+    EXPECT_EQ(MulDiv(3, 7, 2), 11);      // 10.5
+    EXPECT_EQ(MulDiv(-3, 7, 2), -11);    // -10.5
     EXPECT_EQ(MulDiv(441, 12, 8), 662);  // 661.5
     EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }

@@ -15,7 +15,9 @@ namespace {
 
 using testing_support::TempFolder;
 
-void Touch(const std::string& path) { std::ofstream(path) << "x"; }
+void Touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
 
 TEST(FileOps, MakesOnlyTheLastLevel) {
     TempFolder temp;

@@ -20,10 +20,11 @@ TEST(NumberText, WritesFifteenSignificantDigits) {
         double value;
         const char* text;
     } cases[] = {
-        {60.0, "60"},          {1.5, "1.5"},       {1.67, "1.67"},
-        {0.1 + 0.2, "0.3"},    {-30.0, "-30"},     {2.0 / 3.0, "0.666666666666667"},
-        {1e20, "1e+20"},       {0.0, "0"},         {INFINITY, "inf"},
-        {123456789012345678.0, "1.23456789012346e+17"},
+        {60.0, "60"},      {1.5, "1.5"},
+        {1.67, "1.67"},    {0.1 + 0.2, "0.3"},
+        {-30.0, "-30"},    {2.0 / 3.0, "0.666666666666667"},
+        {1e20, "1e+20"},   {0.0, "0"},
+        {INFINITY, "inf"}, {123456789012345678.0, "1.23456789012346e+17"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatDouble(c.value), c.text) << c.value;
@@ -35,8 +36,8 @@ TEST(NumberText, ReadsTheLeadingNumberAndIgnoresTheRest) {
         const char* text;
         double value;
     } cases[] = {
-        {"60", 60.0}, {"  2.5", 2.5}, {"12abc", 12.0}, {"1.5 秒", 1.5},
-        {"-30", -30.0}, {"+4", 4.0},  {"1e3", 1000.0}, {"3,5", 3.0},
+        {"60", 60.0},   {"  2.5", 2.5}, {"12abc", 12.0}, {"1.5 秒", 1.5},
+        {"-30", -30.0}, {"+4", 4.0},    {"1e3", 1000.0}, {"3,5", 3.0},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseLeadingDouble(c.text);
