@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -174,6 +175,20 @@ TEST_F(MainDialog, AboutBoxShowsModally) {
     EXPECT_EQ(version, "Stillpick、Version 1.03");
     EXPECT_FALSE(line.isEmpty());
     EXPECT_TRUE(dialog.isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Framework, StandardButtonsSpeakJapanese) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+}
+
+TEST(Framework, TheDialogFontIsTheJapaneseGothic) {
+    CStillpickDlg dialog;
+    EXPECT_EQ(QFontInfo(dialog.font()).family(), QStringLiteral("VL PGothic"));
 }
 
 }  // namespace
