@@ -1,6 +1,34 @@
 // The interval in frames or seconds.
 #include "app/stillpick_dlg.h"
+#include "export/interval_units.h"
+#include "res/resource.h"
 
-int CStillpickDlg::StepFrames() const { return static_cast<int>(m_interval); }
-void CStillpickDlg::OnToggleIntervalUnit() {}
-void CStillpickDlg::OnIntervalKillFocus() {}
+namespace {
+
+constexpr const char* kUnitFramesText = "フレーム数";
+constexpr const char* kUnitSecondsText = "秒数";
+
+}  // namespace
+
+int CStillpickDlg::StepFrames() const {
+    return IntervalInFrames(m_interval, m_intervalInSeconds, m_fps);
+}
+
+void CStillpickDlg::OnToggleIntervalUnit() {
+    m_intervalInSeconds = !m_intervalInSeconds;
+    // A field without a number leaves the interval as it was; the conversion goes on.
+    UpdateData(true);
+    if (m_intervalInSeconds) {
+        SetDlgItemText(IDC_INTERVAL_UNIT, kUnitSecondsText);
+        m_interval = FramesToSeconds(m_interval, m_fps);
+    } else {
+        SetDlgItemText(IDC_INTERVAL_UNIT, kUnitFramesText);
+        m_interval = SecondsToFrames(m_interval, m_fps);
+    }
+    UpdateData(false);
+}
+
+void CStillpickDlg::OnIntervalKillFocus() {
+    UpdateData(true);
+    m_bar.SetStep(StepFrames());
+}

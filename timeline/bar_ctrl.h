@@ -2,12 +2,15 @@
 // or the output-count estimate; dragging the marks and the line.
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <memory>
 #include <string>
+
+#include "timeline/bar_geometry.h"
+#include "view/right_click_menu.h"
 
 class CvWrapper;
 
@@ -15,25 +18,39 @@ class BarCtrl : public QWidget {
     Q_OBJECT
 
 public:
-    enum DragMode { DragNone = -1, DragStart = 0, DragEnd = 1, DragPosition = 2 };
+    enum DragMode {
+        DragNone = timeline::DragNone,
+        DragStart = timeline::DragStart,
+        DragEnd = timeline::DragEnd,
+        DragPosition = timeline::DragPosition,
+    };
 
     explicit BarCtrl(QWidget* parent = nullptr);
     ~BarCtrl() override;
 
+    // Sets the marks and the last frame, and the position to the start mark; no repaint.
     void SetRange(int start, int end, int max);
+    // The step of the output-count estimate; repaints the bar.
     void SetStep(int frames);
+    // The status text (empty: none); the caller repaints.
     void SetText(std::string text);
+    // Client x of a frame, measured over the client width (inside the border).
     int FrameToX(int frame) const;
+    // Frame at a client x, measured over the outer width (border included); not clamped.
     int XToFrame(int x) const;
+    // Moves the position by delta within 0 … m_maxFrame, repaints and shows the frame there.
     int StepPosition(int delta);
+    // Reads the frame at the position and hands it to the view; nothing while a run is active.
     void ShowCurrentFrame();
+    // Drops the off-screen surface; the next paint makes one of the size of that moment.
     void ReleaseSurface();
+    // The drag target of a press x pixels from the left edge.
     int HitTest(double x) const;
 
     // The view that shows the frame at the position line.
     void SetFrameView(CvWrapper* view) { m_view = view; }
 
-    // Read and written by the run's worker too.
+    // The start mark and the position are read and written by a run's worker too.
     std::atomic<int> m_startFrame{0};
     int m_endFrame = 0;
     int m_maxFrame = 0;
@@ -44,7 +61,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    timeline::BarMarks Marks() const;
+    int ClientWidth() const { return contentsRect().width(); }
+    void PaintSurface(QImage& surface) const;
+    // The sizing cursor within reach of a mark, the arrow elsewhere; x from the outer edge.
+    void UpdateCursor(int outerX);
+
+    // The off-screen surface, made at a paint when there is none of the client size.
+    std::unique_ptr<QImage> m_pMemBitmap;
+    // Shows the frame once the dragged position line has rested for 100 ms.
+    QTimer m_restTimer;
     CvWrapper* m_view = nullptr;
+    RightClickMenu m_rightClick;
 };

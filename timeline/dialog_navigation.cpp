@@ -1,11 +1,51 @@
 // The frame buttons and the popup menu's range commands.
+#include <climits>
+
 #include "app/stillpick_dlg.h"
 
-void CStillpickDlg::OnStepBack() {}
-void CStillpickDlg::OnFrameBack() {}
-void CStillpickDlg::OnFrameForward() {}
-void CStillpickDlg::OnStepForward() {}
-void CStillpickDlg::OnStartHere() {}
-void CStillpickDlg::OnEndHere() {}
-void CStillpickDlg::OnGoToStart() {}
-void CStillpickDlg::OnGoToEnd() {}
+void CStillpickDlg::OnStepBack() {
+    // A field without a number keeps the previous interval; the move goes on.
+    UpdateData(true);
+    const int step = StepFrames();
+    m_bar.SetStep(step);
+    // The smallest int has no negative; one frame less makes no difference after the clamp.
+    m_bar.StepPosition(step == INT_MIN ? INT_MAX : -step);
+}
+
+void CStillpickDlg::OnFrameBack() {
+    m_bar.StepPosition(-1);
+}
+
+void CStillpickDlg::OnFrameForward() {
+    m_bar.StepPosition(1);
+}
+
+void CStillpickDlg::OnStepForward() {
+    UpdateData(true);
+    const int step = StepFrames();
+    m_bar.SetStep(step);
+    m_bar.StepPosition(step);
+}
+
+// The marks are taken as they are: an export puts them in order when it starts.
+void CStillpickDlg::OnStartHere() {
+    m_bar.m_startFrame = m_bar.m_curFrame.load();
+    m_bar.update();
+}
+
+void CStillpickDlg::OnEndHere() {
+    m_bar.m_endFrame = m_bar.m_curFrame;
+    m_bar.update();
+}
+
+void CStillpickDlg::OnGoToStart() {
+    m_bar.m_curFrame = m_bar.m_startFrame.load();
+    m_bar.update();
+    m_bar.ShowCurrentFrame();
+}
+
+void CStillpickDlg::OnGoToEnd() {
+    m_bar.m_curFrame = m_bar.m_endFrame;
+    m_bar.update();
+    m_bar.ShowCurrentFrame();
+}

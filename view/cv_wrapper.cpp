@@ -1,37 +1,104 @@
-// Frame view drawing.
+// Frame view drawing. What the client area shows is kept in a canvas: Qt paints only in paint
+// events, and the hint of an empty frame is drawn over whatever the view showed before.
 #include "view/cv_wrapper.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/popup_menu.h"
+#include "view/frame_scaling.h"
+#include "view/text_anchor.h"
+#include "view/view_fit.h"
 
-CvWrapper::CvWrapper(QWidget* parent) : QWidget(parent) {}
+CvWrapper::CvWrapper(QWidget* parent) : QWidget(parent) {
+    // The one-pixel border of the control; the client area is its inside.
+    setContentsMargins(1, 1, 1, 1);
+    // Every paint covers the whole control: Qt erases nothing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
-CvWrapper::~CvWrapper() { m_image.release(); }
+CvWrapper::~CvWrapper() {
+    m_image.release();
+}
 
 void CvWrapper::SetImage(const cv::Mat* image) {
     if (image != nullptr) {
         m_image = image->clone();
     }
+    Draw();
     repaint();
 }
 
-void CvWrapper::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    if (m_image.empty()) {
-        const QRect area = rect();
-        painter.drawText(QPoint(area.width() / 2, area.height() / 2), QString::fromUtf8(kDropHint));
+void CvWrapper::Draw() {
+    const QSize client = contentsRect().size();
+    if (client.isEmpty()) {
+        m_canvas = QImage();
+        return;
     }
+    if (m_canvas.size() != client) {
+        m_canvas = QImage(client, QImage::Format_RGB32);
+        m_canvas.fill(palette().color(QPalette::Window));
+    }
+    if (m_image.empty()) {
+        DrawHint();
+    } else {
+        DrawImage(m_canvas, m_canvas.rect(), m_image);
+    }
+}
+
+void CvWrapper::DrawHint() {
+    QPainter painter(&m_canvas);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    const QString hint = QString::fromUtf8(kDropHint);
+    const QPoint middle(m_canvas.width() / 2, m_canvas.height() / 2);
+    painter.drawText(TextOrigin(middle, TextAnchor::CenterBottom, painter.fontMetrics(), hint),
+                     hint);
+}
+
+void CvWrapper::DrawImage(QImage& canvas, const QRect& rect, const cv::Mat& image) {
+    const QRect area = rect & canvas.rect();
+    if (image.empty() || area.isEmpty() || canvas.format() != QImage::Format_RGB32) {
+        return;
+    }
+    const ViewFit fit = FitFrame(image.cols, image.rows, area.width(), area.height());
+    const auto toCv = [](const QRect& r) { return cv::Rect(r.x(), r.y(), r.width(), r.height()); };
+    // The canvas as a matrix: drawing into it writes the canvas's own pixels.
+    cv::Mat pixels(canvas.height(), canvas.width(), CV_8UC4, canvas.bits(),
+                   static_cast<size_t>(canvas.bytesPerLine()));
+    cv::Mat client = pixels(toCv(area));
+    for (const QRect& band : fit.bands) {
+        if (!band.isEmpty()) {
+            client(toCv(band)).setTo(cv::Scalar(0, 0, 0, 255));
+        }
+    }
+    if (!fit.picture.isEmpty()) {
+        cv::Mat picture = client(toCv(fit.picture));
+        ScaleFrameInto(image, picture);
+    }
+}
+
+void CvWrapper::paintEvent(QPaintEvent*) {
+    const QRect client = contentsRect();
+    if (m_canvas.size() != client.size()) {
+        Draw();
+    }
+    QPainter painter(this);
+    if (!m_canvas.isNull()) {
+        painter.drawImage(client.topLeft(), m_canvas);
+    }
+    // The border, in the colour of the template's framed controls.
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CvWrapper::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) {
-        platform::ShowParentContextMenu(this, event->position().toPoint());
-        return;
+    if (!m_rightClick.OnMousePress(this, event)) {
+        QWidget::mousePressEvent(event);
     }
-    QWidget::mousePressEvent(event);
 }
 
-void CvWrapper::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void CvWrapper::contextMenuEvent(QContextMenuEvent* event) {
+    m_rightClick.OnContextMenu(this, event);
+}

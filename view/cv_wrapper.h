@@ -1,8 +1,11 @@
 // The frame view: draws the frame on show fitted into the control, or the drop hint.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <opencv2/core.hpp>
+
+#include "view/right_click_menu.h"
 
 inline constexpr const char* kDropHint = "動画ファイルをドロップできます";
 
@@ -18,11 +21,25 @@ public:
     void SetImage(const cv::Mat* image);
     const cv::Mat& Image() const { return m_image; }
 
+    // The inside of the one-pixel border, in the control's coordinates.
+    QRect ClientRect() const { return contentsRect(); }
+
+    // Draws a non-empty image fitted into `rect` of `canvas` (a QImage::Format_RGB32 image):
+    // black bands beside it, the picture area itself not erased first.
+    static void DrawImage(QImage& canvas, const QRect& rect, const cv::Mat& image);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Draws the frame or the hint into the canvas, which holds what the client area shows.
+    // A new canvas (first drawing, new size) starts from the background colour.
+    void Draw();
+    void DrawHint();
+
     cv::Mat m_image;
+    QImage m_canvas;
+    RightClickMenu m_rightClick;
 };

@@ -1,0 +1,234 @@
+// The timeline bar on its own: painting, dragging with the mouse, the cursor.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include "timeline/bar_ctrl.h"
+
+namespace {
+
+const QColor kGrey(120, 120, 120);
+const QColor kBand(198, 223, 208);
+const QColor kRed(255, 0, 0);
+
+class Bar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Client width 400 inside the one-pixel border, outer width 402.
+        bar.resize(402, 25);
+        bar.SetStep(0);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    }
+    // The client area as grabbed; row 2 is clear of the bottom-aligned texts.
+    QImage Client() { return bar.grab().toImage().copy(bar.contentsRect()); }
+    QColor At(int clientX) { return Client().pixelColor(clientX, 2); }
+    // Whether navy text pixels (the status line and the estimate) are drawn.
+    bool HasNavyText() {
+        const QImage image = Client();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width() - 60; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > c.red() + 60 && c.blue() > c.green() + 60) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Widget points: client x plus the border.
+    static QPoint Outer(int clientX) { return QPoint(clientX + 1, 12); }
+
+    BarCtrl bar;
+};
+
+TEST_F(Bar, ConstructedEmpty) {
+    BarCtrl fresh;
+    EXPECT_EQ(fresh.m_startFrame, 0);
+    EXPECT_EQ(fresh.m_endFrame, 0);
+    EXPECT_EQ(fresh.m_maxFrame, 0);
+    EXPECT_EQ(fresh.m_curFrame, 0);
+    EXPECT_EQ(fresh.m_dragMode, BarCtrl::DragNone);
+    EXPECT_TRUE(fresh.m_text.empty());
+}
+
+TEST_F(Bar, SetRangePutsThePositionOnTheStartMark) {
+    bar.m_curFrame = 77;
+    bar.SetRange(10, 200, 399);
+    EXPECT_EQ(bar.m_startFrame, 10);
+    EXPECT_EQ(bar.m_endFrame, 200);
+    EXPECT_EQ(bar.m_maxFrame, 399);
+    EXPECT_EQ(bar.m_curFrame, 10);
+}
+
+TEST_F(Bar, MapsOverClientAndOuterWidths) {
+    bar.SetRange(0, 399, 399);
+    EXPECT_EQ(bar.FrameToX(399), 400);
+    EXPECT_EQ(bar.FrameToX(200), 200);
+    EXPECT_EQ(bar.XToFrame(200), 198);
+    EXPECT_EQ(bar.XToFrame(400), 397);
+}
+
+TEST_F(Bar, PaintsBackgroundBandAndLine) {
+    const struct {
+        int start, end, position;
+        std::vector<std::pair<int, QColor>> columns;
+    } cases[] = {
+        {100,
+         300,
+         200,
+         {{50, kGrey},
+          {99, kGrey},
+          {100, kBand},
+          {198, kBand},
+          {199, kRed},
+          {200, kRed},
+          {201, kBand},
+          {299, kBand},
+          {300, kGrey},
+          {399, kGrey}}},
+        // The start mark after the end mark: the band between the two all the same.
+        {300, 100, 200, {{99, kGrey}, {100, kBand}, {150, kBand}, {299, kBand}, {300, kGrey}}},
+        // Position at frame 0: only the line's right column is inside the client area.
+        {0, 399, 0, {{0, kRed}, {1, kBand}, {399, kBand}}},
+    };
+    for (const auto& c : cases) {
+        bar.SetRange(c.start, c.end, 399);
+        bar.m_curFrame = c.position;
+        bar.repaint();
+        const QImage image = Client();
+        for (const auto& [x, colour] : c.columns) {
+            EXPECT_EQ(image.pixelColor(x, 2), colour) << c.start << "-" << c.end << " x " << x;
+        }
+    }
+}
+
+TEST_F(Bar, WithoutAMovieNoBandNoLineNoEstimate) {
+    bar.SetRange(0, 0, 0);
+    bar.SetStep(60);
+    bar.repaint();
+    const QImage image = Client();
+    for (int x = 0; x < 400; x += 7) {
+        ASSERT_EQ(image.pixelColor(x, 2), kGrey) << x;
+    }
+    EXPECT_EQ(image.pixelColor(0, 2), kGrey);
+    EXPECT_FALSE(HasNavyText());
+}
+
+TEST_F(Bar, TheEstimateOrTheStatusText) {
+    bar.SetRange(0, 299, 299);
+    bar.SetStep(60);
+    bar.repaint();
+    EXPECT_TRUE(HasNavyText());
+    bar.SetStep(0);
+    bar.repaint();
+    EXPECT_FALSE(HasNavyText());
+    bar.SetText("12 枚 (4%)");
+    bar.repaint();
+    EXPECT_TRUE(HasNavyText());
+}
+
+TEST_F(Bar, ANewSizeIsPaintedAtTheNextPaint) {
+    bar.SetRange(100, 300, 399);
+    bar.m_curFrame = 200;
+    bar.repaint();
+    bar.resize(602, 25);
+    bar.ReleaseSurface();
+    bar.repaint();
+    const QImage image = Client();
+    ASSERT_EQ(image.width(), 600);
+    EXPECT_EQ(image.pixelColor(149, 2), kGrey);
+    EXPECT_EQ(image.pixelColor(151, 2), kBand);
+    EXPECT_EQ(image.pixelColor(450, 2), kBand);
+    EXPECT_EQ(image.pixelColor(452, 2), kGrey);
+    // Resized without a release: still drawn at the size of the moment.
+    bar.resize(302, 25);
+    bar.repaint();
+    EXPECT_EQ(Client().width(), 300);
+    EXPECT_EQ(Client().pixelColor(76, 2), kBand);
+}
+
+TEST_F(Bar, StepPositionClampsLowerBoundFirst) {
+    const struct {
+        int maxFrame, from, delta, expected;
+    } cases[] = {
+        {299, 3, -5, 0},      {299, 297, 10, 299}, {299, 100, 0, 100}, {299, 0, INT_MAX, 299},
+        {299, 5, INT_MIN, 0}, {0, 0, 1, 0},        {-1, 0, 1, -1},
+    };
+    for (const auto& c : cases) {
+        bar.SetRange(0, c.maxFrame, c.maxFrame);
+        bar.m_curFrame = c.from;
+        EXPECT_EQ(bar.StepPosition(c.delta), c.expected) << c.from << " + " << c.delta;
+        EXPECT_EQ(bar.m_curFrame, c.expected);
+    }
+}
+
+// Drags: press at a client x, move to another, release there.
+struct DragCase {
+    const char* what;
+    int start, end, position;
+    int pressX, moveX;
+    int expectedStart, expectedEnd, expectedPosition;
+};
+
+TEST_F(Bar, DragsMoveOneFieldWithItsOwnClamp) {
+    // Moves are mapped over the outer width 402: client x 300 is frame 297.
+    const DragCase cases[] = {
+        {"position 9 px away", 0, 399, 200, 209, 300, 0, 399, 297},
+        {"10 px away takes nothing", 0, 399, 200, 210, 300, 0, 399, 200},
+        {"position past the left edge", 0, 399, 200, 200, -50, 0, 399, 0},
+        {"position past the right edge", 0, 399, 200, 200, 900, 0, 399, 399},
+        {"start mark to the right", 100, 300, 50, 100, 150, 148, 300, 50},
+        {"start mark past the left edge", 100, 300, 50, 100, -30, 0, 300, 50},
+        {"start mark past the right edge", 100, 300, 50, 100, 500, 496, 300, 50},
+        {"end mark past the left edge", 100, 300, 50, 300, -30, 100, -29, 50},
+        {"end mark past the right edge", 100, 300, 50, 300, 500, 100, 399, 50},
+        {"position on the start mark wins", 100, 300, 100, 100, 150, 100, 300, 148},
+        {"start wins over end", 150, 150, 300, 150, 20, 19, 150, 300},
+        {"start mark after the end mark stays", 100, 300, 50, 100, 350, 347, 300, 50},
+    };
+    for (const DragCase& c : cases) {
+        bar.SetRange(c.start, c.end, 399);
+        bar.m_curFrame = c.position;
+        QTest::mousePress(&bar, Qt::LeftButton, {}, Outer(c.pressX));
+        QTest::mouseMove(&bar, Outer(c.moveX));
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, Outer(c.moveX));
+        EXPECT_EQ(bar.m_startFrame, c.expectedStart) << c.what;
+        EXPECT_EQ(bar.m_endFrame, c.expectedEnd) << c.what;
+        EXPECT_EQ(bar.m_curFrame, c.expectedPosition) << c.what;
+        EXPECT_EQ(bar.m_dragMode, BarCtrl::DragNone) << c.what;
+    }
+}
+
+TEST_F(Bar, NothingToDragWithoutAMovie) {
+    bar.SetRange(0, 0, 0);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, Outer(0));
+    EXPECT_EQ(bar.m_dragMode, BarCtrl::DragNone);
+    QTest::mouseMove(&bar, Outer(300));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, Outer(300));
+    EXPECT_EQ(bar.m_startFrame, 0);
+    EXPECT_EQ(bar.m_endFrame, 0);
+    EXPECT_EQ(bar.m_curFrame, 0);
+}
+
+TEST_F(Bar, TheCursorShowsWhenAMarkIsWithinReach) {
+    bar.SetRange(100, 300, 399);
+    bar.m_curFrame = 200;
+    // Measured from the outer edge: the line at client x 200 is 9 px from outer x 209.
+    const struct {
+        int outerX;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {209, Qt::SizeHorCursor}, {210, Qt::ArrowCursor},   {191, Qt::SizeHorCursor},
+        {190, Qt::ArrowCursor},   {100, Qt::SizeHorCursor}, {300, Qt::SizeHorCursor},
+        {50, Qt::ArrowCursor},    {250, Qt::ArrowCursor},
+    };
+    QWindow* window = bar.windowHandle();
+    for (const auto& c : cases) {
+        QTest::mouseMove(window, QPoint(c.outerX, 12));
+        EXPECT_EQ(bar.cursor().shape(), c.shape) << c.outerX;
+    }
+}
+
+}  // namespace
