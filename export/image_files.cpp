@@ -1,4 +1,108 @@
 // Image naming, listing and writing.
 #include "export/image_files.h"
 
+#include <array>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "platform/file_ops.h"
+#include "platform/prompts.h"
+
 std::string g_imageExt = "jpg";
+
+namespace {
+
+constexpr std::array<const char*, 4> kImageEndings = {".jpg", ".JPG", ".png", ".PNG"};
+
+bool IsImageName(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    const std::string ending = name.substr(name.size() - 4);
+    for (const char* imageEnding : kImageEndings) {
+        if (ending == imageEnding) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsContinuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+int ListImageFiles(std::string folder, std::vector<std::string>& list,
+                   const std::string& exclusion) {
+    // An empty folder names no folder; "/" is not what was meant.
+    if (folder.empty()) {
+        return static_cast<int>(list.size());
+    }
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+        if (!exclusion.empty() && entry.name.find(exclusion) != std::string::npos) {
+            continue;
+        }
+        if (!entry.isDirectory && IsImageName(entry.name)) {
+            list.push_back(folder + entry.name);
+        }
+    }
+    return static_cast<int>(list.size());
+}
+
+bool PickFolder(const std::string& startFolder, std::string& chosen) {
+    const std::optional<std::string> picked =
+        platform::CurrentPrompts().ChooseFolder(nullptr, "出力先フォルダを選択", startFolder);
+    if (!picked) {
+        return false;
+    }
+    chosen = *picked;
+    return true;
+}
+
+std::string SplitMovieName(const std::string& moviePath) {
+    const std::size_t slash = moviePath.rfind('/');
+    const std::string name = slash == std::string::npos ? moviePath : moviePath.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string FitNamePart(const std::string& namePart, const std::string& suffix) {
+    if (namePart.size() + suffix.size() <= kMaxFileNameBytes) {
+        return namePart;
+    }
+    std::size_t keep = suffix.size() < kMaxFileNameBytes ? kMaxFileNameBytes - suffix.size() : 0;
+    // Never cut inside a UTF-8 character: back up to the start of the one that would be split.
+    while (keep > 0 && IsContinuationByte(namePart[keep])) {
+        --keep;
+    }
+    return namePart.substr(0, keep);
+}
+
+std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index) {
+    if (g_imageExt.find('/') != std::string::npos) {
+        return {};
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06d", index);
+    const std::string suffix = std::string("_") + digits + "." + g_imageExt;
+    return folder + FitNamePart(namePart, suffix) + suffix;
+}
+
+bool WriteImage(const std::string& path, const cv::Mat& frame) {
+    if (path.empty() || frame.empty()) {
+        return false;
+    }
+    try {
+        return cv::imwrite(path, frame, {cv::IMWRITE_JPEG_QUALITY, 100});
+    } catch (const std::exception&) {
+        // No encoder for the extension, or the encoder refused the frame.
+        return false;
+    }
+}

@@ -8,3 +8,35 @@
 
 // The image extension without its dot, from the settings file; "jpg" by default.
 extern std::string g_imageExt;
+
+// The longest file name (in bytes) that the file system takes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
+// Appends to `list` the files of one folder level whose names end in ".jpg", ".JPG", ".png" or
+// ".PNG" (exactly these spellings), as folder + "/" + name, in the order the file system gives
+// them. Folders are passed over, and so are names containing `exclusion` when it is not empty.
+// Returns the length of the list afterwards.
+int ListImageFiles(std::string folder, std::vector<std::string>& list,
+                   const std::string& exclusion);
+
+// The folder picker titled "出力先フォルダを選択", starting at `startFolder`. On a choice, `chosen`
+// takes the chosen path whole and the result is true; on cancel `chosen` is left alone.
+bool PickFolder(const std::string& startFolder, std::string& chosen);
+
+// The movie file's name without its folder and without its last extension: the text after the
+// last '/' and before the last dot that follows it. "/m/clip.final.mp4" gives "clip.final".
+std::string SplitMovieName(const std::string& moviePath);
+
+// `namePart` shortened, at a character boundary, so that namePart + suffix fits in one file
+// name of the file system. Unchanged when it fits already.
+std::string FitNamePart(const std::string& namePart, const std::string& suffix);
+
+// The path of the image of frame `index`: folder (ending in '/') followed by the name formatted
+// "%s_%06d.%s" from the name part, the index and g_imageExt. Empty when g_imageExt holds a '/':
+// such a name would lead out of the folder, and WriteImage refuses an empty path.
+std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index);
+
+// Writes the frame to the path (replacing a file of that name) at JPEG quality 100, the format
+// following the extension. False when nothing was written: an empty path or frame, no encoder
+// for the extension, or a failed write.
+bool WriteImage(const std::string& path, const cv::Mat& frame);

@@ -1,39 +1,52 @@
-// Hand-off slot: the frame is copied into the slot's own buffer, so the worker keeps its own.
+// Hand-off slot. The worker copies its frame into the slot's own buffer and the UI takes that
+// buffer whole, so no frame buffer is ever shared by the two threads: each buffer is touched by
+// one thread at a time, handed over under the mutex. (Sharing one by its reference count would
+// save the copy, but the count lives in OpenCV, where race checkers cannot see it.)
 #include "export/progress_handoff.h"
 
-bool ProgressHandoff::OfferFrame(const cv::Mat& frame) {
-    std::lock_guard lock(m_mutex);
-    frame.copyTo(m_frame);
-    m_hasFrame = true;
+#include <utility>
+
+bool ProgressHandoff::MarkPending() {
     const bool post = !m_pending;
     m_pending = true;
     return post;
+}
+
+bool ProgressHandoff::OfferFrame(const cv::Mat& frame) {
+    std::lock_guard lock(m_mutex);
+    if (m_observer != nullptr) {
+        m_observer->FrameOffered(frame);
+    }
+    frame.copyTo(m_frame);
+    return MarkPending();
 }
 
 bool ProgressHandoff::OfferText(std::string text) {
     std::lock_guard lock(m_mutex);
+    if (m_observer != nullptr) {
+        m_observer->TextOffered(text);
+    }
     m_text = std::move(text);
-    const bool post = !m_pending;
-    m_pending = true;
-    return post;
+    return MarkPending();
 }
 
 bool ProgressHandoff::RequestRepaint() {
     std::lock_guard lock(m_mutex);
-    const bool post = !m_pending;
-    m_pending = true;
-    return post;
+    return MarkPending();
 }
 
 ProgressHandoff::Contents ProgressHandoff::Take() {
     Contents contents;
     std::lock_guard lock(m_mutex);
-    if (m_hasFrame) {
-        contents.frame = m_frame.clone();
-        m_hasFrame = false;
-    }
+    contents.frame = std::move(m_frame);
+    m_frame.release();
     contents.text = std::move(m_text);
     m_text.reset();
     m_pending = false;
     return contents;
+}
+
+void ProgressHandoff::SetObserver(Observer* observer) {
+    std::lock_guard lock(m_mutex);
+    m_observer = observer;
 }

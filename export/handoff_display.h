@@ -1,0 +1,24 @@
+// The walk's display on a worker thread: frames and texts go into the hand-off slot, and a
+// progress event is posted to the receiver on the user-interface thread when none is pending.
+#pragma once
+
+#include "export/frame_walk.h"
+#include "export/progress_handoff.h"
+
+class QObject;
+
+class HandoffDisplay final : public WalkDisplay {
+public:
+    HandoffDisplay(ProgressHandoff& handoff, QObject* receiver)
+        : m_handoff(handoff), m_receiver(receiver) {}
+
+    void ShowFrame(const cv::Mat& frame) override;
+    void ShowText(std::string text) override;
+    void RepaintBar() override;
+
+private:
+    void Post(bool needed);
+
+    ProgressHandoff& m_handoff;
+    QObject* m_receiver;
+};

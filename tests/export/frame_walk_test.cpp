@@ -1,0 +1,269 @@
+// The walk over a frame range on a real movie, without a window: which frames are read, shown
+// and kept, the progress texts, the position, and requests arriving during the walk.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+#include "export/frame_walk.h"
+#include "source/movie_capture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace testing_support {
+namespace {
+
+using Texts = std::vector<std::string>;
+using Indices = std::vector<int>;
+
+class RecordingTarget final : public WalkTarget {
+public:
+    RecordingTarget(EmptyFrame rule, const char* unit) : m_rule(rule), m_unit(unit) {}
+    EmptyFrame OnEmptyFrame() const override { return m_rule; }
+    const char* CountUnit() const override { return m_unit; }
+    void Keep(const cv::Mat& frame, int index) override {
+        EXPECT_EQ(ReadFrameIndex(frame), index);
+        kept.push_back(index);
+    }
+    Indices kept;
+
+private:
+    EmptyFrame m_rule;
+    const char* m_unit;
+};
+
+class RecordingDisplay final : public WalkDisplay {
+public:
+    void ShowFrame(const cv::Mat& frame) override {
+        const int index = ReadFrameIndex(frame);
+        shown.push_back(index);
+        if (onShow) {
+            onShow(index);
+        }
+    }
+    void ShowText(std::string text) override { texts.push_back(std::move(text)); }
+    void RepaintBar() override { ++repaints; }
+
+    Indices shown;
+    Texts texts;
+    int repaints = 0;
+    // Acts as the user at the moment a frame is shown.
+    std::function<void(int)> onShow;
+};
+
+class FrameWalk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TempFolder;
+        // Frames 0 to 300.
+        movie = WriteIndexedMovie(folder->Path(), "walk", MovieSpec{.frames = 301}).string();
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    void SetUp() override { ASSERT_TRUE(capture.Open(movie)); }
+
+    WalkResult Walk(int first, int end, int step, WalkTarget& target, WalkDisplay& display) {
+        return WalkFrames(capture, {first, end, step}, shared, target, display);
+    }
+
+    static TempFolder* folder;
+    static std::string movie;
+    MovieCapture capture;
+
+public:
+    // The run state, changed by the cases as the user would during a run.
+    std::atomic<int> startMark{0};
+    std::atomic<int> position{-1};
+    std::atomic<int> fastMode{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> saveNow{false};
+    WalkShared shared{startMark, position, fastMode, stopped, saveNow};
+};
+
+TempFolder* FrameWalk::folder = nullptr;
+std::string FrameWalk::movie;
+
+Indices Range(int first, int end) {
+    Indices indices;
+    for (int i = first; i < end; ++i) {
+        indices.push_back(i);
+    }
+    return indices;
+}
+
+TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
+    const Texts fiveOfFive = {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (40%)", "4 枚 (60%)", "5 枚 (80%)"};
+    const struct {
+        const char* what;
+        int fast;
+        int first, end, step;
+        Indices kept;
+        Indices shown;
+        int position;
+        Texts texts;
+    } cases[] = {
+        {"normal", 0, 0, 300, 60, {0, 60, 120, 180, 240}, Range(0, 300), 300, fiveOfFive},
+        {"fast", 1, 0, 300, 60, {0, 60, 120, 180, 240}, {0, 60, 120, 180, 240}, 300, fiveOfFive},
+        {"fast, end between grid frames",
+         1,
+         0,
+         290,
+         60,
+         {0, 60, 120, 180, 240},
+         {0, 60, 120, 180, 240},
+         300,
+         {"1 枚 (0%)", "2 枚 (21%)", "3 枚 (41%)", "4 枚 (62%)", "5 枚 (83%)"}},
+        {"start on the end mark", 0, 100, 100, 60, {}, {}, -1, {}},
+        {"start past the end mark", 1, 120, 100, 60, {}, {}, -1, {}},
+        {"every frame",
+         0,
+         10,
+         14,
+         1,
+         {10, 11, 12, 13},
+         {10, 11, 12, 13},
+         14,
+         {"1 枚 (0%)", "2 枚 (25%)", "3 枚 (50%)", "4 枚 (75%)"}},
+        {"the last frames of the movie",
+         1,
+         290,
+         301,
+         5,
+         {290, 295, 300},
+         {290, 295, 300},
+         305,
+         {"1 枚 (0%)", "2 枚 (45%)", "3 枚 (91%)"}},
+        // A step beyond every frame: the first one only, and no overflow on the way.
+        {"huge step, normal", 0, 0, 3, INT_MAX, {0}, {0, 1, 2}, 3, {"1 枚 (0%)"}},
+        {"huge step, fast", 1, 5, 300, INT_MAX, {5}, {5}, INT_MAX, {"1 枚 (0%)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = c.first;
+        position = -1;
+        fastMode = c.fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingDisplay display;
+        const WalkResult result = Walk(c.first, c.end, c.step, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.shown);
+        EXPECT_EQ(display.texts, c.texts);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(display.repaints, static_cast<int>(c.shown.size()));
+        EXPECT_EQ(result.kept, static_cast<int>(c.kept.size()));
+    }
+}
+
+TEST_F(FrameWalk, EmptyFramesAreSkippedOrEndTheWalk) {
+    // Frames 301 to 304 do not exist and read empty.
+    const struct {
+        WalkTarget::EmptyFrame rule;
+        int fast;
+        Indices kept;
+        int lastIndex;
+        int position;
+    } cases[] = {
+        {WalkTarget::EmptyFrame::Skip, 0, {298, 299, 300}, 305, 301},
+        {WalkTarget::EmptyFrame::End, 0, {298, 299, 300}, 301, 301},
+        // Fast mode: an empty frame moves on by one, without a seek.
+        {WalkTarget::EmptyFrame::Skip, 1, {298, 299, 300}, 305, 301},
+    };
+    for (const auto& c : cases) {
+        startMark = 298;
+        fastMode = c.fast;
+        RecordingTarget target(c.rule, "フレーム");
+        RecordingDisplay display;
+        const WalkResult result = Walk(298, 305, 1, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.kept);
+        EXPECT_EQ(result.lastIndex, c.lastIndex);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(display.texts.back(), "3 フレーム (29%)");
+    }
+}
+
+TEST_F(FrameWalk, RequestsDuringTheWalk) {
+    const struct {
+        const char* what;
+        int actAt;
+        std::function<void(FrameWalk&)> act;
+        Indices kept;
+        Texts texts;
+        int lastShown;
+    } cases[] = {
+        {"save request: kept at once, the grid goes on from it",
+         75,
+         [](FrameWalk& t) { t.saveNow = true; },
+         {0, 60, 75, 135, 195, 255},
+         {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (25%)", "4 枚 (45%)", "5 枚 (65%)", "6 枚 (85%)"},
+         299},
+        {"start mark moved ahead: kept when reached, shares from the new mark",
+         50,
+         [](FrameWalk& t) { t.startMark = 100; },
+         {0, 60, 100, 160, 220, 280},
+         {"1 枚 (0%)", "2 枚 (-20%)", "3 枚 (0%)", "4 枚 (30%)", "5 枚 (60%)", "6 枚 (90%)"},
+         299},
+        {"start mark moved onto the end mark: the count alone",
+         50,
+         [](FrameWalk& t) { t.startMark = 300; },
+         {0, 60, 120, 180, 240},
+         {"1 枚 (0%)", "2 枚", "3 枚", "4 枚", "5 枚"},
+         299},
+        {"stop: the frame on show finishes its turn, the next read ends the walk",
+         100,
+         [](FrameWalk& t) { t.stopped = true; },
+         {0, 60},
+         {"1 枚 (0%)", "2 枚 (20%)"},
+         100},
+        {"fast mode switched on: seeks from the next advance",
+         60,
+         [](FrameWalk& t) { t.fastMode = 1; },
+         {0, 60, 120, 180, 240},
+         {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (40%)", "4 枚 (60%)", "5 枚 (80%)"},
+         240},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = 0;
+        fastMode = 0;
+        stopped = false;
+        saveNow = false;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingDisplay display;
+        display.onShow = [&](int index) {
+            if (index == c.actAt) {
+                c.act(*this);
+            }
+        };
+        Walk(0, 300, 60, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.texts, c.texts);
+        EXPECT_EQ(display.shown.back(), c.lastShown);
+        EXPECT_FALSE(saveNow);
+    }
+}
+
+TEST(ProgressText, CountAndShareOfTheRange) {
+    const struct {
+        const char* unit;
+        int count, index, start, end;
+        std::string text;
+    } cases[] = {
+        {"枚", 1, 0, 0, 300, "1 枚 (0%)"},
+        {"枚", 5, 240, 0, 300, "5 枚 (80%)"},
+        {"フレーム", 2, 60, 0, 300, "2 フレーム (20%)"},
+        {"枚", 1, 1, 0, 3, "1 枚 (33%)"},
+        {"枚", 2, 2, 0, 3, "2 枚 (67%)"},
+        {"枚", 3, 60, 100, 300, "3 枚 (-20%)"},
+        {"枚", 1, 50, 300, 100, "1 枚 (125%)"},
+        {"枚", 4, 120, 300, 300, "4 枚"},
+        {"フレーム", 4, 0, 0, 0, "4 フレーム"},
+        {"枚", 7, INT_MAX - 1, INT_MIN, INT_MAX, "7 枚 (100%)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgressText(c.unit, c.count, c.index, c.start, c.end), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace testing_support

@@ -1,0 +1,181 @@
+// Run test support: the recorder, the file checks and the dialog fixture.
+#include "tests/export/run_support.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "export/image_files.h"
+#include "source/movie_capture.h"
+#include "tests/support/test_movie.h"
+
+namespace testing_support {
+
+void HandoffRecorder::FrameOffered(const cv::Mat& frame) {
+    const int index = ReadFrameIndex(frame);
+    {
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(index);
+    }
+    if (index >= 0 && index == m_holdAt) {
+        m_holdAt = -1;
+        m_held = true;
+        m_released.wait();
+    }
+}
+
+void HandoffRecorder::TextOffered(const std::string& text) {
+    std::lock_guard lock(m_mutex);
+    m_texts.push_back(text);
+}
+
+void HandoffRecorder::HoldAt(int frameIndex) {
+    m_holdAt = frameIndex;
+}
+
+bool HandoffRecorder::WaitUntilHeld() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_held) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void HandoffRecorder::Release() {
+    m_holdAt = -1;
+    std::lock_guard lock(m_mutex);
+    if (!m_releasedOnce) {
+        m_releasedOnce = true;
+        m_release.set_value();
+    }
+}
+
+std::vector<std::string> HandoffRecorder::Texts() const {
+    std::lock_guard lock(m_mutex);
+    return m_texts;
+}
+
+std::vector<int> HandoffRecorder::Frames() const {
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
+                                     const std::string& extension) {
+    std::vector<int> indices;
+    const std::string prefix = name + "_";
+    const std::string suffix = "." + extension;
+    for (const std::string& file : FileNames(folder)) {
+        if (file.size() <= prefix.size() + suffix.size() || file.rfind(prefix, 0) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string digits =
+            file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+        const int index = std::stoi(digits);
+        EXPECT_EQ(ReadImageFileIndex(folder / file), index) << file;
+        indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
+namespace {
+
+const TempFolder& MovieFolder() {
+    static const TempFolder folder;
+    return folder;
+}
+
+}  // namespace
+
+std::filesystem::path RunTest::Movie() {
+    static const std::filesystem::path path =
+        WriteIndexedMovie(MovieFolder().Path(), "walk", MovieSpec{.frames = 301});
+    return path;
+}
+
+std::filesystem::path RunTest::OtherMovie() {
+    static const std::filesystem::path path = WriteIndexedMovie(
+        MovieFolder().Path(), "other", MovieSpec{.frames = 40, .width = 160, .height = 120});
+    return path;
+}
+
+void RunTest::SetUp() {
+    g_imageExt = "jpg";
+    g_saveNow = false;
+    out = temp.Path() / "out";
+    dialog = std::make_unique<CStillpickDlg>();
+    dialog->Create();
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    OpenMovie(Movie());
+    ASSERT_TRUE(g_capture.IsOpened());
+    SetOutputFolder(out);
+    dialog->m_handoff.SetObserver(&recorder);
+}
+
+void RunTest::TearDown() {
+    // A held worker is let go first; the dialog then stops it and waits for it.
+    recorder.Release();
+    if (dialog) {
+        dialog->m_handoff.SetObserver(nullptr);
+        dialog.reset();
+    }
+    g_imageExt = "jpg";
+    g_saveNow = false;
+}
+
+void RunTest::Configure(int start, int end, double interval, int fastMode) {
+    dialog->m_bar.m_startFrame = start;
+    dialog->m_bar.m_endFrame = end;
+    dialog->m_interval = interval;
+    dialog->m_fastMode = fastMode;
+    dialog->UpdateData(false);
+}
+
+void RunTest::SetOutputFolder(const std::filesystem::path& folder) {
+    dialog->m_outputFolder = folder.string();
+    dialog->UpdateData(false);
+}
+
+void RunTest::OpenMovie(const std::filesystem::path& movie) {
+    dialog->m_moviePath = movie.string();
+    dialog->UpdateData(false);
+    dialog->OpenMovie();
+}
+
+void RunTest::WaitForRunEnd() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g_exporting && dialog->IsStopped(); }, 20000));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace testing_support

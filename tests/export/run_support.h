@@ -1,0 +1,88 @@
+// Shared by the tests of runs (continuous export and clip test): the real dialog on a real
+// indexed movie, a recorder of everything the worker offers to the hand-off, and a way to hold
+// the worker at a chosen frame while the test acts as the user.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/stillpick_dlg.h"
+#include "export/progress_handoff.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_folder.h"
+
+namespace testing_support {
+
+// Sees every frame and text the worker offers. With HoldAt(n) the worker stops inside the offer
+// of frame n until Release(); meanwhile the test must not process events, since the UI thread
+// would wait for the slot that the held worker keeps locked.
+class HandoffRecorder final : public ProgressHandoff::Observer {
+public:
+    void FrameOffered(const cv::Mat& frame) override;
+    void TextOffered(const std::string& text) override;
+
+    void HoldAt(int frameIndex);
+    // Waits (without processing events) until the worker is held; false after the timeout.
+    bool WaitUntilHeld();
+    void Release();
+
+    std::vector<std::string> Texts() const;
+    // The indices of the frames offered, in order.
+    std::vector<int> Frames() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+    std::vector<int> m_frames;
+    std::atomic<int> m_holdAt{-1};
+    std::atomic<bool> m_held{false};
+    std::promise<void> m_release;
+    std::shared_future<void> m_released{m_release.get_future().share()};
+    bool m_releasedOnce = false;
+};
+
+// Names of the regular files in a folder (not its subfolders), sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+// Every file in the folder and below it, as paths relative to it, sorted.
+std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder);
+
+// The frame indices of the images "<name>_<index>.<extension>" in the folder, sorted. Each
+// image is read back, and the index its blocks carry must be the one in its name.
+std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
+                                     const std::string& extension);
+
+// The dialog, created and shown, with the shared indexed movie open, an output folder in a
+// temporary folder, scripted prompts and the recorder installed in the hand-off.
+class RunTest : public ::testing::Test {
+protected:
+    // A 320 x 240 movie of 301 frames at 30 frames per second, "walk.avi".
+    static std::filesystem::path Movie();
+    // A second one of 40 frames at 160 x 120, "other.avi".
+    static std::filesystem::path OtherMovie();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Marks, interval (in the unit in force) and fast mode, pushed into the controls.
+    void Configure(int start, int end, double interval, int fastMode);
+    void SetOutputFolder(const std::filesystem::path& folder);
+    // Opens a movie as a typed path does.
+    void OpenMovie(const std::filesystem::path& movie);
+    // Waits for the worker's end and lets the UI handle the end of the run.
+    void WaitForRunEnd();
+
+    TempFolder temp;
+    std::filesystem::path out;
+    ScriptedPrompts prompts;
+    HandoffRecorder recorder;
+    std::unique_ptr<CStillpickDlg> dialog;
+};
+
+}  // namespace testing_support
