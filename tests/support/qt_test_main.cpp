@@ -14,8 +14,8 @@ void SetDefaultEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QTEST_FUNCTION_TIMEOUT", "30000", 0);
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        const std::string runtime = QDir::tempPath().toStdString() + "/stillpick-test-runtime-" +
-                                    std::to_string(getuid());
+        const std::string runtime =
+            QDir::tempPath().toStdString() + "/stillpick-test-runtime-" + std::to_string(getuid());
         QDir().mkpath(QString::fromStdString(runtime));
         QFile::setPermissions(QString::fromStdString(runtime),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -8,7 +8,9 @@ using platform::MessageButtons;
 
 ScriptedPrompts::ScriptedPrompts() : m_previous(platform::InstallPrompts(this)) {}
 
-ScriptedPrompts::~ScriptedPrompts() { platform::InstallPrompts(m_previous); }
+ScriptedPrompts::~ScriptedPrompts() {
+    platform::InstallPrompts(m_previous);
+}
 
 std::vector<std::string> ScriptedPrompts::MessageTexts() const {
     std::vector<std::string> texts;

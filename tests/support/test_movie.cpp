@@ -19,7 +19,9 @@ int CheckBits(int index) {
            0xF;
 }
 
-unsigned Code(int index) { return static_cast<unsigned>(index) | (CheckBits(index) << 16); }
+unsigned Code(int index) {
+    return static_cast<unsigned>(index) | (CheckBits(index) << 16);
+}
 
 cv::Rect Cell(int cell, int width, int height) {
     const int column = cell % kColumns;
