@@ -2,18 +2,37 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 
-// Frame i is the i-th frame in presentation order, counted from 0. A seek to i followed by a
-// read delivers frame i and leaves the capture at i + 1, so further reads without a seek deliver
-// i + 1, i + 2 and so on. A read past the end, or from a capture that is not open, gives an empty
-// frame. Used by one thread at a time: while a run is active only its worker touches it.
+#include "source/frame_index_scan.h"
+#include "source/movie_decoder.h"
+
+// Frame i is the i-th frame in presentation order, counted from 0: the i-th frame that reading
+// from the start delivers. A seek to i followed by a read delivers frame i, whatever the movie's
+// frame rate does, and leaves the capture at i + 1, so further reads without a seek deliver
+// i + 1, i + 2 and so on. A read past the end, or from a capture that is not open, gives an
+// empty frame. Frames come upright, turned as the movie's rotation asks.
+//
+// A seek only notes the frame wanted; the next read or grab reaches it by whichever is cheaper:
+// decoding forward from where the decoder stands, or jumping to the keyframe before it. The
+// movie's frame table, which gives every frame's timestamp and the keyframes, is read on a thread
+// of its own while the movie is in use.
+//
+// Used by one thread at a time: while a run is active only its worker touches it.
 class MovieCapture {
 public:
+    // How the frames read so far were reached, for benchmarks.
+    struct Counters {
+        int decoded = 0;   // frames decoded, shown or passed over
+        int jumps = 0;     // jumps to a keyframe
+        int restarts = 0;  // decodings started again from the first frame
+    };
+
     MovieCapture();
     ~MovieCapture();
     MovieCapture(const MovieCapture&) = delete;
@@ -25,10 +44,19 @@ public:
     bool IsOpened() const;
     void Release();
 
-    // The number of frames in the movie, truncated to an integer.
+    // The number of frames in the movie: counted from its timestamps once the frame table is
+    // complete, until then as the container states it. Safe to ask from any thread.
     int FrameCount() const;
+    // True once the frame table is complete (FrameCount is then the counted one). Safe to ask
+    // from any thread.
+    bool FrameTableComplete() const;
+    // Runs on the scanning thread whenever a movie's frame table has become complete; kept
+    // across openings. The handler must not use this capture.
+    void SetFrameTableHandler(std::function<void()> handler);
+
     // Frames per second as the movie reports it (0 when it reports none).
     double Fps() const;
+    // The size of the upright frame.
     int FrameWidth() const;
     int FrameHeight() const;
 
@@ -41,9 +69,37 @@ public:
     // The index of the frame that the next read delivers.
     int NextIndex() const { return m_nextIndex; }
 
+    const Counters& Work() const { return m_counters; }
+
 private:
-    cv::VideoCapture m_capture;
+    bool Reach(int index);
+    bool DecodeUpTo(int index);
+    bool DecodeOne();
+    bool JumpTo(int keyframe, int anchor);
+    bool Restart();
+
+    void TableComplete();
+
+    std::mutex m_handlerMutex;
+    std::function<void()> m_tableHandler;
+    MovieDecoder m_decoder;
+    FrameIndexScan m_scan;
+    // Used when FFmpeg's libraries cannot decode the movie but one of OpenCV's readers can.
+    cv::VideoCapture m_fallback;
+    std::string m_path;
     int m_nextIndex = 0;
+    // The frame that the decoder delivers next (-1: not known); when m_decoded is set, the
+    // decoder's current frame is that frame, decoded and not yet delivered.
+    int m_decoderNext = -1;
+    bool m_decoded = false;
+    // The decoder's position was counted from the first frame, not found by a jump.
+    bool m_countedFromStart = true;
+    // Cleared when decoding disagrees with the frame table: frames are then counted from the start.
+    std::atomic<bool> m_tableAgrees{true};
+    // Set when the movie is opened, so that the count can be asked from another thread.
+    std::atomic<bool> m_decoding{false};
+    std::atomic<int> m_statedFrameCount{0};
+    Counters m_counters;
 };
 
 // The one capture of the process, opened and released only when a movie is opened.

@@ -1,0 +1,254 @@
+// FFmpeg demuxing, decoding and colour conversion of one video stream.
+#include "source/movie_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include <opencv2/core.hpp>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+// Clockwise degrees a player turns the picture, from the stream's display matrix.
+int RotationOf(const AVStream* stream) {
+    const auto* matrix = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (matrix == nullptr) {
+        return 0;
+    }
+    const double angle = -av_display_rotation_get(matrix);
+    if (std::isnan(angle)) {
+        return 0;
+    }
+    const int quarter = static_cast<int>(std::lround(angle / 90.0));
+    return ((quarter % 4) + 4) % 4 * 90;
+}
+
+double ToDouble(AVRational value) {
+    return value.den == 0 ? 0.0 : av_q2d(value);
+}
+
+}  // namespace
+
+MovieDecoder::MovieDecoder() = default;
+
+MovieDecoder::~MovieDecoder() {
+    Close();
+}
+
+bool MovieDecoder::Open(const std::string& path) {
+    Close();
+    av_log_set_level(AV_LOG_QUIET);
+    if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) {
+        m_format = nullptr;
+        return false;
+    }
+    const AVCodec* decoder = nullptr;
+    if (avformat_find_stream_info(m_format, nullptr) < 0 ||
+        (m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 ||
+        decoder == nullptr) {
+        Close();
+        return false;
+    }
+    AVStream* stream = m_format->streams[m_stream];
+    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
+        if (static_cast<int>(i) != m_stream) {
+            m_format->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+    m_codec = avcodec_alloc_context3(decoder);
+    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+        Close();
+        return false;
+    }
+    m_codec->pkt_timebase = stream->time_base;
+    m_codec->thread_count =
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    if (avcodec_open2(m_codec, decoder, nullptr) < 0) {
+        Close();
+        return false;
+    }
+    m_frame = av_frame_alloc();
+    m_packet = av_packet_alloc();
+    if (m_frame == nullptr || m_packet == nullptr) {
+        Close();
+        return false;
+    }
+    m_rotation = RotationOf(stream);
+    m_fps = ToDouble(stream->avg_frame_rate);
+    if (m_fps <= 0.0) {
+        m_fps = ToDouble(stream->r_frame_rate);
+    }
+    if (stream->nb_frames > 0) {
+        m_statedFrameCount = static_cast<int>(std::min<int64_t>(stream->nb_frames, INT32_MAX));
+    } else {
+        double seconds = 0.0;
+        if (stream->duration != AV_NOPTS_VALUE) {
+            seconds = static_cast<double>(stream->duration) * ToDouble(stream->time_base);
+        } else if (m_format->duration != AV_NOPTS_VALUE) {
+            seconds = static_cast<double>(m_format->duration) / AV_TIME_BASE;
+        }
+        m_statedFrameCount = static_cast<int>(std::floor(seconds * m_fps + 0.5));
+    }
+    return true;
+}
+
+void MovieDecoder::Close() {
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    avcodec_free_context(&m_codec);
+    avformat_close_input(&m_format);
+    m_converted.release();
+    m_stream = -1;
+    m_rotation = 0;
+    m_fps = 0.0;
+    m_statedFrameCount = 0;
+    m_hasFrame = false;
+    m_draining = false;
+    m_waitForKeyframe = false;
+}
+
+int MovieDecoder::Width() const {
+    if (m_codec == nullptr) {
+        return 0;
+    }
+    return m_rotation % 180 == 0 ? m_codec->width : m_codec->height;
+}
+
+int MovieDecoder::Height() const {
+    if (m_codec == nullptr) {
+        return 0;
+    }
+    return m_rotation % 180 == 0 ? m_codec->height : m_codec->width;
+}
+
+bool MovieDecoder::ReadPacket() {
+    for (;;) {
+        const int result = av_read_frame(m_format, m_packet);
+        if (result == AVERROR(EAGAIN)) {
+            continue;
+        }
+        if (result < 0) {
+            return false;
+        }
+        if (m_packet->stream_index == m_stream &&
+            (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY))) {
+            m_waitForKeyframe = false;
+            return true;
+        }
+        av_packet_unref(m_packet);
+    }
+}
+
+bool MovieDecoder::DecodeNext() {
+    m_hasFrame = false;
+    if (m_codec == nullptr) {
+        return false;
+    }
+    // A damaged packet is passed over, as a player does; the bound ends a stream of nothing else.
+    int failures = 0;
+    while (failures < 1000) {
+        const int received = avcodec_receive_frame(m_codec, m_frame);
+        if (received == 0) {
+            m_hasFrame = true;
+            return true;
+        }
+        if (received == AVERROR_EOF) {
+            return false;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            ++failures;
+            continue;
+        }
+        if (m_draining) {
+            return false;
+        }
+        if (!ReadPacket()) {
+            m_draining = true;
+            avcodec_send_packet(m_codec, nullptr);
+            continue;
+        }
+        const int sent = avcodec_send_packet(m_codec, m_packet);
+        av_packet_unref(m_packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            ++failures;
+        }
+    }
+    return false;
+}
+
+int64_t MovieDecoder::Timestamp() const {
+    if (!m_hasFrame) {
+        return INT64_MIN;
+    }
+    if (m_frame->pts != AV_NOPTS_VALUE) {
+        return m_frame->pts;
+    }
+    return m_frame->best_effort_timestamp == AV_NOPTS_VALUE ? INT64_MIN
+                                                            : m_frame->best_effort_timestamp;
+}
+
+bool MovieDecoder::Convert(cv::Mat& picture) {
+    picture.release();
+    if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
+        return false;
+    }
+    const int width = m_frame->width;
+    const int height = m_frame->height;
+    m_scaler = sws_getCachedContext(m_scaler, width, height,
+                                    static_cast<AVPixelFormat>(m_frame->format), width, height,
+                                    AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (m_scaler == nullptr) {
+        return false;
+    }
+    // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
+    // line (24 bytes for a width of 120): spare lines below the picture take them.
+    const int spareLines = 1 + 64 / (width * 3);
+    m_converted.create(height + spareLines, width, CV_8UC3);
+    uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
+    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, height, planes, strides);
+    const cv::Mat converted = m_converted.rowRange(0, height);
+    switch (m_rotation) {
+        case 90:
+            cv::rotate(converted, picture, cv::ROTATE_90_CLOCKWISE);
+            break;
+        case 180:
+            cv::rotate(converted, picture, cv::ROTATE_180);
+            break;
+        case 270:
+            cv::rotate(converted, picture, cv::ROTATE_90_COUNTERCLOCKWISE);
+            break;
+        default:
+            // A picture of its own: the caller may keep it beyond the next frame.
+            picture = converted;
+            m_converted = cv::Mat();
+            break;
+    }
+    return true;
+}
+
+bool MovieDecoder::SeekBefore(int64_t timestamp) {
+    if (m_codec == nullptr) {
+        return false;
+    }
+    m_hasFrame = false;
+    if (av_seek_frame(m_format, m_stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
+        avformat_seek_file(m_format, m_stream, INT64_MIN, timestamp, timestamp, 0) < 0) {
+        return false;
+    }
+    avcodec_flush_buffers(m_codec);
+    m_draining = false;
+    m_waitForKeyframe = true;
+    return true;
+}

@@ -1,0 +1,66 @@
+// Decoding a movie's video stream with FFmpeg's libraries, one frame at a time in presentation
+// order, and turning each frame into an upright 8-bit blue-green-red picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+class MovieDecoder {
+public:
+    MovieDecoder();
+    ~MovieDecoder();
+    MovieDecoder(const MovieDecoder&) = delete;
+    MovieDecoder& operator=(const MovieDecoder&) = delete;
+
+    // Opens the movie's main video stream; false when it has none that can be decoded.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return m_codec != nullptr; }
+    // The index of the decoded stream in the container.
+    int Stream() const { return m_stream; }
+
+    // The picture size once turned upright.
+    int Width() const;
+    int Height() const;
+    // Degrees clockwise by which decoded pictures are turned to stand upright: 0, 90, 180, 270.
+    int Rotation() const { return m_rotation; }
+    // Frames per second as the stream reports them, 0 when it reports none.
+    double Fps() const { return m_fps; }
+    // The frame count that the container states, or the duration times the frame rate.
+    int StatedFrameCount() const { return m_statedFrameCount; }
+
+    // Decodes the next frame and makes it the current one; false at the end of the movie.
+    bool DecodeNext();
+    // The presentation timestamp of the current frame, or INT64_MIN when it has none.
+    int64_t Timestamp() const;
+    // The current frame, upright; false when there is none.
+    bool Convert(cv::Mat& picture);
+    // Moves the stream to the last keyframe whose timestamp is at or before `timestamp`;
+    // decoding then resumes from a keyframe. False when the stream cannot seek.
+    bool SeekBefore(int64_t timestamp);
+
+private:
+    bool ReadPacket();
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_codec = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_scaler = nullptr;
+    cv::Mat m_converted;
+    int m_stream = -1;
+    int m_rotation = 0;
+    double m_fps = 0.0;
+    int m_statedFrameCount = 0;
+    bool m_hasFrame = false;
+    bool m_draining = false;
+    bool m_waitForKeyframe = false;
+};

@@ -1,0 +1,120 @@
+// The frame table: presentation order from packets in decode order.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "source/frame_table.h"
+
+namespace {
+
+constexpr int64_t kNone = FrameTable::kNoTimestamp;
+
+struct Packet {
+    int64_t pts;
+    int64_t dts;
+    bool key;
+};
+
+struct TableCase {
+    const char* name;
+    std::vector<Packet> packets;
+    std::vector<int64_t> timestamps;  // after Finish, in order
+    std::vector<int> keyframes;       // frame indices
+    std::vector<int> knownAfterEach;  // Known() after each packet, before Finish
+    bool usable = true;
+};
+
+class FrameTableTest : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(FrameTableTest, PlacesFramesInPresentationOrder) {
+    const TableCase& c = GetParam();
+    FrameTable table;
+    for (size_t i = 0; i < c.packets.size(); ++i) {
+        table.AddPacket(c.packets[i].pts, c.packets[i].dts, c.packets[i].key);
+        if (i < c.knownAfterEach.size()) {
+            EXPECT_EQ(table.Known(), c.knownAfterEach[i]) << "after packet " << i;
+        }
+    }
+    table.Finish();
+    ASSERT_EQ(table.Usable(), c.usable);
+    if (!c.usable) {
+        return;
+    }
+    EXPECT_TRUE(table.Finished());
+    ASSERT_EQ(table.Known(), static_cast<int>(c.timestamps.size()));
+    for (int i = 0; i < table.Known(); ++i) {
+        EXPECT_EQ(table.Timestamp(i), c.timestamps[static_cast<size_t>(i)]) << "frame " << i;
+        EXPECT_EQ(table.IndexOf(c.timestamps[static_cast<size_t>(i)]), i);
+    }
+    for (int i = 0; i < table.Known(); ++i) {
+        int expected = -1;
+        for (int key : c.keyframes) {
+            if (key <= i)
+                expected = key;
+        }
+        EXPECT_EQ(table.KeyframeAtOrBefore(i), expected) << "frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, FrameTableTest,
+    ::testing::Values(
+        // Decode order I0 P3 B1 B2 P6 B4 B5 I7: each frame has its place once the decode
+        // timestamps have passed it.
+        TableCase{"BFrames",
+                  {{0, -1, true},
+                   {3, 0, false},
+                   {1, 1, false},
+                   {2, 2, false},
+                   {6, 3, false},
+                   {4, 4, false},
+                   {5, 5, false},
+                   {7, 6, true}},
+                  {0, 1, 2, 3, 4, 5, 6, 7},
+                  {0, 7},
+                  {0, 0, 1, 2, 3, 4, 5, 6}},
+        // Uneven steps, as a variable-rate movie has, and a late start.
+        TableCase{"VariableRate",
+                  {{1000, 1000, true},
+                   {1033, 1033, false},
+                   {1100, 1100, false},
+                   {1233, 1233, true},
+                   {1266, 1266, false}},
+                  {1000, 1033, 1100, 1233, 1266},
+                  {0, 3},
+                  {0, 1, 2, 3, 4}},
+        // Without decode timestamps nothing has its place before the end.
+        TableCase{"NoDecodeTimestamps",
+                  {{0, kNone, true}, {2, kNone, false}, {1, kNone, false}},
+                  {0, 1, 2},
+                  {0},
+                  {0, 0, 0}},
+        TableCase{
+            "MissingPresentationTimestamp", {{0, 0, true}, {kNone, 1, false}}, {}, {}, {}, false},
+        TableCase{
+            "RepeatedTimestamp", {{0, 0, true}, {5, 1, false}, {5, 2, false}}, {}, {}, {}, false},
+        // A packet presented before one already placed: the timestamps cannot be trusted.
+        TableCase{"PresentedBeforeDecoded",
+                  {{0, 0, true}, {2, 1, false}, {9, 8, false}, {1, 9, false}},
+                  {},
+                  {},
+                  {},
+                  false}),
+    [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; });
+
+TEST(FrameTableKeyframes, FindsTheKeyframesAroundAFrame) {
+    FrameTable table;
+    for (int i = 0; i < 100; ++i) {
+        table.AddPacket(i * 10, i * 10, i % 30 == 0);
+    }
+    table.Finish();
+    EXPECT_EQ(table.KeyframeAtOrBefore(29), 0);
+    EXPECT_EQ(table.KeyframeAtOrBefore(30), 30);
+    EXPECT_EQ(table.KeyframeAtOrBefore(99), 90);
+    EXPECT_EQ(table.KeyframeAfter(0), 30);
+    EXPECT_EQ(table.KeyframeAfter(89), 90);
+    EXPECT_EQ(table.KeyframeAfter(90), -1);
+    EXPECT_EQ(table.IndexOf(15), -1);
+}
+
+}  // namespace

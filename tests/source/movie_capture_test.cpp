@@ -1,0 +1,272 @@
+// The capture on movies whose timestamps, frame order and rotation are out of the ordinary:
+// every read, after any seek, is checked against the index the frame carries.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <random>
+
+#include "source/movie_capture.h"
+#include "tests/support/special_movies.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+using testing_support::ConstantRateTimes;
+using testing_support::PiecewiseRateTimes;
+using testing_support::SpecialMovieSpec;
+
+// Frame times that jitter around 30 per second and now and then skip a frame, as a phone's do.
+std::vector<double> PhoneTimes(int frames) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(-0.008, 0.008);
+    std::vector<double> times;
+    double time = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        times.push_back(time);
+        time += (i % 17 == 16 ? 2.0 : 1.0) / 30.0 + jitter(random);
+    }
+    return times;
+}
+
+struct MovieKind {
+    const char* name;
+    // Makes the movie in a folder and returns its path.
+    std::filesystem::path (*make)(const std::filesystem::path& folder);
+    int frames;
+    std::string encoder;
+};
+
+SpecialMovieSpec H264(std::vector<double> times, int bFrames, int keyframeInterval,
+                      const std::string& extension = ".mp4") {
+    SpecialMovieSpec spec;
+    spec.times = std::move(times);
+    spec.bFrames = bFrames;
+    spec.keyframeInterval = keyframeInterval;
+    spec.extension = extension;
+    return spec;
+}
+
+const std::vector<std::pair<int, double>> k30Then15Then30 = {{60, 30.0}, {60, 15.0}, {60, 30.0}};
+
+const MovieKind kKinds[] = {
+    {"VariableRateH264",
+     [](const std::filesystem::path& folder) {
+         return WriteSpecialMovie(folder, "vfr", H264(PiecewiseRateTimes(k30Then15Then30), 3, 40));
+     },
+     180, "libx264"},
+    {"VariableRateMatroska",
+     [](const std::filesystem::path& folder) {
+         return WriteSpecialMovie(folder, "vfr",
+                                  H264(PiecewiseRateTimes(k30Then15Then30), 3, 40, ".mkv"));
+     },
+     180, "libx264"},
+    {"PhoneLikeTimestamps",
+     [](const std::filesystem::path& folder) {
+         return WriteSpecialMovie(folder, "phone", H264(PhoneTimes(150), 2, 30, ".mov"));
+     },
+     150, "libx264"},
+    {"LateStartWithBFrames",
+     [](const std::filesystem::path& folder) {
+         SpecialMovieSpec spec = H264(ConstantRateTimes(150, 30000.0 / 1001.0), 3, 50);
+         spec.startSeconds = 1.0;
+         return WriteSpecialMovie(folder, "late", spec);
+     },
+     150, "libx264"},
+    // Frames at 29.97 per second on a grid of 1/25 s: some share a timestamp.
+    {"RepeatedTimestamps",
+     [](const std::filesystem::path& folder) {
+         SpecialMovieSpec spec = H264(ConstantRateTimes(120, 30000.0 / 1001.0), 2, 30);
+         spec.timeBase = "1/25";
+         return WriteSpecialMovie(folder, "coarse", spec);
+     },
+     120, "libx264"},
+    {"LongKeyframeDistance",
+     [](const std::filesystem::path& folder) {
+         return WriteSpecialMovie(folder, "longgop", H264(ConstantRateTimes(200, 30.0), 3, 250));
+     },
+     200, "libx264"},
+    {"Mpeg4WithBFramesInAvi",
+     [](const std::filesystem::path& folder) {
+         SpecialMovieSpec spec;
+         spec.times = ConstantRateTimes(120, 25.0);
+         spec.encoder = "mpeg4";
+         spec.extension = ".avi";
+         spec.bFrames = 2;
+         spec.keyframeInterval = 12;
+         return WriteSpecialMovie(folder, "divx", spec);
+     },
+     120, "mpeg4"},
+    {"OpenCvMjpegAvi",
+     [](const std::filesystem::path& folder) {
+         testing_support::MovieSpec spec;
+         spec.frames = 90;
+         spec.width = 160;
+         spec.height = 120;
+         return testing_support::WriteIndexedMovie(folder, "mjpeg", spec);
+     },
+     90, ""},
+    {"OpenCvMpeg4Mp4",
+     [](const std::filesystem::path& folder) {
+         testing_support::MovieSpec spec;
+         spec.frames = 90;
+         spec.width = 160;
+         spec.height = 120;
+         spec.fourcc = "mp4v";
+         spec.extension = ".mp4";
+         return testing_support::WriteIndexedMovie(folder, "mp4v", spec);
+     },
+     90, ""},
+};
+
+// The movies are made once and shared by every case.
+class MovieCaptureTest : public ::testing::TestWithParam<MovieKind> {
+public:
+    static void SetUpTestSuite() { s_folder = std::make_unique<testing_support::TempFolder>(); }
+    static void TearDownTestSuite() {
+        s_paths.clear();
+        s_folder.reset();
+    }
+
+protected:
+    void SetUp() override {
+        const MovieKind& kind = GetParam();
+        if (!kind.encoder.empty() && !testing_support::HasFfmpegEncoder(kind.encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << kind.encoder;
+        }
+        auto found = s_paths.find(kind.name);
+        if (found == s_paths.end()) {
+            found = s_paths.emplace(kind.name, kind.make(s_folder->Path())).first;
+        }
+        // Opening a file this small waits for its frame table, so the count is exact at once.
+        ASSERT_TRUE(m_capture.Open(found->second.string()));
+    }
+
+    int Frames() const { return GetParam().frames; }
+
+    // Seeks to `index`, reads, and returns the index the frame carries (-1: none, -2: empty).
+    int SeekAndRead(int index) {
+        m_capture.SeekFrame(index);
+        return ReadNext();
+    }
+    int ReadNext() {
+        cv::Mat frame;
+        if (!m_capture.Read(frame) || frame.empty()) {
+            return -2;
+        }
+        return testing_support::ReadFrameIndex(frame);
+    }
+
+    static std::unique_ptr<testing_support::TempFolder> s_folder;
+    static std::map<std::string, std::filesystem::path> s_paths;
+    MovieCapture m_capture;
+};
+
+std::unique_ptr<testing_support::TempFolder> MovieCaptureTest::s_folder;
+std::map<std::string, std::filesystem::path> MovieCaptureTest::s_paths;
+
+TEST_P(MovieCaptureTest, ReadingFromTheStartDeliversEveryFrameOnce) {
+    EXPECT_EQ(m_capture.FrameCount(), Frames());
+    for (int i = 0; i < Frames(); ++i) {
+        ASSERT_EQ(ReadNext(), i);
+        ASSERT_EQ(m_capture.NextIndex(), i + 1);
+    }
+    EXPECT_EQ(ReadNext(), -2);
+}
+
+TEST_P(MovieCaptureTest, EverySeekDeliversTheFrameAsked) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> anywhere(0, Frames() - 1);
+    std::vector<int> targets = {0, Frames() - 1, 1, Frames() / 2, Frames() / 2 - 1, Frames() - 2};
+    for (int i = 0; i < 40; ++i) {
+        targets.push_back(anywhere(random));
+    }
+    for (int target : targets) {
+        ASSERT_EQ(SeekAndRead(target), target) << "seek to " << target;
+        ASSERT_EQ(m_capture.NextIndex(), target + 1);
+        // A further read goes on from there.
+        if (target + 1 < Frames()) {
+            ASSERT_EQ(ReadNext(), target + 1) << "read after seek to " << target;
+        }
+    }
+}
+
+TEST_P(MovieCaptureTest, AWalkFromGridFrameToGridFrameDeliversEachOne) {
+    for (int step : {1, 7, 45}) {
+        for (int index = 3; index < Frames(); index += step) {
+            ASSERT_EQ(SeekAndRead(index), index) << "step " << step;
+        }
+    }
+    // Past the last frame there is nothing, and the capture still finds its way back.
+    EXPECT_EQ(SeekAndRead(Frames()), -2);
+    EXPECT_EQ(SeekAndRead(Frames() + 50), -2);
+    EXPECT_EQ(SeekAndRead(-1), -2);
+    EXPECT_EQ(SeekAndRead(Frames() - 1), Frames() - 1);
+    EXPECT_EQ(SeekAndRead(2), 2);
+}
+
+TEST_P(MovieCaptureTest, GrabbingPassesOverFrames) {
+    m_capture.SeekFrame(Frames() / 2);
+    ASSERT_TRUE(m_capture.Grab());
+    ASSERT_TRUE(m_capture.Grab());
+    EXPECT_EQ(m_capture.NextIndex(), Frames() / 2 + 2);
+    EXPECT_EQ(ReadNext(), Frames() / 2 + 2);
+    m_capture.SeekFrame(Frames() - 1);
+    EXPECT_TRUE(m_capture.Grab());
+    EXPECT_FALSE(m_capture.Grab());
+}
+
+TEST_P(MovieCaptureTest, ReopeningStartsAtTheFirstFrame) {
+    ASSERT_EQ(SeekAndRead(Frames() - 5), Frames() - 5);
+    ASSERT_TRUE(m_capture.Open(s_paths.at(GetParam().name).string()));
+    EXPECT_EQ(m_capture.NextIndex(), 0);
+    EXPECT_EQ(ReadNext(), 0);
+    m_capture.Release();
+    EXPECT_FALSE(m_capture.IsOpened());
+    EXPECT_EQ(ReadNext(), -2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, MovieCaptureTest, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<MovieKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Rotation metadata: frames come upright, as a player shows them.
+class RotatedMovieTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(RotatedMovieTest, FramesComeUprightAsAPlayerShowsThem) {
+    if (!testing_support::HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    testing_support::TempFolder folder;
+    SpecialMovieSpec spec;
+    spec.width = 120;  // portrait
+    spec.height = 160;
+    spec.times = ConstantRateTimes(40, 30.0);
+    spec.rotation = GetParam();
+    spec.keyframeInterval = 10;
+    const std::filesystem::path movie = WriteSpecialMovie(folder.Path(), "turned", spec);
+
+    // The ffmpeg command turns the picture as players do.
+    const std::filesystem::path shown = folder.Path() / "shown.png";
+    ASSERT_TRUE(testing_support::DecodeFirstFrameWithFfmpeg(movie, shown));
+    EXPECT_EQ(testing_support::ReadImageFileIndex(shown), 0);
+
+    MovieCapture capture;
+    ASSERT_TRUE(capture.Open(movie.string()));
+    EXPECT_EQ(capture.FrameWidth(), 120);
+    EXPECT_EQ(capture.FrameHeight(), 160);
+    for (int index : {0, 1, 25, 12, 39}) {
+        capture.SeekFrame(index);
+        cv::Mat frame;
+        ASSERT_TRUE(capture.Read(frame));
+        EXPECT_EQ(frame.cols, 120);
+        EXPECT_EQ(frame.rows, 160);
+        EXPECT_EQ(testing_support::ReadFrameIndex(frame), index);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotations, RotatedMovieTest, ::testing::Values(0, 90, 180, 270));
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Frames written as BMP files, listed with their durations for ffmpeg's concat reader, and encoded
+// with the timestamps passed through unchanged.
+#include "tests/support/special_movies.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "tests/support/test_movie.h"
+
+namespace testing_support {
+
+namespace {
+
+std::string Quoted(const std::filesystem::path& path) {
+    return "'" + path.string() + "'";
+}
+
+int Run(const std::string& command) {
+    return std::system(command.c_str());
+}
+
+// The picture as stored, so that turning it by `rotation` clockwise shows `upright`.
+cv::Mat Stored(const cv::Mat& upright, int rotation) {
+    cv::Mat stored;
+    switch (rotation) {
+        case 90:
+            cv::rotate(upright, stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+            return stored;
+        case 180:
+            cv::rotate(upright, stored, cv::ROTATE_180);
+            return stored;
+        case 270:
+            cv::rotate(upright, stored, cv::ROTATE_90_CLOCKWISE);
+            return stored;
+        default:
+            return upright;
+    }
+}
+
+}  // namespace
+
+std::vector<double> ConstantRateTimes(int frames, double fps) {
+    std::vector<double> times;
+    for (int i = 0; i < frames; ++i) {
+        times.push_back(i / fps);
+    }
+    return times;
+}
+
+std::vector<double> PiecewiseRateTimes(const std::vector<std::pair<int, double>>& pieces) {
+    std::vector<double> times;
+    double time = 0.0;
+    for (const auto& [frames, fps] : pieces) {
+        for (int i = 0; i < frames; ++i) {
+            times.push_back(time);
+            time += 1.0 / fps;
+        }
+    }
+    return times;
+}
+
+bool HasFfmpegEncoder(const std::string& encoder) {
+    FILE* pipe = ::popen("ffmpeg -hide_banner -encoders 2>/dev/null", "r");
+    if (pipe == nullptr) {
+        return false;
+    }
+    std::string listing;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        listing.append(buffer, got);
+    }
+    ::pclose(pipe);
+    return listing.find(" " + encoder + " ") != std::string::npos;
+}
+
+std::filesystem::path WriteSpecialMovie(const std::filesystem::path& folder,
+                                        const std::string& name, const SpecialMovieSpec& spec) {
+    if (spec.times.empty()) {
+        throw std::invalid_argument("a special movie needs frame times");
+    }
+    const std::filesystem::path frames = folder / (name + "_frames");
+    std::filesystem::create_directories(frames);
+    const std::filesystem::path list = frames / "list.txt";
+    // The reader keeps each image's times in ticks of one over its frame rate.
+    const std::string ticks = spec.timeBase.substr(spec.timeBase.find('/') + 1);
+    {
+        std::ofstream out(list);
+        out << "ffconcat version 1.0\n";
+        out.precision(17);
+        for (size_t i = 0; i < spec.times.size(); ++i) {
+            const std::filesystem::path image = frames / ("f" + std::to_string(i) + ".bmp");
+            const cv::Mat upright = MakeIndexedFrame(static_cast<int>(i), spec.width, spec.height);
+            if (!cv::imwrite(image.string(), Stored(upright, spec.rotation))) {
+                throw std::runtime_error("cannot write " + image.string());
+            }
+            // The last frame lasts as long as the one before it.
+            const double next =
+                i + 1 < spec.times.size()
+                    ? spec.times[i + 1]
+                    : spec.times[i] + (i > 0 ? spec.times[i] - spec.times[i - 1] : 1.0 / 30.0);
+            out << "file " << Quoted(image.filename()) << "\noption framerate " << ticks
+                << "\nduration " << next - spec.times[i] << "\n";
+        }
+        // The reader keeps the last duration only when the last file is named once more.
+        out << "file " << Quoted("f" + std::to_string(spec.times.size() - 1) + ".bmp")
+            << "\noption framerate " << ticks << "\n";
+    }
+    const std::filesystem::path movie = folder / (name + spec.extension);
+    std::ostringstream command;
+    command << "ffmpeg -nostdin -hide_banner -loglevel error -y -f concat -safe 0 -i "
+            << Quoted(list) << " -frames:v " << spec.times.size() << " -c:v " << spec.encoder;
+    if (spec.extension == ".avi") {
+        // AVI knows only a constant rate.
+        const double step = spec.times.size() > 1 ? spec.times[1] - spec.times[0] : 1.0 / 30.0;
+        command << " -fps_mode cfr -r " << 1.0 / step;
+    } else {
+        command << " -fps_mode passthrough -enc_time_base " << spec.timeBase;
+        if (spec.extension == ".mp4" || spec.extension == ".mov") {
+            command << " -video_track_timescale "
+                    << spec.timeBase.substr(spec.timeBase.find('/') + 1);
+        }
+    }
+    if (spec.encoder == "libx264") {
+        command << " -pix_fmt yuv420p -crf 18";
+    } else if (spec.encoder == "mjpeg") {
+        command << " -pix_fmt yuvj420p -q:v 2";
+    } else {
+        command << " -pix_fmt yuv420p -q:v 2";
+    }
+    if (spec.bFrames >= 0) {
+        command << " -bf " << spec.bFrames;
+    }
+    if (spec.keyframeInterval > 0) {
+        command << " -g " << spec.keyframeInterval;
+        if (spec.encoder == "libx264") {
+            command << " -keyint_min " << spec.keyframeInterval << " -sc_threshold 0";
+        }
+    }
+    if (spec.startSeconds != 0.0) {
+        command << " -output_ts_offset " << spec.startSeconds;
+    }
+    // The encoder leaves out the rotation; a copy of the stream takes it into the container. The
+    // command takes the rotate tag as the counterclockwise turn of the display matrix.
+    const std::filesystem::path encoded =
+        spec.rotation == 0 ? movie : frames / ("unturned" + spec.extension);
+    command << " " << Quoted(encoded);
+    int result = Run(command.str());
+    if (result == 0 && spec.rotation != 0) {
+        result =
+            Run("ffmpeg -nostdin -hide_banner -loglevel error -y -i " + Quoted(encoded) +
+                " -c copy -metadata:s:v rotate=" + std::to_string((360 - spec.rotation) % 360) +
+                " " + Quoted(movie));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(frames, ignored);
+    if (result != 0 || !std::filesystem::exists(movie)) {
+        throw std::runtime_error("ffmpeg could not write " + movie.string());
+    }
+    return movie;
+}
+
+bool DecodeFirstFrameWithFfmpeg(const std::filesystem::path& movie,
+                                const std::filesystem::path& image) {
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i " +
+                                Quoted(movie) + " -frames:v 1 " + Quoted(image);
+    return Run(command) == 0 && std::filesystem::exists(image);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,44 @@
+// Test movies that OpenCV's writer cannot make: chosen timestamps (variable frame rate, a late
+// start), B-frames, long or short keyframe distance and rotation metadata. They are encoded by
+// the ffmpeg command; every frame carries its index as the frames of test_movie.h do.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct SpecialMovieSpec {
+    int width = 160;  // the upright picture, as a player shows it
+    int height = 120;
+    // Presentation time of each frame in seconds, rising; its size is the number of frames.
+    std::vector<double> times;
+    std::string encoder = "libx264";  // an ffmpeg encoder: libx264, mpeg4, mjpeg, ...
+    std::string extension = ".mp4";   // the container
+    int bFrames = -1;                 // B-frames between reference frames; -1: the encoder's own
+    int keyframeInterval = 0;         // 0: the encoder's own
+    int rotation = 0;                 // display rotation a player applies: 0, 90, 180 or 270
+    double startSeconds = 0.0;        // added to every timestamp of the written movie
+    // The encoder's time base; a coarse one rounds frames onto the same timestamp.
+    std::string timeBase = "1/90000";
+};
+
+// Times of `frames` frames at a constant rate.
+std::vector<double> ConstantRateTimes(int frames, double fps);
+// Times that follow each (frames, fps) piece in turn: {{50, 30}, {50, 15}, {50, 30}}.
+std::vector<double> PiecewiseRateTimes(const std::vector<std::pair<int, double>>& pieces);
+
+// True when the ffmpeg command is there and has `encoder`.
+bool HasFfmpegEncoder(const std::string& encoder);
+
+// Writes the movie and returns its path (folder/name + extension); throws when ffmpeg fails.
+std::filesystem::path WriteSpecialMovie(const std::filesystem::path& folder,
+                                        const std::string& name, const SpecialMovieSpec& spec);
+
+// The first frame as the ffmpeg command decodes it (turned upright as a player does), written
+// to `image`; false when ffmpeg fails.
+bool DecodeFirstFrameWithFfmpeg(const std::filesystem::path& movie,
+                                const std::filesystem::path& image);
+
+}  // namespace testing_support
