@@ -2,9 +2,12 @@
 // every read, after any seek, is checked against the index the frame carries.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "source/movie_capture.h"
 #include "tests/support/special_movies.h"
@@ -268,5 +271,34 @@ TEST_P(RotatedMovieTest, FramesComeUprightAsAPlayerShowsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, RotatedMovieTest, ::testing::Values(0, 90, 180, 270));
+
+}  // namespace
+
+namespace {
+
+TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
+    testing_support::TempFolder folder;
+    testing_support::MovieSpec spec;
+    spec.frames = 20;
+    spec.width = 160;
+    spec.height = 120;
+    const std::string movie = testing_support::WriteIndexedMovie(folder.Path(), "m", spec).string();
+    std::atomic<int> calls{0};
+    MovieCapture capture;
+    capture.SetFrameTableHandler([&] { ++calls; });
+    for (int opening = 1; opening <= 2; ++opening) {
+        ASSERT_TRUE(capture.Open(movie));
+        EXPECT_TRUE(capture.FrameTableComplete());
+        EXPECT_EQ(capture.FrameCount(), 20);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (calls < opening && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(calls, opening);
+    }
+    capture.Release();
+    EXPECT_FALSE(capture.FrameTableComplete());
+    EXPECT_EQ(capture.FrameCount(), 0);
+}
 
 }  // namespace
