@@ -51,6 +51,16 @@ test_environment() {
     export XDG_RUNTIME_DIR="$runtime"
 }
 
+# ThreadSanitizer of GCC 12 cannot map its shadow memory when the kernel randomizes addresses
+# with more bits than it knows; its programs then run with randomization off.
+without_address_randomization() {
+    if setarch "$(uname -m)" -R true 2>/dev/null; then
+        setarch "$(uname -m)" -R "$@"
+    else
+        "$@"
+    fi
+}
+
 install_missing_packages
 case "$mode" in
     build)
@@ -67,10 +77,15 @@ case "$mode" in
         ;;
     sanitize)
         test_environment
-        configure_and_build build-tsan -DSTILLPICK_SANITIZE=thread -DSTILLPICK_BUILD_BENCH=OFF \
+        # ThreadSanitizer on the test programs whose runs start a worker beside the UI thread
+        # (label "threaded"); only those are built.
+        cmake -S . -B build-tsan -G Ninja -DSTILLPICK_SANITIZE=thread -DSTILLPICK_BUILD_BENCH=OFF \
             -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake --build build-tsan -j "$jobs" --target stillpick_threaded_tests
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-            ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L "threaded"
+            without_address_randomization \
+            ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^threaded$'
+        # AddressSanitizer with UndefinedBehaviorSanitizer on the whole suite.
         configure_and_build build-asan -DSTILLPICK_SANITIZE=address,undefined \
             -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
         ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \

@@ -121,6 +121,16 @@ TEST_F(ExportRun, AbortSwitchesTheButtonsAtOnceAndNothingIsWrittenAfterTheNextRe
     EXPECT_EQ(recorder.Texts(), (Texts{"1 枚 (0%)", "2 枚 (20%)"}));
     EXPECT_EQ(dialog->m_bar.m_text, "");
     EXPECT_TRUE(StartEnabled());
+
+    // A single-frame request that a stopping worker did not carry out is used up by the first
+    // write of the next run, which writes its first frame anyway.
+    g_saveNow = true;
+    prompts.answers = {MessageAnswer::No};
+    Configure(200, 270, 60, 0);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_FALSE(g_saveNow);
+    EXPECT_EQ(Written(), (std::vector<int>{0, 60, 200, 260}));
 }
 
 TEST_F(ExportRun, SingleFrameDuringARunIsWrittenAtTheNextSaveTestAndRestartsTheGrid) {
