@@ -81,7 +81,7 @@ bool MovieCapture::CanOpen(const std::string& path) {
 }
 
 bool MovieCapture::IsOpened() const {
-    return m_decoder.IsOpen() || m_fallback.isOpened();
+    return m_decoding || m_fallback.isOpened();
 }
 
 void MovieCapture::Release() {
@@ -315,6 +315,7 @@ bool MovieCapture::Restart() {
     m_decoded = false;
     m_decoderNext = -1;
     m_countedFromStart = true;
+    // A movie that cannot be opened again reads as ended; it stays open until it is released.
     if (!m_decoder.Open(m_path)) {
         return false;
     }
