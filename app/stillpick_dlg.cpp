@@ -12,6 +12,8 @@
 
 namespace {
 
+const QEvent::Type kFrameCountKnown = static_cast<QEvent::Type>(QEvent::User + 3);
+
 struct CommandEntry {
     int id;
     void (CStillpickDlg::*handler)();
@@ -45,9 +47,12 @@ CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(),
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameView(&m_view);
     m_bar.SetStep(static_cast<int>(m_fps));
+    // The count of a long movie is known only after a scan in the background.
+    g_capture.SetFrameTableHandler([this] { platform::PostEvent(this, kFrameCountKnown); });
 }
 
 CStillpickDlg::~CStillpickDlg() {
+    g_capture.SetFrameTableHandler(nullptr);
     StopNotifications();
     StopAndWaitForWorker();
 }
@@ -159,6 +164,8 @@ void CStillpickDlg::customEvent(QEvent* event) {
         OnExportProgress();
     } else if (event->type() == WM_EXPORT_ENDED) {
         OnExportEnded();
+    } else if (event->type() == kFrameCountKnown) {
+        OnFrameCountKnown();
     }
 }
 

@@ -37,6 +37,8 @@ public:
     void OnMoviePathSetFocus();
     void OnMoviePathKillFocus();
     void OnDropFiles(const std::vector<std::string>& paths) override;
+    // The movie's frames have all been counted from their timestamps: the bar follows the count.
+    void OnFrameCountKnown();
 
     // Navigation and range commands (timeline/)
     void OnStepBack();

@@ -34,6 +34,22 @@ bool CStillpickDlg::OpenMovie() {
     return true;
 }
 
+void CStillpickDlg::OnFrameCountKnown() {
+    if (!g_capture.IsOpened()) {
+        return;
+    }
+    const int maxFrame = g_capture.FrameCount() - 1;
+    if (maxFrame == m_bar.m_maxFrame) {
+        return;
+    }
+    // An end mark still at the movie's end stays there; a mark the user set stays where it is.
+    if (m_bar.m_endFrame == m_bar.m_maxFrame) {
+        m_bar.m_endFrame = maxFrame;
+    }
+    m_bar.m_maxFrame = maxFrame;
+    m_bar.update();
+}
+
 void CStillpickDlg::OnMoviePathSetFocus() {
     m_prevMoviePath = m_moviePath;
 }

@@ -103,13 +103,11 @@ void MovieCapture::SetFrameTableHandler(std::function<void()> handler) {
 }
 
 void MovieCapture::TableComplete() {
-    std::function<void()> handler;
-    {
-        std::lock_guard<std::mutex> lock(m_handlerMutex);
-        handler = m_tableHandler;
-    }
-    if (handler) {
-        handler();
+    // Called under the lock, so that once a new handler is set the old one is never called
+    // again: its owner may be gone.
+    std::lock_guard<std::mutex> lock(m_handlerMutex);
+    if (m_tableHandler) {
+        m_tableHandler();
     }
 }
 

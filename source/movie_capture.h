@@ -51,7 +51,8 @@ public:
     // from any thread.
     bool FrameTableComplete() const;
     // Runs on the scanning thread whenever a movie's frame table has become complete; kept
-    // across openings. The handler must not use this capture.
+    // across openings. The handler must not use this capture and must not wait; once this
+    // returns, a handler set before is no longer called.
     void SetFrameTableHandler(std::function<void()> handler);
 
     // Frames per second as the movie reports it (0 when it reports none).

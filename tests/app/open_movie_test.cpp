@@ -206,6 +206,22 @@ TEST_F(OpenMovie, DroppedNameIsUsedWhole) {
     EXPECT_EQ(dialog.m_outputFolder, (folder / "動画_images").string());
 }
 
+TEST_F(OpenMovie, TheBarFollowsTheCountedFramesOfTheMovie) {
+    // A container that states too many frames: the count from the timestamps arrives later.
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    dialog.m_bar.m_maxFrame = 40;
+    dialog.m_bar.m_endFrame = 40;
+    dialog.OnFrameCountKnown();
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    EXPECT_EQ(dialog.m_bar.m_endFrame, 24);
+    // An end mark the user set is left where it is.
+    dialog.m_bar.m_maxFrame = 40;
+    dialog.m_bar.m_endFrame = 10;
+    dialog.OnFrameCountKnown();
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    EXPECT_EQ(dialog.m_bar.m_endFrame, 10);
+}
+
 TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
     const struct {
         MovieSpec spec;
