@@ -79,7 +79,7 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         }
         shared.position = index;
         display.RepaintBar();
-        // A frame is never kept past its turn; the next read fills a buffer of its own.
+        // The walk keeps no frame past its turn; the next read fills a buffer of its own.
         frame.release();
     }
     result.lastIndex = index;

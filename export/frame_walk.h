@@ -45,7 +45,8 @@ public:
 class WalkDisplay {
 public:
     virtual ~WalkDisplay() = default;
-    // The frame is only lent for the call.
+    // The display may keep a reference to the frame on the walk's thread: the walk never writes
+    // into a frame it has shown, as every read fills a new buffer.
     virtual void ShowFrame(const cv::Mat& frame) = 0;
     virtual void ShowText(std::string text) = 0;
     // The position moved.

@@ -5,7 +5,20 @@
 #include "platform/worker_thread.h"
 
 void HandoffDisplay::ShowFrame(const cv::Mat& frame) {
-    Post(m_handoff.OfferFrame(frame));
+    bool taken = false;
+    Post(m_handoff.OfferFrame(frame, taken));
+    if (taken) {
+        m_passedOver.release();
+    } else {
+        m_passedOver = frame;
+    }
+}
+
+void HandoffDisplay::Finish() {
+    if (!m_passedOver.empty()) {
+        Post(m_handoff.OfferLastFrame(m_passedOver));
+        m_passedOver.release();
+    }
 }
 
 void HandoffDisplay::ShowText(std::string text) {

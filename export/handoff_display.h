@@ -1,5 +1,7 @@
 // The walk's display on a worker thread: frames and texts go into the hand-off slot, and a
 // progress event is posted to the receiver on the user-interface thread when none is pending.
+// A frame that the slot passed over (it came within the preview interval) is remembered on this
+// thread, so that the last frame of a run still reaches the screen when the walk has ended.
 #pragma once
 
 #include "export/frame_walk.h"
@@ -15,10 +17,13 @@ public:
     void ShowFrame(const cv::Mat& frame) override;
     void ShowText(std::string text) override;
     void RepaintBar() override;
+    // After the walk: shows its last frame if the slot passed it over.
+    void Finish();
 
 private:
     void Post(bool needed);
 
     ProgressHandoff& m_handoff;
     QObject* m_receiver;
+    cv::Mat m_passedOver;  // this thread's own reference, never handed to the other
 };

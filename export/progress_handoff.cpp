@@ -6,19 +6,38 @@
 
 #include <utility>
 
+bool ProgressHandoff::PreviewDue(Clock::time_point& next) {
+    const Clock::time_point now = Clock::now();
+    if (now < next) {
+        return false;
+    }
+    next = now + m_previewInterval;
+    return true;
+}
+
 bool ProgressHandoff::MarkPending() {
     const bool post = !m_pending;
     m_pending = true;
     return post;
 }
 
-bool ProgressHandoff::OfferFrame(const cv::Mat& frame) {
+bool ProgressHandoff::TakeFrame(const cv::Mat& frame) {
+    frame.copyTo(m_frame);
+    return MarkPending();
+}
+
+bool ProgressHandoff::OfferFrame(const cv::Mat& frame, bool& taken) {
     std::lock_guard lock(m_mutex);
     if (m_observer != nullptr) {
         m_observer->FrameOffered(frame);
     }
-    frame.copyTo(m_frame);
-    return MarkPending();
+    taken = PreviewDue(m_nextFrame);
+    return taken && TakeFrame(frame);
+}
+
+bool ProgressHandoff::OfferLastFrame(const cv::Mat& frame) {
+    std::lock_guard lock(m_mutex);
+    return TakeFrame(frame);
 }
 
 bool ProgressHandoff::OfferText(std::string text) {
@@ -32,6 +51,9 @@ bool ProgressHandoff::OfferText(std::string text) {
 
 bool ProgressHandoff::RequestRepaint() {
     std::lock_guard lock(m_mutex);
+    if (!PreviewDue(m_nextRepaint)) {
+        return false;
+    }
     return MarkPending();
 }
 
@@ -44,6 +66,13 @@ ProgressHandoff::Contents ProgressHandoff::Take() {
     m_text.reset();
     m_pending = false;
     return contents;
+}
+
+void ProgressHandoff::SetPreviewInterval(Clock::duration interval) {
+    std::lock_guard lock(m_mutex);
+    m_previewInterval = interval;
+    m_nextFrame = {};
+    m_nextRepaint = {};
 }
 
 void ProgressHandoff::SetObserver(Observer* observer) {

@@ -2,6 +2,7 @@
 // show and the newest progress text, guarded by a mutex. The worker never waits for the UI.
 #pragma once
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,12 +11,23 @@
 
 class ProgressHandoff {
 public:
+    using Clock = std::chrono::steady_clock;
+    // A screen shows no more pictures than this; frames and position repaints that come faster
+    // are passed over, which leaves the user-interface thread's time (and a core) to decoding.
+    static constexpr Clock::duration kDefaultPreviewInterval = std::chrono::milliseconds(15);
+
     // Worker side. Each returns true when the caller should post a progress event, which is the
-    // case when none is pending yet.
-    // The slot keeps a copy of the frame; the worker keeps its own.
-    bool OfferFrame(const cv::Mat& frame);
+    // case when the slot took something and no event is pending yet.
+    // A frame is taken (copied: the worker keeps its own) when a preview interval has passed
+    // since the last frame taken, and passed over otherwise; `taken` tells which.
+    bool OfferFrame(const cv::Mat& frame, bool& taken);
+    // Takes the frame whatever the interval: the last frame a run showed, passed over before.
+    // The observer does not see it again.
+    bool OfferLastFrame(const cv::Mat& frame);
+    // Texts are always taken.
     bool OfferText(std::string text);
-    // Asks only for a repaint of the bar (the position moved).
+    // Asks only for a repaint of the bar (the position moved); passed over within the preview
+    // interval, like frames.
     bool RequestRepaint();
 
     struct Contents {
@@ -25,8 +37,12 @@ public:
     // User-interface side: empties the slot; the next offer posts again.
     Contents Take();
 
-    // Sees every frame and text offered, in order, on the worker's thread and under the slot's
-    // mutex (so it must not call back into the slot). For tests: the slot keeps only the newest.
+    // 0 takes every frame and every repaint request.
+    void SetPreviewInterval(Clock::duration interval);
+
+    // Sees every frame and text offered, taken or not, in order, on the worker's thread and
+    // under the slot's mutex (so it must not call back into the slot). For tests: the slot
+    // keeps only the newest.
     class Observer {
     public:
         virtual ~Observer() = default;
@@ -37,11 +53,16 @@ public:
     void SetObserver(Observer* observer);
 
 private:
+    bool PreviewDue(Clock::time_point& next);
+    bool TakeFrame(const cv::Mat& frame);
     bool MarkPending();
 
     std::mutex m_mutex;
     cv::Mat m_frame;
     std::optional<std::string> m_text;
     bool m_pending = false;
+    Clock::duration m_previewInterval = kDefaultPreviewInterval;
+    Clock::time_point m_nextFrame;
+    Clock::time_point m_nextRepaint;
     Observer* m_observer = nullptr;
 };

@@ -26,7 +26,10 @@ WalkResult RunWalk(const ExportJob& job, WalkTarget& target) {
     const WalkShared shared{dialog.m_bar.m_startFrame, dialog.m_bar.m_curFrame, dialog.m_fastMode,
                             dialog.m_stopped, g_saveNow};
     HandoffDisplay display(dialog.m_handoff, &dialog);
-    return WalkFrames(g_capture, {job.firstFrame, job.endMark, job.step}, shared, target, display);
+    const WalkResult result =
+        WalkFrames(g_capture, {job.firstFrame, job.endMark, job.step}, shared, target, display);
+    display.Finish();
+    return result;
 }
 
 void EndRun(CStillpickDlg& dialog) {

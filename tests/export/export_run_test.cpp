@@ -60,9 +60,11 @@ TEST_F(ExportRun, StepSixtyInNormalAndFastMode) {
         EXPECT_EQ(dialog->m_bar.m_curFrame, 300);
         EXPECT_TRUE(StartEnabled());
         EXPECT_FALSE(AbortEnabled());
-        // Normal mode shows every frame of the range, fast mode only the written ones.
+        // Normal mode shows every frame of the range, fast mode only the written ones; the view
+        // ends on the last one.
         const std::vector<int> shown = runRecorder.Frames();
         EXPECT_EQ(shown.size(), c.fastMode ? 5u : 300u);
+        EXPECT_EQ(ReadFrameIndex(dialog->m_view.Image()), shown.back());
         dialog->m_handoff.SetObserver(nullptr);
     }
 }
