@@ -11,12 +11,17 @@ void CStillpickDlg::OnClipTest() {
     if (!PrepareRun(*this)) {
         return;
     }
-    // The marks are taken as they stand: a reversed range walks nothing.
-    auto* job =
-        new ExportJob{SplitMovieName(m_moviePath), m_outputFolder + "/", ClipStepFrames(m_interval),
-                      m_bar.m_startFrame,          m_bar.m_endFrame,     this};
+    auto job = std::make_unique<ExportJob>();
+    job->namePart = SplitMovieName(m_moviePath);
+    job->folder = m_outputFolder + "/";
+    // Whole frames whatever the unit, truncated.
+    job->step = ClipStepFrames(m_interval);
+    // The marks as they stand: a reversed range walks nothing.
+    job->firstFrame = m_bar.m_startFrame;
+    job->endMark = m_bar.m_endFrame;
+    job->dialog = this;
     g_exporting = true;
-    StartWorker(ClipTestThreadProc, job);
+    StartWorker(ClipTestThreadProc, job.release());
 }
 
 void ClipTestThreadProc(ExportJob* job) {

@@ -13,11 +13,15 @@ void CStillpickDlg::OnStartExport() {
         return;
     }
     NormalizeRange();
-    auto* job =
-        new ExportJob{SplitMovieName(m_moviePath), m_outputFolder + "/", std::max(1, StepFrames()),
-                      m_bar.m_startFrame,          m_bar.m_endFrame,     this};
+    auto job = std::make_unique<ExportJob>();
+    job->namePart = SplitMovieName(m_moviePath);
+    job->folder = m_outputFolder + "/";
+    job->step = std::max(1, StepFrames());
+    job->firstFrame = m_bar.m_startFrame;
+    job->endMark = m_bar.m_endFrame;
+    job->dialog = this;
     g_exporting = true;
-    StartWorker(ExportThreadProc, job);
+    StartWorker(ExportThreadProc, job.release());
 }
 
 void CStillpickDlg::OnAbortExport() {
