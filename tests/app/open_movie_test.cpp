@@ -21,7 +21,7 @@
 
 namespace {
 
-using testing_support::MovieSpec;
+using testing_support::MovieRecipe;
 using testing_support::ReadFrameIndex;
 using testing_support::TempFolder;
 using testing_support::WriteIndexedMovie;
@@ -50,10 +50,10 @@ protected:
         dialog.Create();
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-        movie = WriteIndexedMovie(temp.Path(), "walk", MovieSpec{.frames = 25}).string();
+        movie = WriteIndexedMovie(temp.Path(), "walk", MovieRecipe{.frames = 25}).string();
         other = WriteIndexedMovie(
                     temp.Path(), "other",
-                    MovieSpec{.frames = 12, .fps = 25.0, .fourcc = "mp4v", .extension = ".mp4"})
+                    MovieRecipe{.frames = 12, .fps = 25.0, .fourcc = "mp4v", .extension = ".mp4"})
                     .string();
     }
     void TearDown() override { g_capture.Release(); }
@@ -198,7 +198,7 @@ TEST_F(OpenMovie, DroppedNameIsUsedWhole) {
         folder /= "とても長いフォルダの名前_" + std::to_string(level);
     }
     std::filesystem::create_directories(folder);
-    const std::string longMovie = WriteIndexedMovie(folder, "動画", MovieSpec{.frames = 7});
+    const std::string longMovie = WriteIndexedMovie(folder, "動画", MovieRecipe{.frames = 7});
     ASSERT_GT(longMovie.size(), 259u);
     Drop({longMovie});
     EXPECT_EQ(dialog.m_moviePath, longMovie);
@@ -224,12 +224,12 @@ TEST_F(OpenMovie, TheBarFollowsTheCountedFramesOfTheMovie) {
 
 TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
     const struct {
-        MovieSpec spec;
+        MovieRecipe recipe;
         int maxFrame;
     } cases[] = {
-        {MovieSpec{.frames = 250, .width = 160, .height = 120}, 249},
-        {MovieSpec{.frames = 10, .width = 854, .height = 480, .fps = 29.97}, 9},
-        {MovieSpec{.frames = 10,
+        {MovieRecipe{.frames = 250, .width = 160, .height = 120}, 249},
+        {MovieRecipe{.frames = 10, .width = 854, .height = 480, .fps = 29.97}, 9},
+        {MovieRecipe{.frames = 10,
                    .width = 480,
                    .height = 854,
                    .fps = 24.0,
@@ -240,13 +240,13 @@ TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
     int n = 0;
     for (const auto& c : cases) {
         const std::string path =
-            WriteIndexedMovie(temp.Path(), "size" + std::to_string(n++), c.spec);
+            WriteIndexedMovie(temp.Path(), "size" + std::to_string(n++), c.recipe);
         dialog.m_moviePath = path;
         EXPECT_TRUE(dialog.OpenMovie()) << path;
         EXPECT_EQ(dialog.m_bar.m_maxFrame, c.maxFrame) << path;
-        EXPECT_NEAR(dialog.m_fps, c.spec.fps, 0.01) << path;
-        EXPECT_EQ(dialog.m_view.Image().cols, c.spec.width) << path;
-        EXPECT_EQ(dialog.m_view.Image().rows, c.spec.height) << path;
+        EXPECT_NEAR(dialog.m_fps, c.recipe.fps, 0.01) << path;
+        EXPECT_EQ(dialog.m_view.Image().cols, c.recipe.width) << path;
+        EXPECT_EQ(dialog.m_view.Image().rows, c.recipe.height) << path;
         EXPECT_EQ(ShownIndex(), 0) << path;
     }
 }

@@ -56,7 +56,7 @@ protected:
     static void SetUpTestSuite() {
         folder = new TempFolder;
         // Frames 0 to 300.
-        movie = WriteIndexedMovie(folder->Path(), "walk", MovieSpec{.frames = 301}).string();
+        movie = WriteIndexedMovie(folder->Path(), "walk", MovieRecipe{.frames = 301}).string();
     }
     static void TearDownTestSuite() { delete folder; }
 

@@ -119,13 +119,13 @@ const TempFolder& MovieFolder() {
 
 std::filesystem::path RunTest::Movie() {
     static const std::filesystem::path path =
-        WriteIndexedMovie(MovieFolder().Path(), "walk", MovieSpec{.frames = 301});
+        WriteIndexedMovie(MovieFolder().Path(), "walk", MovieRecipe{.frames = 301});
     return path;
 }
 
 std::filesystem::path RunTest::OtherMovie() {
     static const std::filesystem::path path = WriteIndexedMovie(
-        MovieFolder().Path(), "other", MovieSpec{.frames = 40, .width = 160, .height = 120});
+        MovieFolder().Path(), "other", MovieRecipe{.frames = 40, .width = 160, .height = 120});
     return path;
 }
 

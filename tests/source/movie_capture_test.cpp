@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "source/movie_capture.h"
-#include "tests/support/special_movies.h"
+#include "tests/support/crafted_movies.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using testing_support::ConstantRateTimes;
 using testing_support::PiecewiseRateTimes;
-using testing_support::SpecialMovieSpec;
+using testing_support::CraftedMovieRecipe;
 
 // Frame times that jitter around 30 per second and now and then skip a frame, as a phone's do.
 std::vector<double> PhoneTimes(int frames) {
@@ -41,14 +41,14 @@ struct MovieKind {
     std::string encoder;
 };
 
-SpecialMovieSpec H264(std::vector<double> times, int bFrames, int keyframeInterval,
+CraftedMovieRecipe H264(std::vector<double> times, int bFrames, int keyframeInterval,
                       const std::string& extension = ".mp4") {
-    SpecialMovieSpec spec;
-    spec.times = std::move(times);
-    spec.bFrames = bFrames;
-    spec.keyframeInterval = keyframeInterval;
-    spec.extension = extension;
-    return spec;
+    CraftedMovieRecipe recipe;
+    recipe.times = std::move(times);
+    recipe.bFrames = bFrames;
+    recipe.keyframeInterval = keyframeInterval;
+    recipe.extension = extension;
+    return recipe;
 }
 
 const std::vector<std::pair<int, double>> k30Then15Then30 = {{60, 30.0}, {60, 15.0}, {60, 30.0}};
@@ -56,69 +56,69 @@ const std::vector<std::pair<int, double>> k30Then15Then30 = {{60, 30.0}, {60, 15
 const MovieKind kKinds[] = {
     {"VariableRateH264",
      [](const std::filesystem::path& folder) {
-         return WriteSpecialMovie(folder, "vfr", H264(PiecewiseRateTimes(k30Then15Then30), 3, 40));
+         return WriteCraftedMovie(folder, "vfr", H264(PiecewiseRateTimes(k30Then15Then30), 3, 40));
      },
      180, "libx264"},
     {"VariableRateMatroska",
      [](const std::filesystem::path& folder) {
-         return WriteSpecialMovie(folder, "vfr",
+         return WriteCraftedMovie(folder, "vfr",
                                   H264(PiecewiseRateTimes(k30Then15Then30), 3, 40, ".mkv"));
      },
      180, "libx264"},
     {"PhoneLikeTimestamps",
      [](const std::filesystem::path& folder) {
-         return WriteSpecialMovie(folder, "phone", H264(PhoneTimes(150), 2, 30, ".mov"));
+         return WriteCraftedMovie(folder, "phone", H264(PhoneTimes(150), 2, 30, ".mov"));
      },
      150, "libx264"},
     {"LateStartWithBFrames",
      [](const std::filesystem::path& folder) {
-         SpecialMovieSpec spec = H264(ConstantRateTimes(150, 30000.0 / 1001.0), 3, 50);
-         spec.startSeconds = 1.0;
-         return WriteSpecialMovie(folder, "late", spec);
+         CraftedMovieRecipe recipe = H264(ConstantRateTimes(150, 30000.0 / 1001.0), 3, 50);
+         recipe.startSeconds = 1.0;
+         return WriteCraftedMovie(folder, "late", recipe);
      },
      150, "libx264"},
     // Frames at 29.97 per second on a grid of 1/25 s: some share a timestamp.
     {"RepeatedTimestamps",
      [](const std::filesystem::path& folder) {
-         SpecialMovieSpec spec = H264(ConstantRateTimes(120, 30000.0 / 1001.0), 2, 30);
-         spec.timeBase = "1/25";
-         return WriteSpecialMovie(folder, "coarse", spec);
+         CraftedMovieRecipe recipe = H264(ConstantRateTimes(120, 30000.0 / 1001.0), 2, 30);
+         recipe.timeBase = "1/25";
+         return WriteCraftedMovie(folder, "coarse", recipe);
      },
      120, "libx264"},
     {"LongKeyframeDistance",
      [](const std::filesystem::path& folder) {
-         return WriteSpecialMovie(folder, "longgop", H264(ConstantRateTimes(200, 30.0), 3, 250));
+         return WriteCraftedMovie(folder, "longgop", H264(ConstantRateTimes(200, 30.0), 3, 250));
      },
      200, "libx264"},
     {"Mpeg4WithBFramesInAvi",
      [](const std::filesystem::path& folder) {
-         SpecialMovieSpec spec;
-         spec.times = ConstantRateTimes(120, 25.0);
-         spec.encoder = "mpeg4";
-         spec.extension = ".avi";
-         spec.bFrames = 2;
-         spec.keyframeInterval = 12;
-         return WriteSpecialMovie(folder, "divx", spec);
+         CraftedMovieRecipe recipe;
+         recipe.times = ConstantRateTimes(120, 25.0);
+         recipe.encoder = "mpeg4";
+         recipe.extension = ".avi";
+         recipe.bFrames = 2;
+         recipe.keyframeInterval = 12;
+         return WriteCraftedMovie(folder, "divx", recipe);
      },
      120, "mpeg4"},
     {"OpenCvMjpegAvi",
      [](const std::filesystem::path& folder) {
-         testing_support::MovieSpec spec;
-         spec.frames = 90;
-         spec.width = 160;
-         spec.height = 120;
-         return testing_support::WriteIndexedMovie(folder, "mjpeg", spec);
+         testing_support::MovieRecipe recipe;
+         recipe.frames = 90;
+         recipe.width = 160;
+         recipe.height = 120;
+         return testing_support::WriteIndexedMovie(folder, "mjpeg", recipe);
      },
      90, ""},
     {"OpenCvMpeg4Mp4",
      [](const std::filesystem::path& folder) {
-         testing_support::MovieSpec spec;
-         spec.frames = 90;
-         spec.width = 160;
-         spec.height = 120;
-         spec.fourcc = "mp4v";
-         spec.extension = ".mp4";
-         return testing_support::WriteIndexedMovie(folder, "mp4v", spec);
+         testing_support::MovieRecipe recipe;
+         recipe.frames = 90;
+         recipe.width = 160;
+         recipe.height = 120;
+         recipe.fourcc = "mp4v";
+         recipe.extension = ".mp4";
+         return testing_support::WriteIndexedMovie(folder, "mp4v", recipe);
      },
      90, ""},
 };
@@ -243,13 +243,13 @@ TEST_P(RotatedMovieTest, FramesComeUprightAsAPlayerShowsThem) {
         GTEST_SKIP() << "ffmpeg has no encoder libx264";
     }
     testing_support::TempFolder folder;
-    SpecialMovieSpec spec;
-    spec.width = 120;  // portrait
-    spec.height = 160;
-    spec.times = ConstantRateTimes(40, 30.0);
-    spec.rotation = GetParam();
-    spec.keyframeInterval = 10;
-    const std::filesystem::path movie = WriteSpecialMovie(folder.Path(), "turned", spec);
+    CraftedMovieRecipe recipe;
+    recipe.width = 120;  // portrait
+    recipe.height = 160;
+    recipe.times = ConstantRateTimes(40, 30.0);
+    recipe.rotation = GetParam();
+    recipe.keyframeInterval = 10;
+    const std::filesystem::path movie = WriteCraftedMovie(folder.Path(), "turned", recipe);
 
     // The ffmpeg command turns the picture as players do.
     const std::filesystem::path shown = folder.Path() / "shown.png";
@@ -278,11 +278,11 @@ namespace {
 
 TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
     testing_support::TempFolder folder;
-    testing_support::MovieSpec spec;
-    spec.frames = 20;
-    spec.width = 160;
-    spec.height = 120;
-    const std::string movie = testing_support::WriteIndexedMovie(folder.Path(), "m", spec).string();
+    testing_support::MovieRecipe recipe;
+    recipe.frames = 20;
+    recipe.width = 160;
+    recipe.height = 120;
+    const std::string movie = testing_support::WriteIndexedMovie(folder.Path(), "m", recipe).string();
     std::atomic<int> calls{0};
     MovieCapture capture;
     capture.SetFrameTableHandler([&] { ++calls; });

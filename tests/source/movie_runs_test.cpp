@@ -13,7 +13,7 @@
 #include "export/export_job.h"
 #include "source/movie_capture.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/special_movies.h"
+#include "tests/support/crafted_movies.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -26,11 +26,11 @@ using testing_support::ReadFrameIndex;
 const std::filesystem::path& VariableRateMovie() {
     static const testing_support::TempFolder folder;
     static const std::filesystem::path movie = [] {
-        testing_support::SpecialMovieSpec spec;
-        spec.times = testing_support::PiecewiseRateTimes({{60, 30.0}, {60, 15.0}, {60, 30.0}});
-        spec.bFrames = 3;
-        spec.keyframeInterval = 40;
-        return WriteSpecialMovie(folder.Path(), "vfr", spec);
+        testing_support::CraftedMovieRecipe recipe;
+        recipe.times = testing_support::PiecewiseRateTimes({{60, 30.0}, {60, 15.0}, {60, 30.0}});
+        recipe.bFrames = 3;
+        recipe.keyframeInterval = 40;
+        return WriteCraftedMovie(folder.Path(), "vfr", recipe);
     }();
     return movie;
 }
@@ -39,13 +39,13 @@ const std::filesystem::path& VariableRateMovie() {
 const std::filesystem::path& PortraitMovie() {
     static const testing_support::TempFolder folder;
     static const std::filesystem::path movie = [] {
-        testing_support::SpecialMovieSpec spec;
-        spec.width = 120;
-        spec.height = 160;
-        spec.times = testing_support::PiecewiseRateTimes({{30, 30.0}, {30, 20.0}});
-        spec.rotation = 90;
-        spec.keyframeInterval = 25;
-        return WriteSpecialMovie(folder.Path(), "portrait", spec);
+        testing_support::CraftedMovieRecipe recipe;
+        recipe.width = 120;
+        recipe.height = 160;
+        recipe.times = testing_support::PiecewiseRateTimes({{30, 30.0}, {30, 20.0}});
+        recipe.rotation = 90;
+        recipe.keyframeInterval = 25;
+        return WriteCraftedMovie(folder.Path(), "portrait", recipe);
     }();
     return movie;
 }

@@ -3,7 +3,7 @@
 
 #include "app/stillpick_dlg.h"
 #include "source/movie_capture.h"
-#include "tests/support/special_movies.h"
+#include "tests/support/crafted_movies.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -34,12 +34,12 @@ protected:
 
 TEST_F(SourceDialogTest, PreviewShowsTheFrameUnderThePositionOnAVariableRateMovie) {
     // Matroska states no frame count: the stated duration times the rate would give 240.
-    testing_support::SpecialMovieSpec spec;
-    spec.times = testing_support::PiecewiseRateTimes({{60, 30.0}, {60, 15.0}, {60, 30.0}});
-    spec.bFrames = 3;
-    spec.keyframeInterval = 40;
-    spec.extension = ".mkv";
-    Open(WriteSpecialMovie(m_folder.Path(), "vfr", spec));
+    testing_support::CraftedMovieRecipe recipe;
+    recipe.times = testing_support::PiecewiseRateTimes({{60, 30.0}, {60, 15.0}, {60, 30.0}});
+    recipe.bFrames = 3;
+    recipe.keyframeInterval = 40;
+    recipe.extension = ".mkv";
+    Open(WriteCraftedMovie(m_folder.Path(), "vfr", recipe));
 
     EXPECT_EQ(m_dialog.m_bar.m_maxFrame, 179);
     EXPECT_EQ(m_dialog.m_bar.m_endFrame, 179);
@@ -56,12 +56,12 @@ TEST_F(SourceDialogTest, PreviewShowsTheFrameUnderThePositionOnAVariableRateMovi
 }
 
 TEST_F(SourceDialogTest, PreviewShowsAPortraitPhoneMovieUpright) {
-    testing_support::SpecialMovieSpec spec;
-    spec.width = 120;
-    spec.height = 160;
-    spec.times = testing_support::ConstantRateTimes(30, 30.0);
-    spec.rotation = 90;
-    Open(WriteSpecialMovie(m_folder.Path(), "portrait", spec));
+    testing_support::CraftedMovieRecipe recipe;
+    recipe.width = 120;
+    recipe.height = 160;
+    recipe.times = testing_support::ConstantRateTimes(30, 30.0);
+    recipe.rotation = 90;
+    Open(WriteCraftedMovie(m_folder.Path(), "portrait", recipe));
 
     EXPECT_EQ(m_dialog.m_view.Image().cols, 120);
     EXPECT_EQ(m_dialog.m_view.Image().rows, 160);

@@ -1,6 +1,6 @@
 // Frames written as BMP files, listed with their durations for ffmpeg's concat reader, and encoded
 // with the timestamps passed through unchanged.
-#include "tests/support/special_movies.h"
+#include "tests/support/crafted_movies.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,82 +80,82 @@ bool HasFfmpegEncoder(const std::string& encoder) {
     return listing.find(" " + encoder + " ") != std::string::npos;
 }
 
-std::filesystem::path WriteSpecialMovie(const std::filesystem::path& folder,
-                                        const std::string& name, const SpecialMovieSpec& spec) {
-    if (spec.times.empty()) {
-        throw std::invalid_argument("a special movie needs frame times");
+std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
+                                        const std::string& name, const CraftedMovieRecipe& recipe) {
+    if (recipe.times.empty()) {
+        throw std::invalid_argument("a crafted movie needs frame times");
     }
     const std::filesystem::path frames = folder / (name + "_frames");
     std::filesystem::create_directories(frames);
     const std::filesystem::path list = frames / "list.txt";
     // The reader keeps each image's times in ticks of one over its frame rate.
-    const std::string ticks = spec.timeBase.substr(spec.timeBase.find('/') + 1);
+    const std::string ticks = recipe.timeBase.substr(recipe.timeBase.find('/') + 1);
     {
         std::ofstream out(list);
         out << "ffconcat version 1.0\n";
         out.precision(17);
-        for (size_t i = 0; i < spec.times.size(); ++i) {
+        for (size_t i = 0; i < recipe.times.size(); ++i) {
             const std::filesystem::path image = frames / ("f" + std::to_string(i) + ".bmp");
-            const cv::Mat upright = MakeIndexedFrame(static_cast<int>(i), spec.width, spec.height);
-            if (!cv::imwrite(image.string(), Stored(upright, spec.rotation))) {
+            const cv::Mat upright = MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
+            if (!cv::imwrite(image.string(), Stored(upright, recipe.rotation))) {
                 throw std::runtime_error("cannot write " + image.string());
             }
             // The last frame lasts as long as the one before it.
             const double next =
-                i + 1 < spec.times.size()
-                    ? spec.times[i + 1]
-                    : spec.times[i] + (i > 0 ? spec.times[i] - spec.times[i - 1] : 1.0 / 30.0);
+                i + 1 < recipe.times.size()
+                    ? recipe.times[i + 1]
+                    : recipe.times[i] + (i > 0 ? recipe.times[i] - recipe.times[i - 1] : 1.0 / 30.0);
             out << "file " << Quoted(image.filename()) << "\noption framerate " << ticks
-                << "\nduration " << next - spec.times[i] << "\n";
+                << "\nduration " << next - recipe.times[i] << "\n";
         }
         // The reader keeps the last duration only when the last file is named once more.
-        out << "file " << Quoted("f" + std::to_string(spec.times.size() - 1) + ".bmp")
+        out << "file " << Quoted("f" + std::to_string(recipe.times.size() - 1) + ".bmp")
             << "\noption framerate " << ticks << "\n";
     }
-    const std::filesystem::path movie = folder / (name + spec.extension);
+    const std::filesystem::path movie = folder / (name + recipe.extension);
     std::ostringstream command;
     command << "ffmpeg -nostdin -hide_banner -loglevel error -y -f concat -safe 0 -i "
-            << Quoted(list) << " -frames:v " << spec.times.size() << " -c:v " << spec.encoder;
-    if (spec.extension == ".avi") {
+            << Quoted(list) << " -frames:v " << recipe.times.size() << " -c:v " << recipe.encoder;
+    if (recipe.extension == ".avi") {
         // AVI knows only a constant rate.
-        const double step = spec.times.size() > 1 ? spec.times[1] - spec.times[0] : 1.0 / 30.0;
+        const double step = recipe.times.size() > 1 ? recipe.times[1] - recipe.times[0] : 1.0 / 30.0;
         command << " -fps_mode cfr -r " << 1.0 / step;
     } else {
-        command << " -fps_mode passthrough -enc_time_base " << spec.timeBase;
-        if (spec.extension == ".mp4" || spec.extension == ".mov") {
+        command << " -fps_mode passthrough -enc_time_base " << recipe.timeBase;
+        if (recipe.extension == ".mp4" || recipe.extension == ".mov") {
             command << " -video_track_timescale "
-                    << spec.timeBase.substr(spec.timeBase.find('/') + 1);
+                    << recipe.timeBase.substr(recipe.timeBase.find('/') + 1);
         }
     }
-    if (spec.encoder == "libx264") {
+    if (recipe.encoder == "libx264") {
         command << " -pix_fmt yuv420p -crf 18";
-    } else if (spec.encoder == "mjpeg") {
+    } else if (recipe.encoder == "mjpeg") {
         command << " -pix_fmt yuvj420p -q:v 2";
     } else {
         command << " -pix_fmt yuv420p -q:v 2";
     }
-    if (spec.bFrames >= 0) {
-        command << " -bf " << spec.bFrames;
+    if (recipe.bFrames >= 0) {
+        command << " -bf " << recipe.bFrames;
     }
-    if (spec.keyframeInterval > 0) {
-        command << " -g " << spec.keyframeInterval;
-        if (spec.encoder == "libx264") {
-            command << " -keyint_min " << spec.keyframeInterval << " -sc_threshold 0";
+    if (recipe.keyframeInterval > 0) {
+        command << " -g " << recipe.keyframeInterval;
+        if (recipe.encoder == "libx264") {
+            command << " -keyint_min " << recipe.keyframeInterval << " -sc_threshold 0";
         }
     }
-    if (spec.startSeconds != 0.0) {
-        command << " -output_ts_offset " << spec.startSeconds;
+    if (recipe.startSeconds != 0.0) {
+        command << " -output_ts_offset " << recipe.startSeconds;
     }
     // The encoder leaves out the rotation; a copy of the stream takes it into the container. The
     // command takes the rotate tag as the counterclockwise turn of the display matrix.
     const std::filesystem::path encoded =
-        spec.rotation == 0 ? movie : frames / ("unturned" + spec.extension);
+        recipe.rotation == 0 ? movie : frames / ("unturned" + recipe.extension);
     command << " " << Quoted(encoded);
     int result = Run(command.str());
-    if (result == 0 && spec.rotation != 0) {
+    if (result == 0 && recipe.rotation != 0) {
         result =
             Run("ffmpeg -nostdin -hide_banner -loglevel error -y -i " + Quoted(encoded) +
-                " -c copy -metadata:s:v rotate=" + std::to_string((360 - spec.rotation) % 360) +
+                " -c copy -metadata:s:v rotate=" + std::to_string((360 - recipe.rotation) % 360) +
                 " " + Quoted(movie));
     }
     std::error_code ignored;

@@ -9,7 +9,7 @@
 
 namespace testing_support {
 
-struct SpecialMovieSpec {
+struct CraftedMovieRecipe {
     int width = 160;  // the upright picture, as a player shows it
     int height = 120;
     // Presentation time of each frame in seconds, rising; its size is the number of frames.
@@ -33,8 +33,8 @@ std::vector<double> PiecewiseRateTimes(const std::vector<std::pair<int, double>>
 bool HasFfmpegEncoder(const std::string& encoder);
 
 // Writes the movie and returns its path (folder/name + extension); throws when ffmpeg fails.
-std::filesystem::path WriteSpecialMovie(const std::filesystem::path& folder,
-                                        const std::string& name, const SpecialMovieSpec& spec);
+std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
+                                        const std::string& name, const CraftedMovieRecipe& recipe);
 
 // The first frame as the ffmpeg command decodes it (turned upright as a player does), written
 // to `image`; false when ffmpeg fails.

@@ -47,17 +47,17 @@ cv::Mat MakeIndexedFrame(int index, int width, int height) {
 }
 
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
-                                        const std::string& name, const MovieSpec& spec) {
-    const std::filesystem::path path = folder / (name + spec.extension);
-    const std::string& c = spec.fourcc;
+                                        const std::string& name, const MovieRecipe& recipe) {
+    const std::filesystem::path path = folder / (name + recipe.extension);
+    const std::string& c = recipe.fourcc;
     cv::VideoWriter writer(path.string(), cv::CAP_FFMPEG,
-                           cv::VideoWriter::fourcc(c[0], c[1], c[2], c[3]), spec.fps,
-                           cv::Size(spec.width, spec.height), true);
+                           cv::VideoWriter::fourcc(c[0], c[1], c[2], c[3]), recipe.fps,
+                           cv::Size(recipe.width, recipe.height), true);
     if (!writer.isOpened()) {
         throw std::runtime_error("cannot write test movie " + path.string());
     }
-    for (int index = 0; index < spec.frames; ++index) {
-        writer.write(MakeIndexedFrame(index, spec.width, spec.height));
+    for (int index = 0; index < recipe.frames; ++index) {
+        writer.write(MakeIndexedFrame(index, recipe.width, recipe.height));
     }
     writer.release();
     return path;

@@ -10,7 +10,7 @@
 
 namespace testing_support {
 
-struct MovieSpec {
+struct MovieRecipe {
     int frames = 30;
     int width = 320;
     int height = 240;
@@ -22,9 +22,9 @@ struct MovieSpec {
 // The frame that carries `index` (0 … 65535).
 cv::Mat MakeIndexedFrame(int index, int width, int height);
 
-// Writes a movie of spec.frames indexed frames; returns its path (folder/name + extension).
+// Writes a movie of recipe.frames indexed frames; returns its path (folder/name + extension).
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
-                                        const std::string& name, const MovieSpec& spec);
+                                        const std::string& name, const MovieRecipe& recipe);
 
 // The index a frame carries, or -1 when its blocks do not read as an index.
 int ReadFrameIndex(const cv::Mat& frame);

@@ -65,9 +65,9 @@ private:
 class Navigation : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing_support::MovieSpec spec;
-        spec.frames = kFrames;
-        moviePath = testing_support::WriteIndexedMovie(folder.Path(), "walk", spec).string();
+        testing_support::MovieRecipe recipe;
+        recipe.frames = kFrames;
+        moviePath = testing_support::WriteIndexedMovie(folder.Path(), "walk", recipe).string();
         dialog.Create();
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
