@@ -160,6 +160,7 @@ void CStillpickDlg::StopAndWaitForWorker() {
 }
 
 void CStillpickDlg::customEvent(QEvent* event) {
+    platform::ReceivePostedEvent();
     if (event->type() == WM_EXPORT_PROGRESS) {
         OnExportProgress();
     } else if (event->type() == WM_EXPORT_ENDED) {

@@ -2,6 +2,7 @@
 #include "platform/worker_thread.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <utility>
 
 namespace platform {
@@ -21,8 +22,19 @@ void WorkerThread::Join() {
     }
 }
 
+namespace {
+
+// Every post is a release on this counter and every receipt an acquire of it.
+std::atomic<unsigned> g_postedEvents{0};
+
+}  // namespace
+
 void PostEvent(QObject* receiver, QEvent::Type type) {
-    QCoreApplication::postEvent(receiver, new QEvent(type));
+    auto* event = new QEvent(type);
+    g_postedEvents.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(receiver, event);
 }
+
+void ReceivePostedEvent() { g_postedEvents.load(std::memory_order_acquire); }
 
 }  // namespace platform

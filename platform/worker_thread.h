@@ -29,5 +29,8 @@ private:
 // Posts an event of the given type to a receiver on the user-interface thread; callable from
 // any thread, never waits.
 void PostEvent(QObject* receiver, QEvent::Type type);
+// Called first by the receiver of such an event. The hand-over happens under a lock inside
+// Qt's event queue that ThreadSanitizer cannot see; this makes it visible.
+void ReceivePostedEvent();
 
 }  // namespace platform
