@@ -25,6 +25,8 @@ public:
     void SetStopped(bool value) { m_stopped = value; }
     bool IsStopped() const { return m_stopped; }
     void UpdateRunButtons();
+    // True from the start of a run until its end has been handled here and its worker joined.
+    bool HasWorker() const { return m_worker.IsStarted(); }
 
     void ShowContextMenu(QPoint screenPoint) override;
 

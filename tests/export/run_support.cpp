@@ -174,7 +174,8 @@ void RunTest::OpenMovie(const std::filesystem::path& movie) {
 }
 
 void RunTest::WaitForRunEnd() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !g_exporting && dialog->IsStopped(); }, 20000));
+    // The worker posts its end after clearing g_exporting: wait for the dialog to handle it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !g_exporting && !dialog->HasWorker(); }, 20000));
     QCoreApplication::processEvents();
 }
 

@@ -104,7 +104,7 @@ protected:
         m_dialog.UpdateData(false);
     }
     void WaitForRunEnd() {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !g_exporting && m_dialog.IsStopped(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !g_exporting && !m_dialog.HasWorker(); }, 30000));
     }
 
     testing_support::ScriptedPrompts m_prompts;
