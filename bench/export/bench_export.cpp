@@ -1,14 +1,18 @@
-// Measures the continuous export on a 1920 x 1080 movie of 900 frames that it makes first (H.264
-// where OpenCV's writer can, else MPEG-4): plain decoding and reading for reference, then the
-// real dialog's worker, preview hand-off included, in normal and fast mode, and the peak memory
-// of a short and a long run, each in a process of its own. Prints "name value" lines.
-//   bench_export [folder]   the movie and the images go into the folder (kept, and the movie used
-//                           again next time) or into a temporary folder that is removed
+// Measures the continuous export. First on a 1920 x 1080 movie of 900 frames that it makes
+// (H.264 where OpenCV's writer can, else MPEG-4): plain decoding and reading for reference, then
+// the real dialog's worker, preview hand-off included, in normal and fast mode, and the peak
+// memory of a short and a long run, each in a process of its own. Then fast mode against normal
+// mode and plain decoding on a long-GOP and a short-GOP 1080p H.264 movie made with ffmpeg.
+// Prints "name value" lines.
+//   bench_export [folder] [frames] [runs]
+//       folder  the movies and images go there (the movies are kept and used again next time);
+//               without it, a temporary folder that is removed
+//       frames  the length of the two GOP movies (1500)
+//       runs    each fast-mode figure is the best of this many runs (3)
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <atomic>
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,27 +30,23 @@
 
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
-#include "export/frame_walk.h"
+#include "bench/export/bench_report.h"
+#include "bench/export/fast_mode_figures.h"
+#include "bench/export/timed_walk.h"
 #include "export/image_target.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 
 namespace {
 
+using bench::Clock;
+using bench::Print;
+using bench::SecondsSince;
+
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 900;
 constexpr double kFps = 30.0;
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void Print(const char* name, double value) {
-    std::printf("%s %.3f\n", name, value);
-}
 
 // A picture with detail everywhere, panned a little each frame, so that the encoder has real
 // work and the decoder a realistic load.
@@ -136,15 +136,6 @@ void RunEventsUntil(const std::function<bool()>& done) {
     }
 }
 
-// The walk alone on the program's capture, every frame read, nothing shown: what the worker
-// would do without the preview.
-class NoDisplay final : public WalkDisplay {
-public:
-    void ShowFrame(const cv::Mat&) override {}
-    void ShowText(std::string) override {}
-    void RepaintBar() override {}
-};
-
 class ExportBench {
 public:
     ExportBench(const std::filesystem::path& movie, const std::filesystem::path& folder)
@@ -160,24 +151,15 @@ public:
         RunEventsUntil([&] { return g_capture.FrameTableComplete() || SecondsSince(start) > 60; });
     }
 
+    // The walk alone on the program's capture, every frame read, nothing shown: what the worker
+    // would do without the preview. Frames of the range per second.
     double WalkWithoutPreview(int end, int interval) {
         const std::filesystem::path out = m_folder / ("walk" + std::to_string(++m_runs));
         std::filesystem::create_directories(out);
-        std::atomic<int> position{0};
-        std::atomic<bool> saveNow{false};
-        const WalkShared shared{m_dialog.m_bar.m_startFrame, position, m_dialog.m_fastMode,
-                                m_dialog.m_stopped, saveNow};
-        m_dialog.m_bar.m_startFrame = 0;
-        m_dialog.m_fastMode = 0;
-        m_dialog.m_stopped = false;
         ImageFileTarget target(out.string() + "/", "walk");
-        NoDisplay display;
-        const Clock::time_point begin = Clock::now();
-        WalkFrames(g_capture, {0, end, interval}, shared, target, display);
-        const double seconds = SecondsSince(begin);
-        m_dialog.m_stopped = true;
+        const bench::TimedWalk walk = bench::TimeWalk(g_capture, target, end, interval, false);
         std::filesystem::remove_all(out);
-        return end / seconds;
+        return end / walk.seconds;
     }
 
     // Frames of the range walked per second by one run.
@@ -244,6 +226,8 @@ int main(int argc, char** argv) {
     }
 
     const bool ownFolder = argc < 2;
+    const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -288,10 +272,11 @@ int main(int argc, char** argv) {
     if (peak300 > 0) {
         Print("peak_rss_ratio_900_to_300", peak900 / peak300);
     }
+    const bool fastModeMeasured = bench::PrintFastModeFigures(folder, gopFrames, runs);
 
     platform::InstallPrompts(nullptr);
     if (ownFolder) {
         std::filesystem::remove_all(folder);
     }
-    return 0;
+    return fastModeMeasured ? 0 : 1;
 }

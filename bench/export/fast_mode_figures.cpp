@@ -1,0 +1,161 @@
+#include "bench/export/fast_mode_figures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "bench/export/bench_report.h"
+#include "bench/export/timed_walk.h"
+
+extern char** environ;
+
+namespace bench {
+namespace {
+
+constexpr double kFps = 30.0;
+
+// Runs a program with its arguments, no shell in between; true when it exits with 0.
+bool RunProgram(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A 1080p H.264 movie of ffmpeg's moving test picture with a keyframe exactly every
+// `keyframeInterval` frames; empty when ffmpeg cannot make it.
+std::filesystem::path MakeGopMovie(const std::filesystem::path& folder, int keyframeInterval,
+                                   int frames) {
+    const std::string gop = std::to_string(keyframeInterval);
+    const std::filesystem::path movie =
+        folder / ("gop" + gop + "_" + std::to_string(frames) + ".mp4");
+    if (std::filesystem::exists(movie)) {
+        return movie;
+    }
+    const std::filesystem::path partial = folder / ("gop" + gop + ".partial.mp4");
+    if (!RunProgram({"ffmpeg",
+                     "-nostdin",
+                     "-hide_banner",
+                     "-loglevel",
+                     "error",
+                     "-y",
+                     "-f",
+                     "lavfi",
+                     "-i",
+                     "testsrc2=size=1920x1080:rate=30",
+                     "-frames:v",
+                     std::to_string(frames),
+                     "-c:v",
+                     "libx264",
+                     "-preset",
+                     "veryfast",
+                     "-pix_fmt",
+                     "yuv420p",
+                     "-g",
+                     gop,
+                     "-keyint_min",
+                     gop,
+                     "-sc_threshold",
+                     "0",
+                     partial.string()})) {
+        return {};
+    }
+    std::filesystem::rename(partial, movie);
+    return movie;
+}
+
+// Kept frames are copied, as a run hands a frame on to be written, into one buffer so that the
+// copies cost no fresh memory; nothing is encoded, which costs the same in both modes.
+class CopyTarget final : public WalkTarget {
+public:
+    EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
+    const char* CountUnit() const override { return "枚"; }
+    void Keep(const cv::Mat& frame, int) override { frame.copyTo(m_copy); }
+
+private:
+    cv::Mat m_copy;
+};
+
+// Each run on a freshly opened capture with its frame table complete.
+TimedWalk Walk(const std::string& movie, int frames, int step, bool fast) {
+    MovieCapture capture;
+    capture.Open(movie);
+    WaitForFrameTable(capture);
+    CopyTarget target;
+    return TimeWalk(capture, target, frames, step, fast);
+}
+
+double DecodeOnlySeconds(const std::string& movie) {
+    MovieCapture capture;
+    capture.Open(movie);
+    WaitForFrameTable(capture);
+    const Clock::time_point start = Clock::now();
+    while (capture.Grab()) {
+    }
+    return SecondsSince(start);
+}
+
+double FrameTableMsPerMinute(const std::string& movie, int frames) {
+    const Clock::time_point start = Clock::now();
+    MovieCapture capture;
+    capture.Open(movie);
+    WaitForFrameTable(capture);
+    return SecondsSince(start) * 1000.0 / (frames / kFps / 60.0);
+}
+
+TimedWalk Faster(const TimedWalk& a, const TimedWalk& b) {
+    return b.seconds < a.seconds ? b : a;
+}
+
+}  // namespace
+
+bool PrintFastModeFigures(const std::filesystem::path& folder, int frames, int runs) {
+    for (const int keyframeInterval : {250, 30}) {
+        const std::filesystem::path moviePath = MakeGopMovie(folder, keyframeInterval, frames);
+        if (moviePath.empty()) {
+            std::fprintf(stderr, "ffmpeg could not make the keyframe-%d movie\n", keyframeInterval);
+            return false;
+        }
+        const std::string movie = moviePath.string();
+        const std::string name = "gop" + std::to_string(keyframeInterval);
+        Print(name + "_frame_table_ms_per_minute", FrameTableMsPerMinute(movie, frames));
+        double decodeOnly = DecodeOnlySeconds(movie);
+        for (int i = 1; i < runs; ++i) {
+            decodeOnly = std::min(decodeOnly, DecodeOnlySeconds(movie));
+        }
+        Print(name + "_decode_only_s", decodeOnly);
+        for (const int step : {1, 10, 60, 300}) {
+            const std::string at = name + "_i" + std::to_string(step);
+            // The two modes take turns, so that a slow spell of the machine hits both.
+            TimedWalk normal = Walk(movie, frames, step, false);
+            TimedWalk fast = Walk(movie, frames, step, true);
+            for (int i = 1; i < runs; ++i) {
+                normal = Faster(normal, Walk(movie, frames, step, false));
+                fast = Faster(fast, Walk(movie, frames, step, true));
+            }
+            Print(at + "_normal_s", normal.seconds);
+            Print(at + "_fast_s", fast.seconds);
+            Print(at + "_fast_over_normal", fast.seconds / normal.seconds);
+            Print(at + "_fast_over_decode_only", fast.seconds / decodeOnly);
+            Print(at + "_fast_frames_decoded", fast.work.decoded);
+            Print(at + "_fast_jumps", fast.work.jumps);
+            if (fast.kept != normal.kept) {
+                std::printf("%s_kept_mismatch %d %d\n", at.c_str(), fast.kept, normal.kept);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace bench

@@ -1,0 +1,15 @@
+// Fast mode next to normal mode and plain decoding, on 1080p H.264 movies with keyframes every
+// 250 and every 30 frames, at intervals 1, 10, 60 and 300.
+#pragma once
+
+#include <filesystem>
+
+namespace bench {
+
+// Makes the two movies with ffmpeg in `folder` (kept there and used again) and prints, per
+// movie, the frame table's scan time and decoding time, and per interval the seconds of each
+// mode (the best of `runs`), their ratios and the capture's work in fast mode.
+// False when the movies cannot be made.
+bool PrintFastModeFigures(const std::filesystem::path& folder, int frames, int runs);
+
+}  // namespace bench

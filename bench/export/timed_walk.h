@@ -1,0 +1,23 @@
+// The program's own walk over a frame range, timed, with nothing shown: what a run's worker does
+// apart from the preview.
+#pragma once
+
+#include "export/frame_walk.h"
+#include "source/movie_capture.h"
+
+namespace bench {
+
+struct TimedWalk {
+    double seconds = 0.0;
+    int kept = 0;
+    MovieCapture::Counters work;  // what the capture did during the walk alone
+};
+
+// Walks frames 0 to `end` of an opened capture with `step`, in fast or normal mode.
+TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step, bool fast);
+
+// Waits (at most a minute) until the capture's frame table is complete, so that a walk measures
+// reaching frames, not the table's scan.
+void WaitForFrameTable(const MovieCapture& capture);
+
+}  // namespace bench

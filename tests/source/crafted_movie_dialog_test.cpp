@@ -1,0 +1,180 @@
+// The real dialog on movies whose frame rate varies and whose pictures are turned: the count it
+// takes, the frames the preview shows, and runs, single-frame export and the clip test, with every
+// image and every clip frame checked against the index it carries.
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "app/stillpick_dlg.h"
+#include "source/movie_capture.h"
+#include "tests/export/run_support.h"
+#include "tests/support/crafted_movies.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace testing_support {
+namespace {
+
+using Indices = std::vector<int>;
+
+// 30, then 15, then 30 frames per second, B-frames, a keyframe every 40 frames.
+CraftedMovieRecipe VariableRateRecipe() {
+    CraftedMovieRecipe recipe;
+    recipe.times = PiecewiseRateTimes({{60, 30.0}, {60, 15.0}, {60, 30.0}});
+    recipe.bFrames = 3;
+    recipe.keyframeInterval = 40;
+    return recipe;
+}
+
+const TempFolder& SharedMovieFolder() {
+    static const TempFolder folder;
+    return folder;
+}
+
+const std::filesystem::path& VariableRateMovie() {
+    static const std::filesystem::path movie =
+        WriteCraftedMovie(SharedMovieFolder().Path(), "vfr", VariableRateRecipe());
+    return movie;
+}
+
+// A portrait phone movie: stored on its side, turned upright by its rotation.
+const std::filesystem::path& PortraitMovie() {
+    static const std::filesystem::path movie = [] {
+        CraftedMovieRecipe recipe;
+        recipe.width = 120;
+        recipe.height = 160;
+        recipe.times = PiecewiseRateTimes({{30, 30.0}, {30, 20.0}});
+        recipe.rotation = 90;
+        recipe.keyframeInterval = 25;
+        return WriteCraftedMovie(SharedMovieFolder().Path(), "portrait", recipe);
+    }();
+    return movie;
+}
+
+Indices Grid(int first, int end, int step) {
+    Indices indices;
+    for (int i = first; i < end; i += step) {
+        indices.push_back(i);
+    }
+    return indices;
+}
+
+class CraftedMovieDialog : public RunTest {
+protected:
+    void SetUp() override {
+        if (!HasFfmpegEncoder("libx264")) {
+            GTEST_SKIP() << "ffmpeg has no encoder libx264";
+        }
+        RunTest::SetUp();
+    }
+
+    // Opens the movie, then takes the test's output folder back from the one proposed for it.
+    void Open(const std::filesystem::path& movie) {
+        OpenMovie(movie);
+        ASSERT_TRUE(g_capture.IsOpened());
+        SetOutputFolder(out);
+    }
+    // A run over a fresh output folder.
+    void Configure(int start, int end, double interval, bool fast) {
+        std::filesystem::remove_all(out);
+        RunTest::Configure(start, end, interval, fast ? 1 : 0);
+    }
+    int Shown() const { return ReadFrameIndex(dialog->m_view.Image()); }
+};
+
+TEST_F(CraftedMovieDialog, PreviewShowsTheFrameUnderThePositionOnAVariableRateMovie) {
+    // Matroska states no frame count: the stated duration times the rate would give 240.
+    CraftedMovieRecipe recipe = VariableRateRecipe();
+    recipe.extension = ".mkv";
+    Open(WriteCraftedMovie(temp.Path(), "vfr", recipe));
+
+    EXPECT_EQ(dialog->m_bar.m_maxFrame, 179);
+    EXPECT_EQ(dialog->m_bar.m_endFrame, 179);
+    EXPECT_EQ(Shown(), 0);
+    for (int frame : {100, 150, 61, 119, 2, 179, 80}) {
+        dialog->m_bar.m_curFrame = frame;
+        dialog->m_bar.ShowCurrentFrame();
+        EXPECT_EQ(Shown(), frame);
+    }
+    EXPECT_EQ(dialog->m_bar.StepPosition(1), 81);
+    EXPECT_EQ(Shown(), 81);
+    EXPECT_EQ(dialog->m_bar.StepPosition(-30), 51);
+    EXPECT_EQ(Shown(), 51);
+}
+
+TEST_F(CraftedMovieDialog, PreviewShowsAPortraitPhoneMovieUpright) {
+    Open(PortraitMovie());
+    EXPECT_EQ(dialog->m_view.Image().cols, 120);
+    EXPECT_EQ(dialog->m_view.Image().rows, 160);
+    EXPECT_EQ(Shown(), 0);
+    dialog->m_bar.m_curFrame = 47;
+    dialog->m_bar.ShowCurrentFrame();
+    EXPECT_EQ(Shown(), 47);
+}
+
+TEST_F(CraftedMovieDialog, RunsWriteTheFramesTheirNamesSayInNormalAndFastMode) {
+    Open(VariableRateMovie());
+    ASSERT_EQ(dialog->m_bar.m_maxFrame, 179);
+    const struct {
+        int start, end, step;
+        bool fast;
+    } cases[] = {
+        {0, 179, 25, false}, {0, 179, 25, true},   {37, 170, 11, true},
+        {55, 125, 1, true},  {100, 179, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end << " step " << c.step
+                                        << (c.fast ? " fast" : " normal"));
+        Configure(c.start, c.end, c.step, c.fast);
+        dialog->OnStartExport();
+        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+        EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), Grid(c.start, c.end, c.step));
+    }
+}
+
+TEST_F(CraftedMovieDialog, SingleFrameExportWritesTheFrameUnderThePosition) {
+    Open(VariableRateMovie());
+    Configure(0, 179, 60, true);
+    for (int frame : {130, 61, 179, 0, 99}) {
+        dialog->m_bar.m_curFrame = frame;
+        dialog->OnExportOneFrame();
+    }
+    EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), (Indices{0, 61, 99, 130, 179}));
+}
+
+TEST_F(CraftedMovieDialog, ClipTestAppendsTheGridFramesUpright) {
+    Open(PortraitMovie());
+    ASSERT_EQ(dialog->m_bar.m_maxFrame, 59);
+    for (bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        Configure(4, 59, 9, fast);
+        dialog->OnClipTest();
+        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+
+        cv::VideoCapture clip((out / "portrait.mov").string(), cv::CAP_FFMPEG);
+        ASSERT_TRUE(clip.isOpened());
+        EXPECT_EQ(clip.get(cv::CAP_PROP_FRAME_WIDTH), 120);
+        EXPECT_EQ(clip.get(cv::CAP_PROP_FRAME_HEIGHT), 160);
+        Indices frames;
+        cv::Mat frame;
+        while (clip.read(frame) && !frame.empty()) {
+            frames.push_back(ReadFrameIndex(frame));
+        }
+        EXPECT_EQ(frames, Grid(4, 59, 9));
+    }
+}
+
+TEST_F(CraftedMovieDialog, RunsOnAPortraitMovieWriteUprightImages) {
+    Open(PortraitMovie());
+    Configure(0, 59, 6, true);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_EQ(CheckedImageIndices(out, "portrait", "jpg"), Grid(0, 59, 6));
+    const cv::Mat image = cv::imread((out / "portrait_000006.jpg").string());
+    EXPECT_EQ(image.cols, 120);
+    EXPECT_EQ(image.rows, 160);
+}
+
+}  // namespace
+}  // namespace testing_support
