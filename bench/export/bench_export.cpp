@@ -99,13 +99,14 @@ double ReadLoopFps(const std::filesystem::path& movie) {
     return frames / SecondsSince(start);
 }
 
-// Nobody answers prompts in a benchmark: every question is cancelled.
+// Nobody answers prompts in a benchmark: a message means a run did not happen as measured, so
+// the benchmark ends there rather than print figures of nothing.
 class NoPrompts final : public platform::Prompts {
 public:
     platform::MessageAnswer ShowMessage(QWidget*, const std::string& text, platform::MessageButtons,
                                         platform::MessageIcon) override {
         std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
-        return platform::MessageAnswer::Cancel;
+        std::_Exit(1);
     }
     std::optional<std::string> ChooseOpenFile(QWidget*) override { return std::nullopt; }
     std::optional<std::string> ChooseFolder(QWidget*, const std::string&,
@@ -140,6 +141,8 @@ class ExportBench {
 public:
     ExportBench(const std::filesystem::path& movie, const std::filesystem::path& folder)
         : m_folder(folder) {
+        // The runs' output folders are made one level below it, as a user's would be.
+        std::filesystem::create_directories(m_folder);
         m_dialog.Create();
         m_dialog.show();
         m_dialog.m_moviePath = movie.string();
@@ -269,8 +272,11 @@ int main(int argc, char** argv) {
     const double peak900 = PeakMemoryOfRunMb(argv[0], movie, kFrames);
     Print("peak_rss_mb_300_frames", peak300);
     Print("peak_rss_mb_900_frames", peak900);
-    if (peak300 > 0) {
+    const bool peaksMeasured = peak300 > 0 && peak900 > 0;
+    if (peaksMeasured) {
         Print("peak_rss_ratio_900_to_300", peak900 / peak300);
+    } else {
+        std::fprintf(stderr, "a peak-memory run failed\n");
     }
     const bool fastModeMeasured = bench::PrintFastModeFigures(folder, gopFrames, runs);
 
@@ -278,5 +284,5 @@ int main(int argc, char** argv) {
     if (ownFolder) {
         std::filesystem::remove_all(folder);
     }
-    return fastModeMeasured ? 0 : 1;
+    return peaksMeasured && fastModeMeasured ? 0 : 1;
 }

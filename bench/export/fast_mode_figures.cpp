@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,31 +45,16 @@ std::filesystem::path MakeGopMovie(const std::filesystem::path& folder, int keyf
         return movie;
     }
     const std::filesystem::path partial = folder / ("gop" + gop + ".partial.mp4");
-    if (!RunProgram({"ffmpeg",
-                     "-nostdin",
-                     "-hide_banner",
-                     "-loglevel",
-                     "error",
-                     "-y",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     "testsrc2=size=1920x1080:rate=30",
-                     "-frames:v",
-                     std::to_string(frames),
-                     "-c:v",
-                     "libx264",
-                     "-preset",
-                     "veryfast",
-                     "-pix_fmt",
-                     "yuv420p",
-                     "-g",
-                     gop,
-                     "-keyint_min",
-                     gop,
-                     "-sc_threshold",
-                     "0",
-                     partial.string()})) {
+    std::vector<std::string> command = {"ffmpeg"};
+    std::istringstream fixedOptions(
+        "-nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 "
+        "-c:v libx264 -preset veryfast -pix_fmt yuv420p -sc_threshold 0");
+    for (std::string option; fixedOptions >> option;) {
+        command.push_back(option);
+    }
+    command.insert(command.end(), {"-frames:v", std::to_string(frames), "-g", gop, "-keyint_min",
+                                   gop, partial.string()});
+    if (!RunProgram(command)) {
         return {};
     }
     std::filesystem::rename(partial, movie);
