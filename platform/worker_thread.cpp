@@ -35,6 +35,8 @@ void PostEvent(QObject* receiver, QEvent::Type type) {
     QCoreApplication::postEvent(receiver, event);
 }
 
-void ReceivePostedEvent() { g_postedEvents.load(std::memory_order_acquire); }
+void ReceivePostedEvent() {
+    g_postedEvents.load(std::memory_order_acquire);
+}
 
 }  // namespace platform

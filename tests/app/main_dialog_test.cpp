@@ -183,7 +183,8 @@ namespace {
 
 TEST(Framework, StandardButtonsSpeakJapanese) {
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("はい(&Y)"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+              QStringLiteral("キャンセル"));
 }
 
 TEST(Framework, TheDialogFontIsTheJapaneseGothic) {

@@ -230,11 +230,11 @@ TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
         {MovieRecipe{.frames = 250, .width = 160, .height = 120}, 249},
         {MovieRecipe{.frames = 10, .width = 854, .height = 480, .fps = 29.97}, 9},
         {MovieRecipe{.frames = 10,
-                   .width = 480,
-                   .height = 854,
-                   .fps = 24.0,
-                   .fourcc = "mp4v",
-                   .extension = ".mp4"},
+                     .width = 480,
+                     .height = 854,
+                     .fps = 24.0,
+                     .fourcc = "mp4v",
+                     .extension = ".mp4"},
          9},
     };
     int n = 0;

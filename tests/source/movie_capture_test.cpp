@@ -17,8 +17,8 @@
 namespace {
 
 using testing_support::ConstantRateTimes;
-using testing_support::PiecewiseRateTimes;
 using testing_support::CraftedMovieRecipe;
+using testing_support::PiecewiseRateTimes;
 
 // Frame times that jitter around 30 per second and now and then skip a frame, as a phone's do.
 std::vector<double> PhoneTimes(int frames) {
@@ -41,8 +41,13 @@ struct MovieKind {
     std::string encoder;
 };
 
-CraftedMovieRecipe H264(std::vector<double> times, int bFrames, int keyframeInterval,
-                      const std::string& extension = ".mp4") {
+// Test names and logs show the kind by its name.
+void PrintTo(const MovieKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+CraftedMovieRecipe Recipe(std::vector<double> times, int bFrames, int keyframeInterval,
+                          const std::string& extension = ".mp4") {
     CraftedMovieRecipe recipe;
     recipe.times = std::move(times);
     recipe.bFrames = bFrames;
@@ -56,23 +61,24 @@ const std::vector<std::pair<int, double>> k30Then15Then30 = {{60, 30.0}, {60, 15
 const MovieKind kKinds[] = {
     {"VariableRateH264",
      [](const std::filesystem::path& folder) {
-         return WriteCraftedMovie(folder, "vfr", H264(PiecewiseRateTimes(k30Then15Then30), 3, 40));
+         return WriteCraftedMovie(folder, "vfr",
+                                  Recipe(PiecewiseRateTimes(k30Then15Then30), 3, 40));
      },
      180, "libx264"},
     {"VariableRateMatroska",
      [](const std::filesystem::path& folder) {
          return WriteCraftedMovie(folder, "vfr",
-                                  H264(PiecewiseRateTimes(k30Then15Then30), 3, 40, ".mkv"));
+                                  Recipe(PiecewiseRateTimes(k30Then15Then30), 3, 40, ".mkv"));
      },
      180, "libx264"},
     {"PhoneLikeTimestamps",
      [](const std::filesystem::path& folder) {
-         return WriteCraftedMovie(folder, "phone", H264(PhoneTimes(150), 2, 30, ".mov"));
+         return WriteCraftedMovie(folder, "phone", Recipe(PhoneTimes(150), 2, 30, ".mov"));
      },
      150, "libx264"},
     {"LateStartWithBFrames",
      [](const std::filesystem::path& folder) {
-         CraftedMovieRecipe recipe = H264(ConstantRateTimes(150, 30000.0 / 1001.0), 3, 50);
+         CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(150, 30000.0 / 1001.0), 3, 50);
          recipe.startSeconds = 1.0;
          return WriteCraftedMovie(folder, "late", recipe);
      },
@@ -80,16 +86,35 @@ const MovieKind kKinds[] = {
     // Frames at 29.97 per second on a grid of 1/25 s: some share a timestamp.
     {"RepeatedTimestamps",
      [](const std::filesystem::path& folder) {
-         CraftedMovieRecipe recipe = H264(ConstantRateTimes(120, 30000.0 / 1001.0), 2, 30);
+         CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(120, 30000.0 / 1001.0), 2, 30);
          recipe.timeBase = "1/25";
          return WriteCraftedMovie(folder, "coarse", recipe);
      },
      120, "libx264"},
     {"LongKeyframeDistance",
      [](const std::filesystem::path& folder) {
-         return WriteCraftedMovie(folder, "longgop", H264(ConstantRateTimes(200, 30.0), 3, 250));
+         return WriteCraftedMovie(folder, "longgop", Recipe(ConstantRateTimes(200, 30.0), 3, 250));
      },
      200, "libx264"},
+    // A phone's HEVC: 10 bits per sample, jittering timestamps, B-frames.
+    {"Hevc10BitPhoneLike",
+     [](const std::filesystem::path& folder) {
+         CraftedMovieRecipe recipe = Recipe(PhoneTimes(120), 3, 30, ".mov");
+         recipe.encoder = "libx265";
+         recipe.pixelFormat = "yuv420p10le";
+         return WriteCraftedMovie(folder, "hevc", recipe);
+     },
+     120, "libx265"},
+    // Rows whose length is no multiple of 4 bytes, and odd chroma planes.
+    {"Vp9OddSizeWebm",
+     [](const std::filesystem::path& folder) {
+         CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(100, 24.0), -1, 40, ".webm");
+         recipe.encoder = "libvpx-vp9";
+         recipe.width = 161;
+         recipe.height = 121;
+         return WriteCraftedMovie(folder, "vp9", recipe);
+     },
+     100, "libvpx-vp9"},
     {"Mpeg4WithBFramesInAvi",
      [](const std::filesystem::path& folder) {
          CraftedMovieRecipe recipe;
@@ -282,7 +307,8 @@ TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
     recipe.frames = 20;
     recipe.width = 160;
     recipe.height = 120;
-    const std::string movie = testing_support::WriteIndexedMovie(folder.Path(), "m", recipe).string();
+    const std::string movie =
+        testing_support::WriteIndexedMovie(folder.Path(), "m", recipe).string();
     std::atomic<int> calls{0};
     MovieCapture capture;
     capture.SetFrameTableHandler([&] { ++calls; });

@@ -96,7 +96,8 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
         out.precision(17);
         for (size_t i = 0; i < recipe.times.size(); ++i) {
             const std::filesystem::path image = frames / ("f" + std::to_string(i) + ".bmp");
-            const cv::Mat upright = MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
+            const cv::Mat upright =
+                MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
             if (!cv::imwrite(image.string(), Stored(upright, recipe.rotation))) {
                 throw std::runtime_error("cannot write " + image.string());
             }
@@ -104,7 +105,8 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
             const double next =
                 i + 1 < recipe.times.size()
                     ? recipe.times[i + 1]
-                    : recipe.times[i] + (i > 0 ? recipe.times[i] - recipe.times[i - 1] : 1.0 / 30.0);
+                    : recipe.times[i] +
+                          (i > 0 ? recipe.times[i] - recipe.times[i - 1] : 1.0 / 30.0);
             out << "file " << Quoted(image.filename()) << "\noption framerate " << ticks
                 << "\nduration " << next - recipe.times[i] << "\n";
         }
@@ -118,7 +120,8 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
             << Quoted(list) << " -frames:v " << recipe.times.size() << " -c:v " << recipe.encoder;
     if (recipe.extension == ".avi") {
         // AVI knows only a constant rate.
-        const double step = recipe.times.size() > 1 ? recipe.times[1] - recipe.times[0] : 1.0 / 30.0;
+        const double step =
+            recipe.times.size() > 1 ? recipe.times[1] - recipe.times[0] : 1.0 / 30.0;
         command << " -fps_mode cfr -r " << 1.0 / step;
     } else {
         command << " -fps_mode passthrough -enc_time_base " << recipe.timeBase;
@@ -127,12 +130,18 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
                     << recipe.timeBase.substr(recipe.timeBase.find('/') + 1);
         }
     }
+    const std::string pixelFormat = !recipe.pixelFormat.empty() ? recipe.pixelFormat
+                                    : recipe.encoder == "mjpeg" ? "yuvj420p"
+                                                                : "yuv420p";
+    command << " -pix_fmt " << pixelFormat;
     if (recipe.encoder == "libx264") {
-        command << " -pix_fmt yuv420p -crf 18";
-    } else if (recipe.encoder == "mjpeg") {
-        command << " -pix_fmt yuvj420p -q:v 2";
+        command << " -crf 18";
+    } else if (recipe.encoder == "libx265") {
+        command << " -crf 18 -x265-params log-level=error";
+    } else if (recipe.encoder == "libvpx-vp9") {
+        command << " -crf 18 -b:v 0 -deadline realtime -cpu-used 8";
     } else {
-        command << " -pix_fmt yuv420p -q:v 2";
+        command << " -q:v 2";
     }
     if (recipe.bFrames >= 0) {
         command << " -bf " << recipe.bFrames;
