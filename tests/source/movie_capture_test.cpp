@@ -115,6 +115,13 @@ const MovieKind kKinds[] = {
          return WriteCraftedMovie(folder, "vp9", recipe);
      },
      100, "libvpx-vp9"},
+    {"Av1Matroska",
+     [](const std::filesystem::path& folder) {
+         CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(60, 30.0), -1, 25, ".mkv");
+         recipe.encoder = "libaom-av1";
+         return WriteCraftedMovie(folder, "av1", recipe);
+     },
+     60, "libaom-av1"},
     {"Mpeg4WithBFramesInAvi",
      [](const std::filesystem::path& folder) {
          CraftedMovieRecipe recipe;

@@ -138,6 +138,9 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
         command << " -crf 18";
     } else if (recipe.encoder == "libx265") {
         command << " -crf 18 -x265-params log-level=error";
+    } else if (recipe.encoder == "libaom-av1") {
+        // Lossless: at these sizes its fast lossy modes blur index cells into grey.
+        command << " -aom-params lossless=1 -cpu-used 8 -row-mt 1";
     } else if (recipe.encoder == "libvpx-vp9") {
         command << " -crf 18 -b:v 0 -deadline realtime -cpu-used 8";
     } else {

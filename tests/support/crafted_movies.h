@@ -14,7 +14,7 @@ struct CraftedMovieRecipe {
     int height = 120;
     // Presentation time of each frame in seconds, rising; its size is the number of frames.
     std::vector<double> times;
-    std::string encoder = "libx264";  // an ffmpeg encoder: libx264, libx265, libvpx-vp9, mpeg4, ...
+    std::string encoder = "libx264";  // an ffmpeg encoder: libx264, libx265, libaom-av1, ...
     std::string pixelFormat;          // empty: 8-bit 4:2:0 (full range for mjpeg)
     std::string extension = ".mp4";   // the container
     int bFrames = -1;                 // B-frames between reference frames; -1: the encoder's own
