@@ -1,6 +1,8 @@
 // The packet scan: demuxing only, nothing is decoded.
 #include "source/frame_index_scan.h"
 
+#include "source/mpeg_picture.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -64,6 +66,10 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
                 format->streams[i]->discard = AVDISCARD_ALL;
             }
         }
+        // Program streams of these leave timestamps out; the picture kinds let the table infer
+        // them.
+        const AVCodecID codec = format->streams[stream]->codecpar->codec_id;
+        const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
         AVPacket* packet = av_packet_alloc();
         int sinceWake = 0;
         while (packet != nullptr && !m_stop) {
@@ -78,9 +84,12 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
             }
             // Packets the decoder drops (cut by an edit list) are no frames of the movie.
             if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+                const FrameTable::Picture picture =
+                    mpegVideo ? MpegPictureKind(packet->data, static_cast<size_t>(packet->size))
+                              : FrameTable::Picture::Unknown;
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_table.AddPacket(OrNone(packet->pts), OrNone(packet->dts),
-                                  (packet->flags & AV_PKT_FLAG_KEY) != 0);
+                                  (packet->flags & AV_PKT_FLAG_KEY) != 0, picture);
                 if (++sinceWake == kPacketsPerWake) {
                     sinceWake = 0;
                     m_changed.notify_all();

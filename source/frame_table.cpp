@@ -3,31 +3,69 @@
 
 #include <algorithm>
 
-void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe) {
+void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture) {
     if (m_finished || !m_usable) {
         return;
     }
-    if (pts == kNoTimestamp) {
-        m_usable = false;
-        return;
+    if (picture == Picture::Reference && m_pendingReference) {
+        ResolvePendingReference(dts);
     }
-    m_waiting.emplace(pts, keyframe);
+    if (pts == kNoTimestamp) {
+        if (dts == kNoTimestamp || picture == Picture::Unknown) {
+            m_usable = false;
+            return;
+        }
+        if (picture == Picture::Bidirectional) {
+            Wait(dts, keyframe, true);
+        } else {
+            m_pendingReference.emplace(dts, keyframe);
+        }
+    } else {
+        Wait(pts, keyframe, false);
+    }
     if (dts == kNoTimestamp) {
         return;
     }
-    // Every later packet is presented at dts or after it.
-    while (m_usable && !m_waiting.empty() && m_waiting.top().first < dts) {
-        Place(m_waiting.top().first, m_waiting.top().second);
-        m_waiting.pop();
-    }
+    // Every later packet is presented at dts or after it, and so is a reference picture still
+    // waiting for its timestamp.
+    PlaceBelow(m_pendingReference ? std::min(dts, m_pendingReference->first) : dts);
 }
 
 void FrameTable::Finish() {
+    if (m_usable && m_pendingReference) {
+        // The last reference picture is shown after every other frame.
+        ResolvePendingReference(std::max(m_largestTimestamp, m_pendingReference->first) + 1);
+    }
     while (m_usable && !m_waiting.empty()) {
         Place(m_waiting.top().first, m_waiting.top().second);
         m_waiting.pop();
     }
     m_finished = true;
+}
+
+void FrameTable::ResolvePendingReference(int64_t shownAt) {
+    const Entry pending = *m_pendingReference;
+    m_pendingReference.reset();
+    if (shownAt == kNoTimestamp || shownAt < pending.first) {
+        m_usable = false;  // no timestamp to give, or shown before it is decoded
+        return;
+    }
+    Wait(shownAt, pending.second, true);
+}
+
+void FrameTable::Wait(int64_t pts, bool keyframe, bool inferred) {
+    m_waiting.emplace(pts, keyframe);
+    m_largestTimestamp = std::max(m_largestTimestamp, pts);
+    if (inferred) {
+        m_inferred.insert(std::upper_bound(m_inferred.begin(), m_inferred.end(), pts), pts);
+    }
+}
+
+void FrameTable::PlaceBelow(int64_t limit) {
+    while (m_usable && !m_waiting.empty() && m_waiting.top().first < limit) {
+        Place(m_waiting.top().first, m_waiting.top().second);
+        m_waiting.pop();
+    }
 }
 
 void FrameTable::Place(int64_t timestamp, bool keyframe) {
@@ -49,6 +87,11 @@ int FrameTable::KeyframeAtOrBefore(int index) const {
 int FrameTable::KeyframeAfter(int index) const {
     const auto after = std::upper_bound(m_keyframes.begin(), m_keyframes.end(), index);
     return after == m_keyframes.end() ? -1 : *after;
+}
+
+bool FrameTable::Inferred(int index) const {
+    return !m_inferred.empty() &&
+           std::binary_search(m_inferred.begin(), m_inferred.end(), Timestamp(index));
 }
 
 int FrameTable::IndexOf(int64_t timestamp) const {

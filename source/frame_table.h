@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <queue>
 #include <utility>
 #include <vector>
@@ -11,12 +12,25 @@
 // order; since no packet is presented before it is decoded (pts >= dts) and decode timestamps
 // never fall, every frame whose timestamp lies below the newest decode timestamp has its final
 // place, so the table grows while a long movie is still being scanned.
+//
+// MPEG-1 and MPEG-2 program streams (DVDs, camcorders) carry a presentation timestamp on some
+// pictures only. Their order is simple: a B-picture is shown as it is decoded, at its decode
+// timestamp; a reference picture (I or P) is shown when the next one is decoded, at that one's
+// decode timestamp. Where the scan can tell the picture kind, a missing timestamp is inferred
+// by that rule, and the frame is marked as inferred.
 class FrameTable {
 public:
     static constexpr int64_t kNoTimestamp = INT64_MIN;
 
-    // One frame's packet; `dts` may be kNoTimestamp, a missing `pts` makes the table unusable.
-    void AddPacket(int64_t pts, int64_t dts, bool keyframe);
+    enum class Picture {
+        Unknown,
+        Reference,      // shown when the next reference picture is decoded
+        Bidirectional,  // shown as it is decoded
+    };
+
+    // One frame's packet; `dts` may be kNoTimestamp. A missing `pts` makes the table unusable
+    // unless it can be inferred from the picture kind.
+    void AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture = Picture::Unknown);
     // No more packets: every frame takes its place.
     void Finish();
     // The packets could not all be read: the table is not to be relied on.
@@ -34,14 +48,26 @@ public:
     int KeyframeAfter(int index) const;
     // The frame whose timestamp is `timestamp`, or -1.
     int IndexOf(int64_t timestamp) const;
+    // True when the frame's packet had no presentation timestamp and the table inferred it: a
+    // decoder reports another timestamp for such a frame.
+    bool Inferred(int index) const;
 
 private:
     void Place(int64_t timestamp, bool keyframe);
+    void Wait(int64_t pts, bool keyframe, bool inferred);
+    void PlaceBelow(int64_t limit);
+    // Gives the reference picture waiting for its timestamp the one it is shown at.
+    void ResolvePendingReference(int64_t shownAt);
 
     using Entry = std::pair<int64_t, bool>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> m_waiting;
     std::vector<int64_t> m_timestamps;
     std::vector<int> m_keyframes;
+    std::vector<int64_t> m_inferred;  // sorted
+    // A reference picture without a timestamp, until the next reference picture is decoded:
+    // (dts, keyframe).
+    std::optional<Entry> m_pendingReference;
+    int64_t m_largestTimestamp = kNoTimestamp;
     bool m_finished = false;
     bool m_usable = true;
 };

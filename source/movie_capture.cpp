@@ -39,7 +39,11 @@ TableView ViewFor(const FrameTable& table, int index) {
     view.known = table.Known();
     if (view.usable && view.known > 0) {
         view.anchor = std::min(index, view.known - 1);
-        view.keyframe = table.KeyframeAtOrBefore(view.anchor);
+        // The anchor is recognised by its timestamp: a frame whose timestamp was inferred is not.
+        while (view.anchor >= 0 && table.Inferred(view.anchor)) {
+            --view.anchor;
+        }
+        view.keyframe = view.anchor >= 0 ? table.KeyframeAtOrBefore(view.anchor) : -1;
     }
     return view;
 }
@@ -259,7 +263,8 @@ bool MovieCapture::DecodeOne() {
     const int64_t timestamp = m_decoder.Timestamp();
     const int frame = m_decoderNext;
     const bool agrees = m_scan.Read([&](const FrameTable& table) {
-        return !table.Usable() || frame >= table.Known() || table.Timestamp(frame) == timestamp;
+        return !table.Usable() || frame >= table.Known() || table.Timestamp(frame) == timestamp ||
+               table.Inferred(frame);
     });
     if (agrees) {
         return true;

@@ -1,6 +1,7 @@
 // The frame table: presentation order from packets in decode order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "source/frame_table.h"
@@ -9,10 +10,13 @@ namespace {
 
 constexpr int64_t kNone = FrameTable::kNoTimestamp;
 
+using Picture = FrameTable::Picture;
+
 struct Packet {
     int64_t pts;
     int64_t dts;
     bool key;
+    Picture picture = Picture::Unknown;
 };
 
 struct TableCase {
@@ -22,6 +26,7 @@ struct TableCase {
     std::vector<int> keyframes;       // frame indices
     std::vector<int> knownAfterEach;  // Known() after each packet, before Finish
     bool usable = true;
+    std::vector<int64_t> inferred = {};  // the timestamps the table had to infer
 };
 
 class FrameTableTest : public ::testing::TestWithParam<TableCase> {};
@@ -30,7 +35,7 @@ TEST_P(FrameTableTest, PlacesFramesInPresentationOrder) {
     const TableCase& c = GetParam();
     FrameTable table;
     for (size_t i = 0; i < c.packets.size(); ++i) {
-        table.AddPacket(c.packets[i].pts, c.packets[i].dts, c.packets[i].key);
+        table.AddPacket(c.packets[i].pts, c.packets[i].dts, c.packets[i].key, c.packets[i].picture);
         if (i < c.knownAfterEach.size()) {
             EXPECT_EQ(table.Known(), c.knownAfterEach[i]) << "after packet " << i;
         }
@@ -45,6 +50,9 @@ TEST_P(FrameTableTest, PlacesFramesInPresentationOrder) {
     for (int i = 0; i < table.Known(); ++i) {
         EXPECT_EQ(table.Timestamp(i), c.timestamps[static_cast<size_t>(i)]) << "frame " << i;
         EXPECT_EQ(table.IndexOf(c.timestamps[static_cast<size_t>(i)]), i);
+        const bool inferred = std::count(c.inferred.begin(), c.inferred.end(),
+                                         c.timestamps[static_cast<size_t>(i)]) > 0;
+        EXPECT_EQ(table.Inferred(i), inferred) << "frame " << i;
     }
     for (int i = 0; i < table.Known(); ++i) {
         int expected = -1;
@@ -91,6 +99,35 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 0, 0}},
         TableCase{
             "MissingPresentationTimestamp", {{0, 0, true}, {kNone, 1, false}}, {}, {}, {}, false},
+        // A DVD's decode order I0 P3 B1 B2 P6 B4 B5 I7 P8, decoded a frame early, where only the
+        // first picture and one B-picture carry a timestamp: a B-picture is shown at its decode
+        // timestamp, a reference picture at the next one's, the last after everything else.
+        // A reference picture holds the frames after it back until the next one comes.
+        TableCase{"ProgramStreamPictures",
+                  {{0, -1, true, Picture::Reference},
+                   {kNone, 0, false, Picture::Reference},
+                   {kNone, 1, false, Picture::Bidirectional},
+                   {2, 2, false, Picture::Bidirectional},
+                   {kNone, 3, false, Picture::Reference},
+                   {kNone, 4, false, Picture::Bidirectional},
+                   {kNone, 5, false, Picture::Bidirectional},
+                   {kNone, 6, true, Picture::Reference},
+                   {kNone, 7, false, Picture::Reference}},
+                  {0, 1, 2, 3, 4, 5, 6, 7, 8},
+                  {0, 7},
+                  {0, 0, 0, 0, 3, 3, 3, 6, 7},
+                  true,
+                  {1, 3, 4, 5, 6, 7, 8}},
+        // Kinds that do not fit the timestamps: an inferred one lands on a frame's own.
+        TableCase{"ProgramStreamContradiction",
+                  {{0, -1, true, Picture::Reference},
+                   {kNone, 0, false, Picture::Reference},
+                   {3, 1, false, Picture::Bidirectional},
+                   {9, 3, false, Picture::Reference}},
+                  {},
+                  {},
+                  {},
+                  false},
         TableCase{
             "RepeatedTimestamp", {{0, 0, true}, {5, 1, false}, {5, 2, false}}, {}, {}, {}, false},
         // A packet presented before one already placed: the timestamps cannot be trusted.

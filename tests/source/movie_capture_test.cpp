@@ -122,6 +122,21 @@ const MovieKind kKinds[] = {
          return WriteCraftedMovie(folder, "av1", recipe);
      },
      60, "libaom-av1"},
+    // A camcorder's or a broadcast recording's container: no index, timestamps from 1.4 s.
+    {"H264InMpegTransportStream",
+     [](const std::filesystem::path& folder) {
+         return WriteCraftedMovie(folder, "camcorder",
+                                  Recipe(ConstantRateTimes(120, 30000.0 / 1001.0), 2, 30, ".ts"));
+     },
+     120, "libx264"},
+    // A DVD's: MPEG-2 with B-frames in a program stream.
+    {"Mpeg2ProgramStream",
+     [](const std::filesystem::path& folder) {
+         CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(90, 25.0), 2, 15, ".vob");
+         recipe.encoder = "mpeg2video";
+         return WriteCraftedMovie(folder, "dvd", recipe);
+     },
+     90, "mpeg2video"},
     {"Mpeg4WithBFramesInAvi",
      [](const std::filesystem::path& folder) {
          CraftedMovieRecipe recipe;
@@ -307,6 +322,32 @@ INSTANTIATE_TEST_SUITE_P(Rotations, RotatedMovieTest, ::testing::Values(0, 90, 1
 }  // namespace
 
 namespace {
+
+// A DVD's stream carries timestamps on few pictures; the table infers the rest, so a seek far
+// ahead jumps to a keyframe instead of decoding everything before it.
+TEST(ProgramStreamSeek, JumpsToAKeyframeThoughMostTimestampsAreMissing) {
+    if (!testing_support::HasFfmpegEncoder("mpeg2video")) {
+        GTEST_SKIP() << "ffmpeg has no encoder mpeg2video";
+    }
+    const testing_support::TempFolder folder;
+    CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(150, 25.0), 2, 15, ".vob");
+    recipe.encoder = "mpeg2video";
+    MovieCapture capture;
+    ASSERT_TRUE(capture.Open(WriteCraftedMovie(folder.Path(), "dvd", recipe).string()));
+    ASSERT_TRUE(capture.FrameTableComplete());
+    EXPECT_EQ(capture.FrameCount(), 150);
+
+    cv::Mat frame;
+    for (const int target : {140, 40, 100}) {
+        const MovieCapture::Counters before = capture.Work();
+        capture.SeekFrame(target);
+        ASSERT_TRUE(capture.Read(frame));
+        EXPECT_EQ(testing_support::ReadFrameIndex(frame), target);
+        EXPECT_EQ(capture.Work().restarts, before.restarts) << "seek to " << target;
+        // A program stream has no index: its seek may land a keyframe early.
+        EXPECT_LE(capture.Work().decoded - before.decoded, 2 * 15 + 5) << "seek to " << target;
+    }
+}
 
 TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
     testing_support::TempFolder folder;

@@ -118,8 +118,8 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
     std::ostringstream command;
     command << "ffmpeg -nostdin -hide_banner -loglevel error -y -f concat -safe 0 -i "
             << Quoted(list) << " -frames:v " << recipe.times.size() << " -c:v " << recipe.encoder;
-    if (recipe.extension == ".avi") {
-        // AVI knows only a constant rate.
+    if (recipe.extension == ".avi" || recipe.encoder == "mpeg2video") {
+        // AVI and MPEG-2 know only a constant rate.
         const double step =
             recipe.times.size() > 1 ? recipe.times[1] - recipe.times[0] : 1.0 / 30.0;
         command << " -fps_mode cfr -r " << 1.0 / step;

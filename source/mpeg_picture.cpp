@@ -1,0 +1,20 @@
+#include "source/mpeg_picture.h"
+
+FrameTable::Picture MpegPictureKind(const uint8_t* data, size_t size) {
+    // Picture start code 00 00 01 00, then 10 bits of temporal reference and 3 bits of type.
+    for (size_t i = 0; i + 5 < size; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1 || data[i + 3] != 0) {
+            continue;
+        }
+        switch ((data[i + 5] >> 3) & 7) {
+            case 1:  // I
+            case 2:  // P
+                return FrameTable::Picture::Reference;
+            case 3:  // B
+                return FrameTable::Picture::Bidirectional;
+            default:
+                return FrameTable::Picture::Unknown;
+        }
+    }
+    return FrameTable::Picture::Unknown;
+}
