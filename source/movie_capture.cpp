@@ -120,6 +120,14 @@ bool MovieCapture::FrameTableComplete() const {
            m_scan.Read([](const FrameTable& table) { return table.Finished() && table.Usable(); });
 }
 
+bool MovieCapture::WaitForFrameTable(std::chrono::milliseconds limit) {
+    if (!m_decoding) {
+        return true;
+    }
+    m_scan.WaitUntilKnown(INT_MAX - 1, limit);
+    return m_scan.Read([](const FrameTable& table) { return table.Finished() || !table.Usable(); });
+}
+
 int MovieCapture::FrameCount() const {
     if (FrameTableComplete()) {
         return m_scan.Read([](const FrameTable& table) { return table.Known(); });
