@@ -42,7 +42,9 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(), parent) {
+CStillpickDlg::CStillpickDlg(QWidget* parent)
+    : DialogBase(MainDialogTemplate(), parent),
+      m_run(m_stopped, m_bar.m_startFrame, m_bar.m_curFrame, m_fastMode, m_handoff, this) {
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameView(&m_view);
@@ -54,7 +56,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(),
 CStillpickDlg::~CStillpickDlg() {
     g_capture.SetFrameTableHandler(nullptr);
     StopNotifications();
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
 }
 
 bool CStillpickDlg::OnInitDialog() {
@@ -129,12 +131,12 @@ void CStillpickDlg::OnOK() {
     if (!UpdateData(true)) {
         return;
     }
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
     EndDialog(QDialog::Accepted);
 }
 
 void CStillpickDlg::OnCancel() {
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
     EndDialog(QDialog::Rejected);
 }
 
@@ -145,18 +147,6 @@ void CStillpickDlg::OnAbout() {
 
 void CStillpickDlg::ShowContextMenu(QPoint screenPoint) {
     platform::TrackPopupMenu(PopupMenu(), screenPoint, this, [this](int id) { OnCommand(id); });
-}
-
-void CStillpickDlg::StartWorker(void (*procedure)(ExportJob*), ExportJob* job) {
-    m_worker.Start([procedure, job] { procedure(job); });
-}
-
-void CStillpickDlg::StopAndWaitForWorker() {
-    if (g_exporting) {
-        SetStopped(true);
-    }
-    m_worker.Join();
-    m_handoff.Take();
 }
 
 void CStillpickDlg::customEvent(QEvent* event) {
@@ -185,8 +175,5 @@ void CStillpickDlg::OnExportEnded() {
     m_bar.SetText("");
     m_bar.update();
     UpdateRunButtons();
-    // A newer run may have started already; only an ended worker is joined here.
-    if (!g_exporting) {
-        m_worker.Join();
-    }
+    m_run.OnEnded();
 }

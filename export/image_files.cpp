@@ -10,6 +10,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/prompts.h"
+#include "platform/utf8_text.h"
 
 std::string g_imageExt = "jpg";
 
@@ -28,10 +29,6 @@ bool IsImageName(const std::string& name) {
         }
     }
     return false;
-}
-
-bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 }  // namespace
@@ -79,7 +76,7 @@ std::string FitNamePart(const std::string& namePart, const std::string& suffix) 
     }
     std::size_t keep = suffix.size() < kMaxFileNameBytes ? kMaxFileNameBytes - suffix.size() : 0;
     // Never cut inside a UTF-8 character: back up to the start of the one that would be split.
-    while (keep > 0 && IsContinuationByte(namePart[keep])) {
+    while (keep > 0 && platform::IsContinuationByte(namePart[keep])) {
         --keep;
     }
     return namePart.substr(0, keep);

@@ -13,7 +13,7 @@
 #include "clip/clip_writer.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {

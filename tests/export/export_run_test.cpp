@@ -11,7 +11,8 @@
 #include "export/image_files.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -299,7 +300,7 @@ TEST_F(ExportRun, EarlierImagesQuestion) {
 TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     dialog->OnStartExport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
 
     OpenMovie(OtherMovie());
     EXPECT_FALSE(g_exporting);
@@ -319,7 +320,7 @@ TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
 TEST_F(ExportRun, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     dialog->OnStartExport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
     dialog->close();
     EXPECT_FALSE(g_exporting);
     EXPECT_TRUE(dialog->IsStopped());
@@ -332,7 +333,7 @@ TEST_F(ExportRun, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     SetOutputFolder(temp.Path() / "second");
     Configure(0, 300, 1, 0);
     dialog->OnStartExport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
     dialog.reset();
     EXPECT_FALSE(g_exporting);
     const std::vector<int> written = CheckedImageIndices(temp.Path() / "second", "walk", "jpg");

@@ -6,7 +6,7 @@
 
 #include "export/image_files.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {

@@ -8,7 +8,7 @@
 
 #include "app/stillpick_dlg.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
+#include "tests/support/run_support.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
