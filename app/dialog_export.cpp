@@ -1,6 +1,7 @@
 // Continuous and single-frame export.
 #include <algorithm>
 
+#include "app/dialog_texts.h"
 #include "app/stillpick_dlg.h"
 #include "export/image_files.h"
 #include "source/movie_capture.h"
@@ -36,12 +37,23 @@ void CStillpickDlg::OnExportOneFrame() {
         return;
     }
     UpdateData(true);
-    if (!g_capture.IsOpened() || !EnsureOutputFolder()) {
+    if (!g_capture.IsOpened()) {
+        ShowProblem(kNoMovieOpen);
+        return;
+    }
+    if (!EnsureOutputFolder()) {
         return;
     }
     const int index = m_bar.m_curFrame;
     cv::Mat frame;
     g_capture.SeekFrame(index);
-    g_capture.Read(frame);
-    WriteImage(MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index), frame);
+    if (!g_capture.Read(frame) || frame.empty()) {
+        ShowProblem("フレーム " + std::to_string(index) + " を読み込めません");
+        return;
+    }
+    WriteFailure failure{MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index),
+                         {}};
+    if (!WriteImage(failure.path, frame, &failure.reason)) {
+        ShowProblem(ImageNotWrittenText(failure));
+    }
 }

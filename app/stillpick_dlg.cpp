@@ -78,7 +78,8 @@ void CStillpickDlg::DoDataExchange(platform::DataExchange& exchange) {
 }
 
 void CStillpickDlg::UpdateRunButtons() {
-    EnableDlgItem(IDC_START_EXPORT, m_stopped);
+    // A stopped run's worker may still be writing: start comes back once it has really ended.
+    EnableDlgItem(IDC_START_EXPORT, m_stopped && m_run.State() == RunState::Idle);
     EnableDlgItem(IDC_ABORT_EXPORT, !m_stopped);
 }
 
@@ -172,8 +173,18 @@ void CStillpickDlg::OnExportProgress() {
 }
 
 void CStillpickDlg::OnExportEnded() {
+    // The end of a run that opening a movie or closing has already waited for, arriving after a
+    // newer run started: that run's text and buttons stand.
+    if (g_exporting) {
+        return;
+    }
+    m_run.OnEnded();
     m_bar.SetText("");
     m_bar.update();
     UpdateRunButtons();
-    m_run.OnEnded();
+    ReportRunEnd();
+    // A single-frame request that the run ended before reaching is carried out now.
+    if (g_saveNow.exchange(false)) {
+        OnExportOneFrame();
+    }
 }

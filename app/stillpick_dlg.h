@@ -113,6 +113,10 @@ private:
     bool PrepareRun();
     // Fills the job from the members and the marks as they stand and starts the run's worker.
     void StartRun(void (*procedure)(ExportJob*), int step);
+    // After a run has been joined: tells the user what went wrong in it, if anything did.
+    void ReportRunEnd();
+    // A message box with the text and an exclamation mark.
+    void ShowProblem(const std::string& text);
     void OnExportProgress();
     void OnExportEnded();
 

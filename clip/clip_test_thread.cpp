@@ -9,10 +9,11 @@
 
 void ClipTestThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);
+    RunOutcome outcome;
     if (g_capture.IsOpened()) {
         ClipTarget clip(ClipPath(job->folder, job->namePart), g_capture.Fps(),
                         cv::Size(g_capture.FrameWidth(), g_capture.FrameHeight()));
-        job->run->Walk(*job, clip);
+        outcome.kept = job->run->Walk(*job, clip).kept;
     }
-    job->run->End();
+    job->run->End(std::move(outcome));
 }

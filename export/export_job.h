@@ -20,7 +20,7 @@ struct ExportJob {
     std::string folder;    // the output folder followed by one '/'
     int step = 1;          // at least 1
     int firstFrame = 0;
-    int endMark = 0;  // the walk stops before it
+    int lastFrame = 0;  // the end mark: its frame is part of the range
     // The run the job belongs to: the state the worker shares with the user-interface thread,
     // and the way frames, texts and the end reach that thread.
     RunLifecycle* run = nullptr;

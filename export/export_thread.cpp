@@ -8,9 +8,11 @@
 
 void ExportThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);
+    RunOutcome outcome;
     if (g_capture.IsOpened()) {
         ImageFileTarget target(job->folder, job->namePart);
-        job->run->Walk(*job, target);
+        outcome.kept = job->run->Walk(*job, target).kept;
+        outcome.failure = target.Failure();
     }
-    job->run->End();
+    job->run->End(std::move(outcome));
 }

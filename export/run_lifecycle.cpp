@@ -12,11 +12,14 @@ RunState RunLifecycle::State() const {
 }
 
 bool RunLifecycle::CanStart() const {
-    return !g_exporting;
+    return State() == RunState::Idle;
 }
 
 void RunLifecycle::Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJob> job) {
     job->run = this;
+    m_outcome = {};
+    // A request of an earlier run never carries over into this one.
+    m_shared.saveNow = false;
     m_stopped = false;
     g_exporting = true;
     m_worker.Start([procedure, owned = job.release()] { procedure(owned); });
@@ -28,6 +31,8 @@ void RunLifecycle::StopAndWait() {
     }
     m_worker.Join();
     m_handoff.Take();
+    // A request the stopped run did not reach belongs to it, not to what comes next.
+    m_shared.saveNow = false;
 }
 
 void RunLifecycle::OnEnded() {
@@ -39,12 +44,13 @@ void RunLifecycle::OnEnded() {
 WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target) {
     HandoffDisplay display(m_handoff, m_receiver);
     const WalkResult result =
-        WalkFrames(g_capture, {job.firstFrame, job.endMark, job.step}, m_shared, target, display);
+        WalkFrames(g_capture, {job.firstFrame, job.lastFrame, job.step}, m_shared, target, display);
     display.Finish();
     return result;
 }
 
-void RunLifecycle::End() {
+void RunLifecycle::End(RunOutcome outcome) {
+    m_outcome = std::move(outcome);
     // Stopped first: once g_exporting is clear a new run may start at any moment, and nothing of
     // this worker may touch the run state after that.
     m_stopped = true;

@@ -3,13 +3,21 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "export/export_job.h"
 #include "export/frame_walk.h"
+#include "export/image_files.h"
 #include "export/progress_handoff.h"
 #include "platform/worker_thread.h"
 
 class QObject;
+
+// How a run ended, for what the user is told at its end.
+struct RunOutcome {
+    int kept = 0;  // images (or clip frames) written
+    std::optional<WriteFailure> failure;
+};
 
 enum class RunState {
     Idle,      // no worker: a run may start
@@ -37,7 +45,7 @@ public:
 
     // User-interface side.
     RunState State() const;
-    // False while the worker of an earlier run has not ended yet.
+    // False while the worker of an earlier run has not ended and been joined.
     bool CanStart() const;
     // The run state becomes Running and `procedure` starts on the worker with the job.
     void Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJob> job);
@@ -46,12 +54,15 @@ public:
     void StopAndWait();
     // WM_EXPORT_ENDED has arrived: the ended worker is joined, unless a newer run has started.
     void OnEnded();
+    // How the last joined run ended.
+    const RunOutcome& Outcome() const { return m_outcome; }
 
     // Worker side: walks the job's range with the shared run state, showing frames and texts
     // through the hand-off.
     WalkResult Walk(const ExportJob& job, WalkTarget& target);
-    // Worker side, the last thing a worker does: the run state becomes Idle and the end is posted.
-    void End();
+    // Worker side, the last thing a worker does: the outcome is left for the user-interface
+    // thread, the run state becomes Idle and the end is posted.
+    void End(RunOutcome outcome);
 
 private:
     std::atomic<bool>& m_stopped;
@@ -59,4 +70,6 @@ private:
     ProgressHandoff& m_handoff;
     QObject* m_receiver;
     platform::WorkerThread m_worker;
+    // Written by the worker before its end is posted, read after it has been joined.
+    RunOutcome m_outcome;
 };
