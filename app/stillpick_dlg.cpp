@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <array>
 
 #include "app/about_dlg.h"
@@ -179,6 +180,8 @@ void CStillpickDlg::OnExportEnded() {
         return;
     }
     m_run.OnEnded();
+    // A walk past the movie's last frames (they read empty) leaves the position inside it.
+    m_bar.m_curFrame = std::clamp(m_bar.m_curFrame.load(), 0, std::max(0, m_bar.m_maxFrame));
     m_bar.SetText("");
     m_bar.update();
     UpdateRunButtons();
