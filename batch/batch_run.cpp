@@ -14,8 +14,8 @@
 #include "batch/movie_export.h"
 #include "batch/output_folders.h"
 #include "export/image_files.h"
+#include "export/output_folder.h"
 #include "export/settings_file.h"
-#include "source/output_folder.h"
 
 namespace {
 

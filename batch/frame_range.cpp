@@ -14,6 +14,6 @@ std::optional<FrameSpan> SpanOfMovie(std::optional<int> from, std::optional<int>
 }
 
 WalkRange WalkRangeOf(const FrameSpan& span, int step) {
-    // The walk stops before its end mark, so the mark stands one past the last frame.
-    return WalkRange{span.first, span.last + 1, step};
+    // The walk's end mark is its last frame.
+    return WalkRange{span.first, span.last, step};
 }

@@ -1,6 +1,7 @@
 // Exporting one movie of a batch.
 #include "batch/movie_export.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "batch/frame_range.h"
@@ -21,7 +22,7 @@ class ProgressDisplay final : public WalkDisplay {
 public:
     explicit ProgressDisplay(MovieProgress& progress) : m_progress(progress) {}
     void ShowFrame(const cv::Mat&) override {}
-    // Called once for every frame kept, just before it is written.
+    // Called once for every image written.
     void ShowText(std::string) override { ++m_progress.images; }
     void RepaintBar() override {}
 
@@ -29,16 +30,13 @@ private:
     MovieProgress& m_progress;
 };
 
-// The image that could not be written and why, when the walk met one.
-struct WriteFailure {
-    std::string file;
-    std::string reason;
-};
-
-// The one place that learns from the walk's result whether an image failed. The walk does not
-// report failed writes yet: every kept frame counts as written.
-std::optional<WriteFailure> WriteFailureOf(const WalkResult&) {
-    return std::nullopt;
+// The one place that learns from the walk whether an image could not be written, and why.
+std::optional<WriteFailure> WriteFailureOf(const WalkResult& result,
+                                           const ImageFileTarget& target) {
+    if (!result.failed) {
+        return std::nullopt;
+    }
+    return target.Failure().value_or(WriteFailure{"", "理由は不明です"});
 }
 
 }  // namespace
@@ -47,9 +45,9 @@ ProgressFigures MovieProgress::Figures(Clock::time_point now) const {
     ProgressFigures figures;
     figures.images = images;
     const int start = first;
-    figures.total = endMark - start;
-    figures.walked = state >= Walking ? std::min(position - start, figures.total) : 0;
+    figures.total = last - start + 1;
     if (state >= Walking) {
+        figures.walked = std::clamp(position - start, 0, figures.total);
         const Clock::time_point began{Clock::duration(walkStarted.load())};
         figures.seconds = std::chrono::duration<double>(now - began).count();
     }
@@ -101,25 +99,25 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie));
     ProgressDisplay display(progress);
 
-    const WalkRange range = WalkRangeOf(*span, step);
-    progress.first = range.firstFrame;
-    progress.position = range.firstFrame;
-    progress.endMark = range.endMark;
+    progress.first = span->first;
+    progress.last = span->last;
+    progress.position = span->first;
     const Clock::time_point began = Clock::now();
     progress.walkStarted = began.time_since_epoch().count();
     progress.state = MovieProgress::Walking;
-    const WalkResult result = WalkFrames(capture, range, shared, target, display);
+    const WalkResult result =
+        WalkFrames(capture, WalkRangeOf(*span, step), shared, target, display);
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
     summary.images = result.kept;
-    summary.walked = std::min(result.lastIndex, range.endMark) - range.firstFrame;
+    summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
 
-    if (const std::optional<WriteFailure> failure = WriteFailureOf(result)) {
-        log.Add(task.movie + ": 画像を書き込めません: " + failure->file + " (" + failure->reason +
-                ")");
-        summary.images = std::max(0, result.kept - 1);
+    if (const std::optional<WriteFailure> failure = WriteFailureOf(result, target)) {
+        log.Add(task.movie + ": 画像を書き出せませんでした: " + failure->path + " (" +
+                failure->reason + ")");
         return summary;
     }
+    // Stopped before the last frame was read: the images written so far are whole.
     summary.status =
-        result.lastIndex < range.endMark && stop ? MovieStatus::Interrupted : MovieStatus::Done;
+        stop && result.lastIndex <= span->last ? MovieStatus::Interrupted : MovieStatus::Done;
     return summary;
 }

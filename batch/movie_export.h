@@ -19,7 +19,7 @@ struct MovieProgress {
     std::atomic<int> position{0};  // the frame the walk reads next
     // Set before the state becomes Walking.
     std::atomic<int> first{0};
-    std::atomic<int> endMark{0};
+    std::atomic<int> last{0};  // included
     std::atomic<std::chrono::steady_clock::rep> walkStarted{0};
 
     // The figures as they stand, `now` on the steady clock.

@@ -36,7 +36,8 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
         return answer;
     }
     std::vector<std::string> images;
-    if (ListImageFiles(folder, images, "") == 0 || m_policy == EarlierImages::Keep) {
+    // The kind this batch writes counts too: its images would be replaced, as in the dialog.
+    if (ListImageFiles(folder, images, "", g_imageExt) == 0 || m_policy == EarlierImages::Keep) {
         return answer;
     }
     if (m_policy == EarlierImages::Refuse) {

@@ -1,6 +1,7 @@
 // The walk over a frame range that both run workers share.
 #include "export/frame_walk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -38,11 +39,13 @@ std::string ProgressText(const char* unit, int count, int index, int start, int 
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display) {
     WalkResult result;
+    // Below the largest int, so that the saturating advance always leaves the range.
+    const int lastFrame = std::min(range.lastFrame, INT_MAX - 1);
     int index = range.firstFrame;
     int lastKept = range.firstFrame;
     cv::Mat frame;
     capture.SeekFrame(index);
-    while (index < range.endMark) {
+    while (index <= lastFrame) {
         capture.Read(frame);
         if (shared.stopped) {
             break;
@@ -63,21 +66,27 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         if (index == start ||
             static_cast<long long>(index) >= static_cast<long long>(lastKept) + range.step ||
             shared.saveNow) {
+            shared.saveNow = false;
+            if (!target.Keep(frame, index)) {
+                result.failed = true;
+                break;
+            }
             ++result.kept;
             display.ShowText(
-                ProgressText(target.CountUnit(), result.kept, index, start, range.endMark));
-            target.Keep(frame, index);
+                ProgressText(target.CountUnit(), result.kept, index, start, lastFrame));
             lastKept = index;
-            shared.saveNow = false;
         }
 
         if (shared.fastMode) {
             index = Advance(index, range.step);
-            capture.SeekFrame(index);
+            // Past the end mark there is nothing more to read.
+            if (index <= lastFrame) {
+                capture.SeekFrame(index);
+            }
         } else {
-            ++index;
+            index = Advance(index, 1);
         }
-        shared.position = index;
+        shared.position = std::min(index, lastFrame);
         display.RepaintBar();
         // The walk keeps no frame past its turn; the next read fills a buffer of its own.
         frame.release();

@@ -1,8 +1,12 @@
 // Kept frames written as image files.
 #include "export/image_target.h"
 
-#include "export/image_files.h"
-
-void ImageFileTarget::Keep(const cv::Mat& frame, int index) {
-    WriteImage(MakeImagePath(m_folder, m_namePart, index), frame);
+bool ImageFileTarget::Keep(const cv::Mat& frame, int index) {
+    const std::string path = MakeImagePath(m_folder, m_namePart, index);
+    std::string reason;
+    if (WriteImage(path, frame, &reason)) {
+        return true;
+    }
+    m_failure = WriteFailure{path, reason};
+    return false;
 }

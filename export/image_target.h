@@ -2,9 +2,11 @@
 // skipped, and the progress counts images ("枚").
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "export/frame_walk.h"
+#include "export/image_files.h"
 
 class ImageFileTarget final : public WalkTarget {
 public:
@@ -14,10 +16,13 @@ public:
 
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     const char* CountUnit() const override { return "枚"; }
-    // A failed write is not reported; the run goes on and the image still counts.
-    void Keep(const cv::Mat& frame, int index) override;
+    // False when the image could not be written; Failure() then tells which and why.
+    bool Keep(const cv::Mat& frame, int index) override;
+
+    const std::optional<WriteFailure>& Failure() const { return m_failure; }
 
 private:
     std::string m_folder;
     std::string m_namePart;
+    std::optional<WriteFailure> m_failure;
 };

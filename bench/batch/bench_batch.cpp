@@ -146,7 +146,7 @@ double TimeDialogRun(CStillpickDlg& dialog, int frames, int interval, int fastMo
     dialog.m_interval = interval;
     dialog.m_fastMode = fastMode;
     dialog.m_bar.m_startFrame = 0;
-    dialog.m_bar.m_endFrame = frames;
+    dialog.m_bar.m_endFrame = frames - 1;
     dialog.UpdateData(false);
     const Clock::time_point start = Clock::now();
     dialog.OnStartExport();

@@ -67,7 +67,10 @@ class CopyTarget final : public WalkTarget {
 public:
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     const char* CountUnit() const override { return "枚"; }
-    void Keep(const cv::Mat& frame, int) override { frame.copyTo(m_copy); }
+    bool Keep(const cv::Mat& frame, int) override {
+        frame.copyTo(m_copy);
+        return true;
+    }
 
 private:
     cv::Mat m_copy;

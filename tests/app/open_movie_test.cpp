@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "app/stillpick_dlg.h"
+#include "export/output_folder.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
-#include "source/output_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/export/run_support.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -310,6 +311,67 @@ TEST(BatchExport, FailuresAreNamedAndTheOtherMoviesStillDone) {
     EXPECT_FALSE(std::filesystem::exists(temp / "missing_images"));
 }
 
+TEST(BatchExport, AnImageThatCannotBeWrittenIsNamedWithItsReason) {
+    TempFolder temp;
+    const std::string blocked =
+        WriteIndexedMovie(temp.Path(), "blocked", MovieRecipe{.frames = 12});
+    const std::string good = WriteIndexedMovie(temp.Path(), "good", MovieRecipe{.frames = 12});
+    // A folder stands where the image of frame 4 would go; it is no earlier image.
+    const std::filesystem::path folder = temp.Path() / "blocked_images";
+    std::filesystem::create_directories(folder / "blocked_000004.jpg");
+    const Result result = Stillpick({"--export", "--every", "4", blocked, good});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, blocked + ": 画像を書き出せませんでした: " +
+                                         (folder / "blocked_000004.jpg").string() + " ("))
+        << result.err;
+    EXPECT_TRUE(Contains(result.out, blocked + ": 失敗 (1 枚書き出し済み)")) << result.out;
+    EXPECT_EQ(CheckedImageIndices(folder, "blocked", "jpg"), Indices{0});
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "good_images", "good", "jpg"), Grid(0, 11, 4));
+}
+
+// A file system of 256 KiB, mounted for the test (skipped where mounting is not allowed).
+class FullFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mountPoint = temp.Path() / "small";
+        std::filesystem::create_directories(mountPoint);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=256k"), QStringLiteral("tmpfs"),
+                     QString::fromStdString(mountPoint.string())});
+        mounted = mount.waitForFinished(kProcessLimitMs) &&
+                  mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        if (!mounted) {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+    }
+    void TearDown() override {
+        if (mounted) {
+            QProcess::execute(QStringLiteral("umount"),
+                              {QString::fromStdString(mountPoint.string())});
+        }
+    }
+    TempFolder temp;
+    std::filesystem::path mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(FullFileSystem, AFullFolderStopsTheMovieAndLeavesOnlyWholeImages) {
+    // 640 x 480 frames at JPEG quality 100: the file system holds a few of them at most.
+    const std::string movie = WriteIndexedMovie(
+        temp.Path(), "big", MovieRecipe{.frames = 40, .width = 640, .height = 480});
+    const Result result =
+        Stillpick({"--export", "--every", "1", "--out", mountPoint.string(), movie});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(
+        Contains(result.err, movie + ": 画像を書き出せませんでした: " + mountPoint.string()))
+        << result.err;
+    const Indices written = CheckedImageIndices(mountPoint, "big", "jpg");
+    EXPECT_LT(written.size(), 40u);
+    EXPECT_EQ(FileNames(mountPoint).size(), written.size()) << "nothing but whole images";
+}
+
 TEST(BatchExport, MoviesOfOneNameIntoOneFolderAreNotMixed) {
     TempFolder temp;
     std::filesystem::create_directories(temp.Path() / "a");
@@ -353,9 +415,8 @@ TEST(BatchExport, AnInterruptLeavesOnlyWholeImages) {
     process.start(QStringLiteral(STILLPICK_EXECUTABLE),
                   Arguments({"--export", "--every", "1", movie}));
     ASSERT_TRUE(process.waitForStarted());
-    const bool writing =
-        QTest::qWaitFor([&] { return std::filesystem::exists(out) && FileNames(out).size() >= 3; },
-                        kProcessLimitMs);
+    const bool writing = QTest::qWaitFor(
+        [&] { return std::filesystem::exists(out) && FileNames(out).size() >= 3; }, kEventWaitMs);
     ASSERT_TRUE(writing);
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
     ASSERT_TRUE(process.waitForFinished(kProcessLimitMs));

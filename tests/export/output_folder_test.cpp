@@ -103,7 +103,8 @@ TEST_F(OutputFolder, EnsureOutputFolder) {
         {temp / "new/", true, false},
         {temp / "missing/deeper", false, true},
         {"", false, true},
-        {temp / "file", true, false},
+        // A file of that name is no folder to write into.
+        {temp / "file", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -151,8 +152,10 @@ TEST_F(OutputFolder, EarlierImagesAreDeletedOnlyOnYes) {
         EXPECT_EQ(dialog.CheckExistingImages(), c.result);
 
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text,
-                  "出力先フォルダに既存のJpgファイルがあります\n削除しますか？");
+        // What a Yes deletes, by kind.
+        EXPECT_EQ(
+            prompts.messages[0].text,
+            "出力先フォルダに既存の画像ファイルが2個あります（jpg 1個、png 1個）\n削除しますか？");
         EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Question);
         Texts remaining;

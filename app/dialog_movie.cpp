@@ -2,14 +2,14 @@
 #include <opencv2/core.hpp>
 
 #include "app/stillpick_dlg.h"
+#include "export/output_folder.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
-#include "source/output_folder.h"
 
 bool CStillpickDlg::OpenMovie() {
     SetStopped(true);
     // A running worker owns the capture until it has ended.
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
     m_prevMoviePath = m_moviePath;
     if (g_capture.IsOpened()) {
         g_capture.Release();
