@@ -101,6 +101,14 @@ void Demuxer::Close() {
     m_stream = -1;
 }
 
+bool Demuxer::SeeksByPosition() const {
+    if (m_format == nullptr || (m_format->iformat->flags & AVFMT_NO_BYTE_SEEK)) {
+        return false;
+    }
+    const std::string_view name = m_format->iformat->name;
+    return name == "mpegts" || name == "mpeg";
+}
+
 AVStream* Demuxer::Stream() const {
     return m_format != nullptr && m_stream >= 0 ? m_format->streams[m_stream] : nullptr;
 }

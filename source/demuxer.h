@@ -33,6 +33,10 @@ public:
     AVFormatContext* Format() const { return m_format; }
     int StreamIndex() const { return m_stream; }
     AVStream* Stream() const;
+    // True for containers without an index, such as MPEG transport and program streams: a seek by
+    // timestamp searches the file by its clock and lands where it likes, a seek to a packet's
+    // byte position lands on that packet.
+    bool SeeksByPosition() const;
     // The decoder for the picked stream.
     const AVCodec* Decoder() const { return m_decoder; }
 

@@ -94,7 +94,7 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
                               : FrameTable::Picture::Unknown;
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_table.AddPacket(OrNone(packet->pts), OrNone(packet->dts),
-                                  (packet->flags & AV_PKT_FLAG_KEY) != 0, picture);
+                                  (packet->flags & AV_PKT_FLAG_KEY) != 0, picture, packet->pos);
                 if (++sinceWake == kPacketsPerWake) {
                     sinceWake = 0;
                     m_changed.notify_all();

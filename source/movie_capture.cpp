@@ -443,11 +443,15 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
     m_countedFromStart = false;
     const int64_t target =
         m_scan.Read([&](const FrameTable& table) { return table.Timestamp(anchor); });
+    // A landing on a frame that the table knows shows that the timestamps agree, only the seek
+    // went too far.
+    bool landedOnKnownFrame = false;
     for (int attempt = 0; attempt < 3 && keyframe >= 0; ++attempt) {
-        const int64_t start =
-            m_scan.Read([&](const FrameTable& table) { return table.Timestamp(keyframe); });
+        const auto [start, position] = m_scan.Read([&](const FrameTable& table) {
+            return std::pair(table.Timestamp(keyframe), table.KeyframePosition(keyframe));
+        });
         ++m_counters.jumps;
-        if (!m_decoder->SeekBefore(start)) {
+        if (!m_decoder->SeekToKeyframe(start, position)) {
             break;
         }
         while (m_decoder->DecodeNext()) {
@@ -458,6 +462,9 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
                 m_decoded = true;
                 return true;
             }
+            landedOnKnownFrame = landedOnKnownFrame || m_scan.Read([&](const FrameTable& table) {
+                return timestamp != FrameTable::kNoTimestamp && table.IndexOf(timestamp) >= 0;
+            });
             if (timestamp == FrameTable::kNoTimestamp || timestamp > target) {
                 break;
             }
@@ -468,8 +475,10 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
         keyframe = m_scan.Read(
             [&](const FrameTable& table) { return table.KeyframeAtOrBefore(keyframe - 1); });
     }
-    // The timestamps do not lead to the frame: from now on frames are counted from the start.
-    m_tableAgrees = false;
+    if (!landedOnKnownFrame) {
+        // The timestamps do not lead to the frame: from now on frames are counted from the start.
+        m_tableAgrees = false;
+    }
     return false;
 }
 

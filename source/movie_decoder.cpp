@@ -236,15 +236,19 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
     return true;
 }
 
-bool MovieDecoder::SeekBefore(int64_t timestamp) {
+bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position) {
     if (m_codec == nullptr) {
         return false;
     }
     m_hasFrame = false;
     AVFormatContext* format = m_demuxer.Format();
     const int stream = m_demuxer.StreamIndex();
-    if (av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) < 0) {
+    const bool sought =
+        position >= 0 && m_demuxer.SeeksByPosition()
+            ? av_seek_frame(format, -1, position, AVSEEK_FLAG_BYTE) >= 0
+            : av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
+                  avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
+    if (!sought) {
         return false;
     }
     avcodec_flush_buffers(m_codec);

@@ -56,9 +56,11 @@ public:
     int64_t Timestamp() const;
     // The current frame, upright; false when there is none.
     bool Convert(cv::Mat& picture);
-    // Moves the stream to the last keyframe whose timestamp is at or before `timestamp`;
-    // decoding then resumes from a keyframe. False when the stream cannot seek.
-    bool SeekBefore(int64_t timestamp);
+    // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
+    // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
+    // resumes from a keyframe. One seek of the demuxer: by position in a container without an
+    // index, by timestamp in the others. False when the stream cannot seek.
+    bool SeekToKeyframe(int64_t timestamp, int64_t position);
 
 private:
     bool ReadPacket();

@@ -32,7 +32,7 @@ std::filesystem::path WritePipedMovie(const std::filesystem::path& folder, const
     }
     bool written = true;
     for (int i = 0; i < recipe.frames && written; ++i) {
-        const cv::Mat frame = MakeIndexedFrame(i, recipe.width, recipe.height);
+        const cv::Mat frame = MakeIndexedFrame(recipe.firstIndex + i, recipe.width, recipe.height);
         const cv::Mat whole = frame.isContinuous() ? frame : frame.clone();
         const size_t bytes = whole.total() * whole.elemSize();
         written = std::fwrite(whole.data, 1, bytes, pipe) == bytes;

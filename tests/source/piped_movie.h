@@ -9,6 +9,7 @@ namespace testing_support {
 
 struct PipedMovieRecipe {
     int frames = 300;
+    int firstIndex = 0;  // the index the first frame carries
     int width = 640;
     int height = 360;
     double fps = 30.0;
@@ -19,8 +20,8 @@ struct PipedMovieRecipe {
     std::string options;
 };
 
-// Writes the movie, frame i carrying index i, and returns its path (folder/name + extension);
-// throws when ffmpeg fails.
+// Writes the movie, frame i carrying index firstIndex + i, and returns its path (folder/name +
+// extension); throws when ffmpeg fails.
 std::filesystem::path WritePipedMovie(const std::filesystem::path& folder, const std::string& name,
                                       const PipedMovieRecipe& recipe);
 
