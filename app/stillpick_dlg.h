@@ -11,6 +11,7 @@
 #include "export/run_lifecycle.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
+#include "source/open_problem.h"
 #include "timeline/bar_ctrl.h"
 #include "view/cv_wrapper.h"
 
@@ -119,6 +120,11 @@ private:
     void ShowProblem(const std::string& text);
     void OnExportProgress();
     void OnExportEnded();
+    // Tells the user why the movie at m_moviePath did not open; the open movie stays open, and
+    // its path comes back into the field. Always false.
+    bool RefuseMovie(OpenProblem problem);
 
+    // The path of the movie g_capture has open.
+    std::string m_openMoviePath;
     bool m_inFocusHandler = false;
 };

@@ -9,6 +9,7 @@
 #include "export/image_files.h"
 #include "export/image_target.h"
 #include "source/movie_capture.h"
+#include "source/open_problem.h"
 
 namespace {
 
@@ -59,10 +60,13 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     MovieSummary summary{task.movie, task.folder, MovieStatus::Failed};
     progress.state = MovieProgress::Opening;
     MovieCapture capture;
-    if (!capture.Open(task.movie)) {
-        log.Add("動画ファイルを開けません: " + task.movie);
+    OpenProblem problem = OpenProblem::None;
+    if (!capture.Open(task.movie, &problem)) {
+        log.Add("動画ファイルを開けません: " + task.movie + " (" + OpenProblemText(problem) + ")");
         return summary;
     }
+    // A stop cuts a slow read short.
+    capture.SetInterruptFlag(&stop);
     // The whole movie's last frame is known once its frames have been counted.
     while (!capture.WaitForFrameTable(kTableWaitSlice)) {
         if (stop) {

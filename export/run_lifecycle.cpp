@@ -42,10 +42,13 @@ void RunLifecycle::OnEnded() {
 }
 
 WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target) {
+    // A stop request also cuts short a slow read or a long seek inside the capture.
+    g_capture.SetInterruptFlag(&m_stopped);
     HandoffDisplay display(m_handoff, m_receiver);
     const WalkResult result =
         WalkFrames(g_capture, {job.firstFrame, job.lastFrame, job.step}, m_shared, target, display);
     display.Finish();
+    g_capture.SetInterruptFlag(nullptr);
     return result;
 }
 

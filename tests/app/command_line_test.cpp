@@ -9,6 +9,7 @@
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
+#include "source/open_problem.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -115,10 +116,13 @@ TEST_F(MovieAtStart, OpensAsATypedPath) {
     EXPECT_EQ(testing_support::ReadFrameIndex(dialog.m_view.Image()), 0);
 }
 
-TEST_F(MovieAtStart, AFileThatDoesNotOpenIsTreatedAsATypedOne) {
+TEST_F(MovieAtStart, AFileThatDoesNotOpenIsReportedAsATypedOne) {
     const std::string missing = temp / "missing.mp4";
     OpenMovieAtStart(dialog, missing);
     EXPECT_FALSE(g_capture.IsOpened());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "動画ファイルを開けません\n" + missing + "\n" +
+                                            OpenProblemText(OpenProblem::Missing));
     EXPECT_EQ(dialog.GetDlgItemText(IDC_MOVIE_PATH), missing);
     // Leaving the edit again without a change does not try again, as with a typed path.
     EXPECT_EQ(dialog.m_prevMoviePath, missing);

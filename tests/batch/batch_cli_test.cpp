@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "source/open_problem.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
@@ -297,8 +298,13 @@ TEST(BatchExport, FailuresAreNamedAndTheOtherMoviesStillDone) {
     const Result result = Stillpick(
         {"--export", "--jobs", "2", "--every", "5", notAMovie, good, missing, blocked, also});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + notAMovie)) << result.err;
-    EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + missing)) << result.err;
+    // The reasons are the capture's own, as the dialog shows them.
+    EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + notAMovie + " (" +
+                                         OpenProblemText(OpenProblem::NotAMovie) + ")"))
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + missing + " (" +
+                                         OpenProblemText(OpenProblem::Missing) + ")"))
+        << result.err;
     EXPECT_TRUE(Contains(result.err,
                          blocked + ": 出力先フォルダが開けません: " + (temp / "blocked_images")))
         << result.err;

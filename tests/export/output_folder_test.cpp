@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/stillpick_dlg.h"
+#include "export/output_folder.h"
 #include "res/resource.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
@@ -190,6 +191,24 @@ TEST_F(OutputFolder, TheQuestionIsAskedOnlyWhenImagesAreThere) {
         prompts.messages.clear();
         EXPECT_EQ(dialog.CheckExistingImages(), !c.asked);  // the scripted answer is Cancel
         EXPECT_EQ(prompts.messages.size(), c.asked ? 1u : 0u);
+    }
+}
+
+TEST(ProposeOutputFolder, RemovesTheLastFourCharacters) {
+    const struct {
+        const char* movie;
+        const char* folder;
+    } cases[] = {
+        {"/v/clip.mp4", "/v/clip_images"},
+        {"/v/clip.mpeg", "/v/clip._images"},
+        {"/v/clip.ts", "/v/cli_images"},
+        {"/v/動画.ts", "/v/動_images"},
+        {"/v/映像ファイル.動画", "/v/映像ファイ_images"},
+        {"abc", "_images"},
+        {"", "_images"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProposeOutputFolder(c.movie), c.folder) << c.movie;
     }
 }
 
