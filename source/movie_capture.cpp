@@ -262,12 +262,7 @@ bool MovieCapture::Read(cv::Mat& frame) {
         ++m_nextIndex;
         return true;
     }
-    const Outcome outcome = Reach(m_nextIndex);
-    if (outcome == Outcome::Undecodable) {
-        ++m_nextIndex;
-        return false;
-    }
-    if (outcome != Outcome::Reached) {
+    if (!ReachNext()) {
         return false;
     }
     // A frame of another size than the movie's comes from a damaged or spliced stream.
@@ -275,9 +270,7 @@ bool MovieCapture::Read(cv::Mat& frame) {
     if (!converted) {
         frame.release();
     }
-    m_decoded = false;
-    ++m_decoderNext;
-    ++m_nextIndex;
+    StepPast();
     return converted;
 }
 
@@ -292,18 +285,25 @@ bool MovieCapture::Grab() {
         ++m_nextIndex;
         return true;
     }
+    if (!ReachNext()) {
+        return false;
+    }
+    StepPast();
+    return true;
+}
+
+bool MovieCapture::ReachNext() {
     const Outcome outcome = Reach(m_nextIndex);
     if (outcome == Outcome::Undecodable) {
         ++m_nextIndex;
-        return false;
     }
-    if (outcome != Outcome::Reached) {
-        return false;
-    }
+    return outcome == Outcome::Reached;
+}
+
+void MovieCapture::StepPast() {
     m_decoded = false;
     ++m_decoderNext;
     ++m_nextIndex;
-    return true;
 }
 
 bool MovieCapture::StopRequested() {
