@@ -51,10 +51,12 @@ TableView ViewFor(const FrameTable& table, int index) {
 }
 
 // Opens the movie with one of OpenCV's readers, once it has delivered a first frame of the size
-// it states. Only the readers of movie files are asked: the image-sequence reader would take a
-// picture file for a movie, and the others read cameras and pipelines, not files.
+// it states. Only OpenCV's own reader of MJPEG in AVI is asked: its FFmpeg reader decodes with
+// the same libraries as the decoder, without the decoder's limit to local files; its
+// image-sequence reader would take a picture file for a movie; the others read cameras and
+// pipelines, not files.
 std::unique_ptr<cv::VideoCapture> OpenWithOpenCv(const std::string& path) {
-    for (const cv::VideoCaptureAPIs api : {cv::CAP_FFMPEG, cv::CAP_OPENCV_MJPEG}) {
+    for (const cv::VideoCaptureAPIs api : {cv::CAP_OPENCV_MJPEG}) {
         if (!cv::videoio_registry::hasBackend(api)) {
             continue;
         }
