@@ -32,6 +32,7 @@ struct MovieTask {
 };
 
 // Exports one movie. Messages (Japanese, naming the movie, the file and the reason) go to
-// `log`; `stop` ends the walk after its next read, leaving only whole images.
+// `log`; `stop` ends the walk at its next read (a slow read is cut short), leaving only whole
+// images.
 MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, OutputFolders& folders,
                          const std::atomic<bool>& stop, MovieProgress& progress, MessageLog& log);
