@@ -10,8 +10,6 @@
 
 namespace {
 
-// After each shown frame, so that the user-interface thread gets its turn.
-constexpr std::chrono::milliseconds kAfterFrame{1};
 // After an empty frame, which a damaged stretch of a movie can bring many of in a row.
 constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
@@ -19,6 +17,13 @@ constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 int Advance(int index, int step) {
     const long long next = static_cast<long long>(index) + step;
     return next > INT_MAX ? INT_MAX : static_cast<int>(next);
+}
+
+// The save test: the frame at `index` is kept.
+bool Kept(int index, int start, int lastKept, const WalkRange& range, const WalkShared& shared) {
+    return index == start ||
+           static_cast<long long>(index) >= static_cast<long long>(lastKept) + range.step ||
+           shared.saveNow;
 }
 
 }  // namespace
@@ -43,11 +48,17 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     cv::Mat frame;
     capture.SeekFrame(index);
     while (index < range.endMark) {
-        capture.Read(frame);
+        // Every frame is decoded; only the frames shown or kept are converted into pictures.
+        bool present = capture.Grab();
         if (shared.stopped) {
             break;
         }
-        if (frame.empty()) {
+        const int following = shared.fastMode ? Advance(index, range.step) : index + 1;
+        const bool show = present && display.WantsFrame(following >= range.endMark);
+        if (show) {
+            present = capture.RetrieveGrabbed(frame);
+        }
+        if (!present) {
             if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
                 break;
             }
@@ -56,13 +67,22 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             continue;
         }
 
-        display.ShowFrame(frame);
-        std::this_thread::sleep_for(kAfterFrame);
+        if (show) {
+            // A frame that is likely to be kept is shown from a copy of its own.
+            const bool likelyKept = Kept(index, shared.startMark, lastKept, range, shared);
+            display.ShowFrame(likelyKept ? frame.clone() : std::move(frame));
+            // The window has a thread of its own, and the hand-off keeps what showing costs it
+            // small; giving up the rest of this time slice lets it draw at once on a busy core,
+            // where a fixed pause would hold the walk for milliseconds on every frame.
+            std::this_thread::yield();
+        }
 
         const int start = shared.startMark;
-        if (index == start ||
-            static_cast<long long>(index) >= static_cast<long long>(lastKept) + range.step ||
-            shared.saveNow) {
+        if (Kept(index, start, lastKept, range, shared)) {
+            if (frame.empty()) {
+                // Not converted yet, or handed to the display.
+                capture.RetrieveGrabbed(frame);
+            }
             ++result.kept;
             display.ShowText(
                 ProgressText(target.CountUnit(), result.kept, index, start, range.endMark));

@@ -45,9 +45,12 @@ public:
 class WalkDisplay {
 public:
     virtual ~WalkDisplay() = default;
-    // The display may keep a reference to the frame on the walk's thread: the walk never writes
-    // into a frame it has shown, as every read fills a new buffer.
-    virtual void ShowFrame(const cv::Mat& frame) = 0;
+    // Whether a frame shown now would reach the screen. A frame that is not kept is converted
+    // into a picture only when the display wants it. `last`: no frame of the range follows.
+    virtual bool WantsFrame(bool /*last*/) { return true; }
+    // Shows a frame that the display wanted. The walk hands over its only reference to the
+    // frame's buffer and never touches that buffer again.
+    virtual void ShowFrame(cv::Mat&& frame) = 0;
     virtual void ShowText(std::string text) = 0;
     // The position moved.
     virtual void RepaintBar() = 0;
@@ -59,9 +62,10 @@ struct WalkResult {
 };
 
 // Walks the range: seeks to the first frame, then reads turn by turn until the end mark or a
-// stop request. Every frame read is shown; a frame is kept when its index is the start mark's
-// present value, when it lies at least a step past the last kept frame, or on a save request.
-// Normal mode reads on frame by frame; fast mode seeks a step ahead after each frame.
+// stop request. Every frame read is offered to the display; a frame is kept when its index is
+// the start mark's present value, when it lies at least a step past the last kept frame, or on
+// a save request. Normal mode reads on frame by frame; fast mode seeks a step ahead after each
+// frame. Frames are decoded one by one but converted to pictures only when kept or shown.
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);
 

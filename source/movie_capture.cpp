@@ -325,3 +325,16 @@ bool MovieCapture::Restart() {
     m_decoderNext = 0;
     return true;
 }
+
+bool MovieCapture::RetrieveGrabbed(cv::Mat& frame) {
+    frame.release();
+    if (m_fallback.isOpened()) {
+        if (!m_fallback.retrieve(frame) || frame.empty()) {
+            frame.release();
+            return false;
+        }
+        return true;
+    }
+    // The decoder still holds the frame grabbed: nothing is decoded until the next grab or read.
+    return m_decoder.Convert(frame);
+}
