@@ -18,7 +18,7 @@ public:
     // Showing frames takes at most this share of the user-interface thread's processor time:
     // when a frame costs more to show (a large frame, a slow display), fewer frames are taken,
     // so that the window never takes the processor from the decoder.
-    static constexpr double kPreviewShare = 0.1;
+    static constexpr double kPreviewShare = 0.05;
     // However much showing costs, a frame is taken at least this often.
     static constexpr Clock::duration kLongestPreviewInterval = std::chrono::seconds(1);
 

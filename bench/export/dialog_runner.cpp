@@ -21,7 +21,8 @@ void RunEventsUntil(const std::function<bool()>& done) {
             loop.quit();
         }
     });
-    poll.start(5);
+    // Seldom enough to cost the user-interface thread next to nothing.
+    poll.start(20);
     if (!done()) {
         loop.exec();
     }

@@ -14,19 +14,35 @@ namespace {
 
 constexpr int kInterval = 60;
 
-// ffmpeg writing every 60th frame as JPEG at its quality 2; seconds, or a negative value when it
-// failed.
-double FfmpegSeconds(const std::filesystem::path& movie, const std::filesystem::path& out) {
+struct FfmpegFigures {
+    double seconds = -1.0;  // negative when it failed
+    double cpuSeconds = 0.0;
+};
+
+// ffmpeg writing every 60th frame as JPEG at its quality 2.
+FfmpegFigures RunFfmpeg(const std::filesystem::path& movie, const std::filesystem::path& out) {
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
+    FfmpegFigures figures;
     const Clock::time_point start = Clock::now();
-    const bool done =
-        RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i",
-                    movie.string(), "-vf", "select=not(mod(n\\," + std::to_string(kInterval) + "))",
-                    "-fps_mode", "passthrough", "-q:v", "2", (out / "%06d.jpg").string()});
-    const double seconds = SecondsSince(start);
+    const bool done = RunProgram(
+        {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i", movie.string(), "-vf",
+         "select=not(mod(n\\," + std::to_string(kInterval) + "))", "-fps_mode", "passthrough",
+         "-q:v", "2", (out / "%06d.jpg").string()},
+        {}, &figures.cpuSeconds);
+    if (done) {
+        figures.seconds = SecondsSince(start);
+    }
     std::filesystem::remove_all(out);
-    return done ? seconds : -1.0;
+    return figures;
+}
+
+double TotalCpu(const CpuByGroup& cpu) {
+    double total = 0.0;
+    for (const auto& [group, seconds] : cpu) {
+        total += seconds;
+    }
+    return total;
 }
 
 }  // namespace
@@ -47,18 +63,21 @@ bool PrintAgainstFfmpeg(const std::string& prefix, const std::filesystem::path& 
         const std::string at =
             prefix + "_gop" + std::to_string(keyframeInterval) + "_i" + std::to_string(kInterval);
         DialogRunner runner(movie, folder / (prefix + "_runs"), xServer);
-        double ffmpeg = 1e9;
+        FfmpegFigures ffmpeg;
+        ffmpeg.seconds = 1e9;
         RunFigures normal;
         RunFigures fast;
         normal.seconds = fast.seconds = 1e9;
         // The three take turns, so that a slow spell of the machine hits all of them.
         for (int i = 0; i < runs; ++i) {
-            const double ffmpegRun = FfmpegSeconds(movie, folder / (prefix + "_ffmpeg"));
-            if (ffmpegRun < 0) {
+            const FfmpegFigures ffmpegRun = RunFfmpeg(movie, folder / (prefix + "_ffmpeg"));
+            if (ffmpegRun.seconds < 0) {
                 std::fprintf(stderr, "ffmpeg failed on %s\n", movie.c_str());
                 return false;
             }
-            ffmpeg = std::min(ffmpeg, ffmpegRun);
+            if (ffmpegRun.seconds < ffmpeg.seconds) {
+                ffmpeg = ffmpegRun;
+            }
             for (const int mode : {0, 1}) {
                 const RunFigures run = runner.Run(0, frames, kInterval, mode);
                 if (run.images != expectedImages) {
@@ -71,11 +90,15 @@ bool PrintAgainstFfmpeg(const std::string& prefix, const std::filesystem::path& 
                 }
             }
         }
-        Print(at + "_ffmpeg_s", ffmpeg);
+        Print(at + "_ffmpeg_s", ffmpeg.seconds);
         Print(at + "_normal_s", normal.seconds);
         Print(at + "_fast_s", fast.seconds);
-        Print(at + "_normal_over_ffmpeg", normal.seconds / ffmpeg);
-        Print(at + "_fast_over_ffmpeg", fast.seconds / ffmpeg);
+        Print(at + "_normal_over_ffmpeg", normal.seconds / ffmpeg.seconds);
+        Print(at + "_fast_over_ffmpeg", fast.seconds / ffmpeg.seconds);
+        // Processor time does not depend on what else the machine runs, as the times do.
+        Print(at + "_ffmpeg_cpu_s", ffmpeg.cpuSeconds);
+        Print(at + "_normal_cpu_s", TotalCpu(normal.cpu));
+        Print(at + "_fast_cpu_s", TotalCpu(fast.cpu));
         for (const auto& [group, seconds] : normal.cpu) {
             Print(at + "_normal_cpu_" + group, seconds / normal.seconds);
         }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ std::string VariableName(const std::string& entry) {
 }  // namespace
 
 bool RunProgram(const std::vector<std::string>& arguments,
-                const std::vector<std::string>& extraEnvironment) {
+                const std::vector<std::string>& extraEnvironment, double* cpuSeconds) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -46,7 +47,13 @@ bool RunProgram(const std::vector<std::string>& arguments,
         return false;
     }
     int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool ended = wait4(child, &status, 0, &usage) == child;
+    if (cpuSeconds != nullptr) {
+        *cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool ProgramOnPath(const std::string& name) {

@@ -108,8 +108,8 @@ TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
         handoff.SetPreviewInterval(c.shortest);
         EXPECT_EQ(handoff.PreviewInterval(), c.shortest);
         // Showing a frame (the time from the Take that brought it to the next Take) costs 40 ms
-        // of this thread's time: at most a tenth of the thread goes to it, so frames come at
-        // least 0.2 s apart once the estimate has caught up.
+        // of this thread's time: at most a twentieth of the thread goes to it, so frames come at
+        // least 0.4 s apart once the estimate has caught up.
         for (int i = 0; i < 4; ++i) {
             handoff.OfferLastFrame(Frame(i));
             handoff.Take();
@@ -118,7 +118,7 @@ TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
             handoff.Take();
         }
         if (c.adapts) {
-            EXPECT_GE(handoff.PreviewInterval(), 200ms);
+            EXPECT_GE(handoff.PreviewInterval(), 400ms);
             EXPECT_LE(handoff.PreviewInterval(), ProgressHandoff::kLongestPreviewInterval);
         } else {
             EXPECT_EQ(handoff.PreviewInterval(), 0s);
