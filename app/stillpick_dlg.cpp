@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
 #include <array>
 
 #include "app/about_dlg.h"
@@ -42,7 +43,9 @@ constexpr std::array kCommands = {
 
 }  // namespace
 
-CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(), parent) {
+CStillpickDlg::CStillpickDlg(QWidget* parent)
+    : DialogBase(MainDialogTemplate(), parent),
+      m_run(m_stopped, m_bar.m_startFrame, m_bar.m_curFrame, m_fastMode, m_handoff, this) {
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameView(&m_view);
@@ -54,7 +57,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent) : DialogBase(MainDialogTemplate(),
 CStillpickDlg::~CStillpickDlg() {
     g_capture.SetFrameTableHandler(nullptr);
     StopNotifications();
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
 }
 
 bool CStillpickDlg::OnInitDialog() {
@@ -76,7 +79,8 @@ void CStillpickDlg::DoDataExchange(platform::DataExchange& exchange) {
 }
 
 void CStillpickDlg::UpdateRunButtons() {
-    EnableDlgItem(IDC_START_EXPORT, m_stopped);
+    // A stopped run's worker may still be writing: start comes back once it has really ended.
+    EnableDlgItem(IDC_START_EXPORT, m_stopped && m_run.State() == RunState::Idle);
     EnableDlgItem(IDC_ABORT_EXPORT, !m_stopped);
 }
 
@@ -129,12 +133,12 @@ void CStillpickDlg::OnOK() {
     if (!UpdateData(true)) {
         return;
     }
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
     EndDialog(QDialog::Accepted);
 }
 
 void CStillpickDlg::OnCancel() {
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
     EndDialog(QDialog::Rejected);
 }
 
@@ -145,18 +149,6 @@ void CStillpickDlg::OnAbout() {
 
 void CStillpickDlg::ShowContextMenu(QPoint screenPoint) {
     platform::TrackPopupMenu(PopupMenu(), screenPoint, this, [this](int id) { OnCommand(id); });
-}
-
-void CStillpickDlg::StartWorker(void (*procedure)(ExportJob*), ExportJob* job) {
-    m_worker.Start([procedure, job] { procedure(job); });
-}
-
-void CStillpickDlg::StopAndWaitForWorker() {
-    if (g_exporting) {
-        SetStopped(true);
-    }
-    m_worker.Join();
-    m_handoff.Take();
 }
 
 void CStillpickDlg::customEvent(QEvent* event) {
@@ -182,11 +174,20 @@ void CStillpickDlg::OnExportProgress() {
 }
 
 void CStillpickDlg::OnExportEnded() {
+    // The end of a run that opening a movie or closing has already waited for, arriving after a
+    // newer run started: that run's text and buttons stand.
+    if (g_exporting) {
+        return;
+    }
+    m_run.OnEnded();
+    // A walk past the movie's last frames (they read empty) leaves the position inside it.
+    m_bar.m_curFrame = std::clamp(m_bar.m_curFrame.load(), 0, std::max(0, m_bar.m_maxFrame));
     m_bar.SetText("");
     m_bar.update();
     UpdateRunButtons();
-    // A newer run may have started already; only an ended worker is joined here.
-    if (!g_exporting) {
-        m_worker.Join();
+    ReportRunEnd();
+    // A single-frame request that the run ended before reaching is carried out now.
+    if (g_saveNow.exchange(false)) {
+        OnExportOneFrame();
     }
 }

@@ -1,5 +1,5 @@
 // The main dialog: the working state of the tool, its bindings, the run state and the routing
-// of every command to its handler. The handlers live with their subsystems.
+// of every command to its handler. The handlers are defined in app/dialog_*.cpp by concern.
 #pragma once
 
 #include <QIcon>
@@ -8,9 +8,10 @@
 
 #include "export/export_job.h"
 #include "export/progress_handoff.h"
+#include "export/run_lifecycle.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
-#include "platform/worker_thread.h"
+#include "source/open_problem.h"
 #include "timeline/bar_ctrl.h"
 #include "view/cv_wrapper.h"
 
@@ -26,14 +27,14 @@ public:
     bool IsStopped() const { return m_stopped; }
     void UpdateRunButtons();
     // True from the start of a run until its end has been handled here and its worker joined.
-    bool HasWorker() const { return m_worker.IsStarted(); }
+    bool HasWorker() const { return m_run.State() != RunState::Idle; }
 
     void ShowContextMenu(QPoint screenPoint) override;
 
-    // Settings (app/)
+    // Settings
     void ReadSettings();
 
-    // Movie source (source/)
+    // Opening a movie
     bool OpenMovie();
     void OnBrowseMovie();
     void OnMoviePathSetFocus();
@@ -42,7 +43,7 @@ public:
     // The movie's frames have all been counted from their timestamps: the bar follows the count.
     void OnFrameCountKnown();
 
-    // Navigation and range commands (timeline/)
+    // Navigation and range commands
     void OnStepBack();
     void OnFrameBack();
     void OnFrameForward();
@@ -52,29 +53,29 @@ public:
     void OnGoToStart();
     void OnGoToEnd();
 
-    // Interval units (export/)
+    // Interval units
     int StepFrames() const;
     void OnToggleIntervalUnit();
     void OnIntervalKillFocus();
 
-    // Output folder and images (export/)
+    // Output folder and images
     void OnBrowseOutputFolder();
     void OnOpenOutputFolder();
     bool EnsureOutputFolder();
     bool CheckExistingImages();
 
-    // Continuous and single-frame export (export/)
+    // Continuous and single-frame export
     void OnStartExport();
     void OnAbortExport();
     void NormalizeRange();
     void OnExportOneFrame();
 
-    // Clip extraction test (clip/)
+    // Clip extraction test
     void OnClipTest();
 
     void OnAbout();
 
-    // Layout (app/)
+    // Layout
     void OnSize(int width, int height) override;
 
     // Working state, in the order of the bindings' owner.
@@ -92,6 +93,8 @@ public:
 
     // A run's hand-off slot; the worker fills it, the UI thread empties it.
     ProgressHandoff m_handoff;
+    // The worker of the continuous export or the clip test, and its run state.
+    RunLifecycle m_run;
 
 protected:
     bool OnInitDialog() override;
@@ -105,21 +108,23 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
-    friend void ExportThreadProc(ExportJob* job);
-    friend void ClipTestThreadProc(ExportJob* job);
-
-    // Starts a run's worker procedure with its job (g_exporting is set by the caller).
-    void StartWorker(void (*procedure)(ExportJob*), ExportJob* job);
-    // Asks a running worker to stop and waits for it to end; its leftovers in the hand-off
-    // slot are dropped so that nothing of it shows after the wait.
-    void StopAndWaitForWorker();
+    // The start checks that the continuous export and the clip test share, in order: no run may
+    // be active; the controls are taken into the members; the output folder must exist or be
+    // made; the question about earlier images must not be cancelled.
+    bool PrepareRun();
+    // Fills the job from the members and the marks as they stand and starts the run's worker.
+    void StartRun(void (*procedure)(ExportJob*), int step);
+    // After a run has been joined: tells the user what went wrong in it, if anything did.
+    void ReportRunEnd();
+    // A message box with the text and an exclamation mark.
+    void ShowProblem(const std::string& text);
     void OnExportProgress();
     void OnExportEnded();
+    // Tells the user why the movie at m_moviePath did not open; the open movie stays open, and
+    // its path comes back into the field. Always false.
+    bool RefuseMovie(OpenProblem problem);
 
-    platform::WorkerThread m_worker;
+    // The path of the movie g_capture has open.
+    std::string m_openMoviePath;
     bool m_inFocusHandler = false;
 };
-
-// The run workers: one walk over the frame range with what differs passed in.
-void ExportThreadProc(ExportJob* job);
-void ClipTestThreadProc(ExportJob* job);

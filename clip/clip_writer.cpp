@@ -35,13 +35,14 @@ ClipTarget::~ClipTarget() {
     }
 }
 
-void ClipTarget::Keep(const cv::Mat& frame, int) {
+bool ClipTarget::Keep(cv::Mat&& frame, int) {
     if (!m_writer.isOpened()) {
-        return;
+        return true;
     }
     try {
         m_writer.write(frame);
     } catch (const std::exception&) {
         // A frame the encoder refuses is left out of the clip.
     }
+    return true;
 }

@@ -27,7 +27,8 @@ public:
 
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::End; }
     const char* CountUnit() const override { return "フレーム"; }
-    void Keep(const cv::Mat& frame, int index) override;
+    // A frame the encoder refuses is left out of the clip; the walk goes on.
+    bool Keep(cv::Mat&& frame, int index) override;
 
 private:
     cv::VideoWriter m_writer;

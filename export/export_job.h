@@ -1,11 +1,11 @@
-// What a run's worker gets when it starts, and the events it posts to the dialog.
+// What a run's worker gets when it starts, and the events it posts to the user-interface thread.
 #pragma once
 
 #include <QEvent>
 #include <atomic>
 #include <string>
 
-class CStillpickDlg;
+class RunLifecycle;
 
 // A frame or progress text waits in the hand-off slot.
 inline const QEvent::Type WM_EXPORT_PROGRESS = static_cast<QEvent::Type>(QEvent::User + 1);
@@ -20,6 +20,11 @@ struct ExportJob {
     std::string folder;    // the output folder followed by one '/'
     int step = 1;          // at least 1
     int firstFrame = 0;
-    int endMark = 0;  // the walk stops before it
-    CStillpickDlg* dialog = nullptr;
+    int lastFrame = 0;  // the end mark: its frame is part of the range
+    // The run the job belongs to: the state the worker shares with the user-interface thread,
+    // and the way frames, texts and the end reach that thread.
+    RunLifecycle* run = nullptr;
 };
+
+// The continuous export's worker procedure; it owns the job.
+void ExportThreadProc(ExportJob* job);

@@ -1,9 +1,11 @@
 // The walk over a frame range that both run workers share.
 #include "export/frame_walk.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <deque>
 #include <thread>
 
 #include "source/movie_capture.h"
@@ -26,6 +28,32 @@ bool Kept(int index, int start, int lastKept, const WalkRange& range, const Walk
            shared.saveNow;
 }
 
+// The progress texts of kept frames, each shown once the target says its frame has settled, so
+// that no text counts a frame that may yet fail.
+class SettledTexts {
+public:
+    void Add(std::string text) {
+        m_waiting.push_back(std::move(text));
+        ++m_handedOver;
+    }
+    int HandedOver() const { return m_handedOver; }
+    // Shows the texts of the frames settled by now; returns how many frames have settled.
+    int ShowSettled(const WalkTarget& target, WalkDisplay& display) {
+        const int settled = std::min(target.Settled(m_handedOver), m_handedOver);
+        while (m_shown < settled) {
+            display.ShowText(std::move(m_waiting.front()));
+            m_waiting.pop_front();
+            ++m_shown;
+        }
+        return m_shown;
+    }
+
+private:
+    std::deque<std::string> m_waiting;
+    int m_handedOver = 0;
+    int m_shown = 0;
+};
+
 }  // namespace
 
 std::string ProgressText(const char* unit, int count, int index, int start, int end) {
@@ -43,18 +71,26 @@ std::string ProgressText(const char* unit, int count, int index, int start, int 
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display) {
     WalkResult result;
+    // Below the largest int, so that the saturating advance always leaves the range.
+    const int lastFrame = std::min(range.lastFrame, INT_MAX - 1);
     int index = range.firstFrame;
     int lastKept = range.firstFrame;
     cv::Mat frame;
+    SettledTexts texts;
     capture.SeekFrame(index);
-    while (index < range.endMark) {
+    while (index <= lastFrame) {
+        texts.ShowSettled(target, display);
+        if (target.Failed()) {
+            result.failed = true;
+            break;
+        }
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
         bool present = capture.Grab();
         if (shared.stopped) {
             break;
         }
-        const int following = shared.fastMode ? Advance(index, range.step) : index + 1;
-        const bool show = present && display.WantsFrame(following >= range.endMark);
+        const int following = Advance(index, shared.fastMode ? range.step : 1);
+        const bool show = present && display.WantsFrame(following > lastFrame);
         if (show) {
             present = capture.RetrieveGrabbed(frame);
         }
@@ -79,29 +115,39 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
 
         const int start = shared.startMark;
         if (Kept(index, start, lastKept, range, shared)) {
+            shared.saveNow = false;
             if (frame.empty()) {
                 // Not converted yet, or handed to the display.
                 capture.RetrieveGrabbed(frame);
             }
-            ++result.kept;
-            display.ShowText(
-                ProgressText(target.CountUnit(), result.kept, index, start, range.endMark));
-            target.Keep(frame, index);
+            if (!target.Keep(std::move(frame), index)) {
+                result.failed = true;
+                break;
+            }
+            texts.Add(
+                ProgressText(target.CountUnit(), texts.HandedOver() + 1, index, start, lastFrame));
+            texts.ShowSettled(target, display);
             lastKept = index;
-            shared.saveNow = false;
         }
 
         if (shared.fastMode) {
             index = Advance(index, range.step);
-            capture.SeekFrame(index);
+            // Past the end mark there is nothing more to read.
+            if (index <= lastFrame) {
+                capture.SeekFrame(index);
+            }
         } else {
-            ++index;
+            index = Advance(index, 1);
         }
-        shared.position = index;
+        shared.position = std::min(index, lastFrame);
         display.RepaintBar();
         // The walk keeps no frame past its turn; the next read fills a buffer of its own.
         frame.release();
     }
+    // The walk ends when every frame it kept has settled.
+    target.Finish();
+    result.kept = texts.ShowSettled(target, display);
+    result.failed = result.failed || target.Failed();
     result.lastIndex = index;
     return result;
 }

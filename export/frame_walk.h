@@ -13,8 +13,8 @@ class MovieCapture;
 
 struct WalkRange {
     int firstFrame = 0;
-    int endMark = 0;  // the walk stops before it; its own frame is never read
-    int step = 1;     // at least 1
+    int lastFrame = 0;  // the end mark: its frame is part of the range
+    int step = 1;       // at least 1
 };
 
 // The run state that the walk shares with the user-interface thread.
@@ -37,8 +37,18 @@ public:
     virtual EmptyFrame OnEmptyFrame() const = 0;
     // The word after the count in the progress text.
     virtual const char* CountUnit() const = 0;
-    // Where a kept frame goes. The frame is only lent for the call.
-    virtual void Keep(const cv::Mat& frame, int index) = 0;
+    // Where a kept frame goes. The walk hands over its only reference to the frame's buffer.
+    // False when it could not be kept (an image that could not be written): the walk then ends,
+    // and the target knows why.
+    virtual bool Keep(cv::Mat&& frame, int index) = 0;
+    // Of the `handedOver` frames kept so far, how many have reached their place for good, in the
+    // order they came (an image on disk); counts and texts follow only those. A target that
+    // keeps each frame within Keep has them all.
+    virtual int Settled(int handedOver) const { return handedOver; }
+    // True once a frame handed over earlier could not be kept: the walk then ends.
+    virtual bool Failed() const { return false; }
+    // Waits until every frame handed over has settled or failed: the walk's last step.
+    virtual void Finish() {}
 };
 
 // Where the walk's frames and progress go on their way to the screen. Never waits for the screen.
@@ -57,19 +67,22 @@ public:
 };
 
 struct WalkResult {
-    int kept = 0;       // frames handed to the target, failed writes included
-    int lastIndex = 0;  // the index the walk ended at
+    int kept = 0;         // frames the target has kept
+    int lastIndex = 0;    // the index the walk ended at
+    bool failed = false;  // the target could not keep a frame, and the walk ended there
 };
 
-// Walks the range: seeks to the first frame, then reads turn by turn until the end mark or a
-// stop request. Every frame read is offered to the display; a frame is kept when its index is
-// the start mark's present value, when it lies at least a step past the last kept frame, or on
-// a save request. Normal mode reads on frame by frame; fast mode seeks a step ahead after each
-// frame. Frames are decoded one by one but converted to pictures only when kept or shown.
+// Walks the range: seeks to the first frame, then reads turn by turn up to and including the end
+// mark's frame, until a stop request or a frame the target could not keep. Every frame read is
+// offered to the display; a frame is kept when its index is the start mark's present value, when it
+// lies at least a step past the last kept frame, or on a save request. The count and its text
+// follow a frame only once it is kept. Normal mode reads on frame by frame; fast mode seeks a step
+// ahead after each frame. The position is the frame the next turn reads, never past the end mark's
+// frame. Frames are decoded one by one but converted into pictures only when kept or shown.
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);
 
 // "<count> <unit> (<percent>%)" with percent = (index - start) / (end - start) x 100, rounded to
-// a whole number. When the start mark stands on the end mark there is no share to show, and the
-// text is the count alone: "<count> <unit>".
+// a whole number, `end` being the end mark's frame (100% there). When the start mark stands on the
+// end mark there is no share to show, and the text is the count alone: "<count> <unit>".
 std::string ProgressText(const char* unit, int count, int index, int start, int end);

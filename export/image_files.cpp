@@ -10,6 +10,8 @@
 
 #include "platform/file_ops.h"
 #include "platform/prompts.h"
+#include "platform/utf8_text.h"
+#include "platform/whole_file.h"
 
 std::string g_imageExt = "jpg";
 
@@ -17,27 +19,24 @@ namespace {
 
 constexpr std::array<const char*, 4> kImageEndings = {".jpg", ".JPG", ".png", ".PNG"};
 
-bool IsImageName(const std::string& name) {
-    if (name.size() < 4) {
-        return false;
-    }
-    const std::string ending = name.substr(name.size() - 4);
+bool EndsWith(const std::string& name, const std::string& ending) {
+    return name.size() >= ending.size() &&
+           name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool IsImageName(const std::string& name, const std::string& alsoExtension) {
     for (const char* imageEnding : kImageEndings) {
-        if (ending == imageEnding) {
+        if (EndsWith(name, imageEnding)) {
             return true;
         }
     }
-    return false;
-}
-
-bool IsContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+    return !alsoExtension.empty() && EndsWith(name, "." + alsoExtension);
 }
 
 }  // namespace
 
-int ListImageFiles(std::string folder, std::vector<std::string>& list,
-                   const std::string& exclusion) {
+int ListImageFiles(std::string folder, std::vector<std::string>& list, const std::string& exclusion,
+                   const std::string& alsoExtension) {
     // An empty folder names no folder; "/" is not what was meant.
     if (folder.empty()) {
         return static_cast<int>(list.size());
@@ -49,7 +48,7 @@ int ListImageFiles(std::string folder, std::vector<std::string>& list,
         if (!exclusion.empty() && entry.name.find(exclusion) != std::string::npos) {
             continue;
         }
-        if (!entry.isDirectory && IsImageName(entry.name)) {
+        if (!entry.isDirectory && IsImageName(entry.name, alsoExtension)) {
             list.push_back(folder + entry.name);
         }
     }
@@ -79,7 +78,7 @@ std::string FitNamePart(const std::string& namePart, const std::string& suffix) 
     }
     std::size_t keep = suffix.size() < kMaxFileNameBytes ? kMaxFileNameBytes - suffix.size() : 0;
     // Never cut inside a UTF-8 character: back up to the start of the one that would be split.
-    while (keep > 0 && IsContinuationByte(namePart[keep])) {
+    while (keep > 0 && platform::IsContinuationByte(namePart[keep])) {
         --keep;
     }
     return namePart.substr(0, keep);
@@ -95,14 +94,50 @@ std::string MakeImagePath(const std::string& folder, const std::string& namePart
     return folder + FitNamePart(namePart, suffix) + suffix;
 }
 
-bool WriteImage(const std::string& path, const cv::Mat& frame) {
-    if (path.empty() || frame.empty()) {
-        return false;
+namespace {
+
+bool Fail(std::string* reason, std::string why) {
+    if (reason != nullptr) {
+        *reason = std::move(why);
     }
+    return false;
+}
+
+}  // namespace
+
+bool EncodeImage(const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
+                 std::string* reason) {
+    if (path.empty()) {
+        return Fail(reason, "画像の名前が作れません（拡張子: " + g_imageExt + "）");
+    }
+    if (frame.empty()) {
+        return Fail(reason, "書き出すフレームがありません");
+    }
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? ""
+                                                                                : path.substr(dot);
     try {
-        return cv::imwrite(path, frame, {cv::IMWRITE_JPEG_QUALITY, 100});
+        if (!cv::imencode(extension, frame, bytes, {cv::IMWRITE_JPEG_QUALITY, 100})) {
+            return Fail(reason, "この形式の画像は書き出せません（" + extension + "）");
+        }
     } catch (const std::exception&) {
         // No encoder for the extension, or the encoder refused the frame.
-        return false;
+        return Fail(reason, "この形式の画像は書き出せません（" + extension + "）");
     }
+    return true;
+}
+
+bool StoreImage(const std::string& path, const std::vector<uchar>& bytes, std::string* reason) {
+    const int error = platform::WriteFileWhole(path, bytes.data(), bytes.size());
+    if (error != 0) {
+        return Fail(reason, platform::FileErrorText(error));
+    }
+    return true;
+}
+
+bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason) {
+    std::vector<uchar> encoded;
+    return EncodeImage(path, frame, encoded, reason) && StoreImage(path, encoded, reason);
 }

@@ -13,11 +13,11 @@ extern std::string g_imageExt;
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
 // Appends to `list` the files of one folder level whose names end in ".jpg", ".JPG", ".png" or
-// ".PNG" (exactly these spellings), as folder + "/" + name, in the order the file system gives
-// them. Folders are passed over, and so are names containing `exclusion` when it is not empty.
-// Returns the length of the list afterwards.
-int ListImageFiles(std::string folder, std::vector<std::string>& list,
-                   const std::string& exclusion);
+// ".PNG" (exactly these spellings), or in "." + `alsoExtension` when that is not empty, as
+// folder + "/" + name, in the order the file system gives them. Folders are passed over, and so
+// are names containing `exclusion` when it is not empty. Returns the length of the list afterwards.
+int ListImageFiles(std::string folder, std::vector<std::string>& list, const std::string& exclusion,
+                   const std::string& alsoExtension = "");
 
 // The folder picker titled "出力先フォルダを選択", starting at `startFolder`. On a choice, `chosen`
 // takes the chosen path whole and the result is true; on cancel `chosen` is left alone.
@@ -36,7 +36,23 @@ std::string FitNamePart(const std::string& namePart, const std::string& suffix);
 // such a name would lead out of the folder, and WriteImage refuses an empty path.
 std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index);
 
-// Writes the frame to the path (replacing a file of that name) at JPEG quality 100, the format
-// following the extension. False when nothing was written: an empty path or frame, no encoder
-// for the extension, or a failed write.
-bool WriteImage(const std::string& path, const cv::Mat& frame);
+// An image that could not be written, and why, in words for the user.
+struct WriteFailure {
+    std::string path;
+    std::string reason;
+};
+
+// Writes the frame to the path at JPEG quality 100, the format following the extension, whole or
+// not at all: encoded in memory, written under a temporary name in the same folder and renamed
+// onto the path, which replaces a file or a symbolic link of that name (a link's target is never
+// written). False when nothing was written: an empty path or frame, no encoder for the extension,
+// or a failed write; `reason` then tells why, in words for the user.
+bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason = nullptr);
+
+// WriteImage in its two halves, so that frames can be encoded side by side and stored in order.
+// The encoding: the frame as the bytes of an image file in the format of the path's extension.
+bool EncodeImage(const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
+                 std::string* reason = nullptr);
+// The storing: the bytes written at the path whole, or nothing at all.
+bool StoreImage(const std::string& path, const std::vector<uchar>& bytes,
+                std::string* reason = nullptr);

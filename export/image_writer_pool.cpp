@@ -1,5 +1,6 @@
-// Image writer pool: a mutex-guarded queue, writers that take jobs off it, a submitter that waits
-// for room. Every frame buffer is handed over under the mutex and touched by one thread at a time.
+// Image writer pool: a mutex-guarded queue, writers that take jobs off it in order, encode them
+// side by side and store them by turns, and a submitter that waits for room. Every frame buffer
+// is handed over under the mutex and touched by one thread at a time.
 #include "export/image_writer_pool.h"
 
 #include <algorithm>
@@ -7,11 +8,22 @@
 
 #include <pthread.h>
 
+#include "export/image_files.h"
+
 std::atomic<int> g_imageWriters{0};
 
-ImageWriterPool::ImageWriterPool(int writers, WriteFunction write)
-    : m_write(std::move(write)),
+ImageWriterPool::ImageWriterPool(int writers, EncodeFunction encode, StoreFunction store)
+    : m_encode(std::move(encode)),
+      m_store(std::move(store)),
       m_capacity(static_cast<std::size_t>(std::max(1, writers) * kQueuedPerWriter)) {
+    if (!m_encode) {
+        m_encode = [](const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
+                      std::string& reason) { return EncodeImage(path, frame, bytes, &reason); };
+    }
+    if (!m_store) {
+        m_store = [](const std::string& path, const std::vector<uchar>& bytes,
+                     std::string& reason) { return StoreImage(path, bytes, &reason); };
+    }
     for (int i = 0; i < std::max(1, writers); ++i) {
         m_writers.emplace_back([this] {
             // Named so that per-thread tools tell the writers from the decoder's threads.
@@ -39,7 +51,7 @@ bool ImageWriterPool::Submit(std::string path, cv::Mat&& frame) {
     if (m_failed || m_finishing) {
         return false;
     }
-    m_queue.push_back(Job{std::move(path), std::move(frame)});
+    m_queue.push_back(Job{m_submitted++, std::move(path), std::move(frame)});
     frame.release();
     m_jobQueued.notify_one();
     return true;
@@ -64,6 +76,17 @@ std::optional<ImageWriterPool::Failure> ImageWriterPool::FirstFailure() const {
     return m_failure;
 }
 
+// Called with the mutex held.
+void ImageWriterPool::Fail(const std::string& path, std::string reason) {
+    if (!m_failed) {
+        m_failure = Failure{path, std::move(reason)};
+        m_failed = true;
+    }
+    // What still waits is not written: the run stops at this image.
+    m_queue.clear();
+    m_spaceFreed.notify_all();
+}
+
 void ImageWriterPool::WriterLoop() {
     for (;;) {
         Job job;
@@ -77,19 +100,32 @@ void ImageWriterPool::WriterLoop() {
             m_queue.pop_front();
         }
         m_spaceFreed.notify_one();
+
+        std::vector<uchar> bytes;
         std::string reason;
-        const bool written = m_write(job.path, job.frame, reason);
+        const bool encoded = !m_failed && m_encode(job.path, job.frame, bytes, reason);
         // The buffer is freed here, on the thread that used it last.
         job.frame.release();
-        if (!written) {
-            std::lock_guard lock(m_mutex);
-            if (!m_failed) {
-                m_failure = Failure{job.path, reason};
-                m_failed = true;
+
+        // Stored by turns, in the order handed in: a later image never lands before an earlier
+        // one that may yet fail.
+        std::unique_lock lock(m_mutex);
+        m_turnPassed.wait(lock, [&] { return m_nextToStore == job.sequence; });
+        if (!m_failed) {
+            if (!encoded) {
+                Fail(job.path, std::move(reason));
+            } else {
+                lock.unlock();
+                const bool stored = m_store(job.path, bytes, reason);
+                lock.lock();
+                if (stored) {
+                    ++m_written;
+                } else {
+                    Fail(job.path, std::move(reason));
+                }
             }
-            // What still waits is not written: the run stops at this image.
-            m_queue.clear();
-            m_spaceFreed.notify_all();
         }
+        ++m_nextToStore;
+        m_turnPassed.notify_all();
     }
 }

@@ -19,7 +19,12 @@ int RoundToInt(double value) {
 }
 
 int IntervalInFrames(double interval, bool inSeconds, double fps) {
-    return RoundToInt(inSeconds ? interval * fps : interval);
+    const double frames = inSeconds ? interval * fps : interval;
+    // Longer than any movie: one image per run, not (as the smallest int would give) every frame.
+    if (frames > static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    return RoundToInt(frames);
 }
 
 double FramesToSeconds(double frames, double fps) {

@@ -10,7 +10,8 @@ double RoundHalfAwayFromZero(double value);
 int RoundToInt(double value);
 
 // The interval in whole frames: the value itself when counted in frames, the value times the
-// frame rate when counted in seconds, rounded as RoundToInt does.
+// frame rate when counted in seconds, rounded as RoundToInt does; a value beyond the int range
+// upwards (infinity included) is the largest int.
 int IntervalInFrames(double interval, bool inSeconds, double fps);
 
 // Frames to seconds with two decimals; a frame rate of 0 gives an infinite (or NaN) value.

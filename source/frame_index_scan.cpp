@@ -1,6 +1,9 @@
 // The packet scan: demuxing only, nothing is decoded.
 #include "source/frame_index_scan.h"
 
+#include <algorithm>
+
+#include "source/demuxer.h"
 #include "source/mpeg_picture.h"
 
 extern "C" {
@@ -11,6 +14,8 @@ namespace {
 
 // Waiters are woken after this many packets, and at the end.
 constexpr int kPacketsPerWake = 256;
+// How often a wait for the table looks at its interrupt flag.
+constexpr std::chrono::milliseconds kInterruptLook{10};
 
 int64_t OrNone(int64_t timestamp) {
     return timestamp == AV_NOPTS_VALUE ? FrameTable::kNoTimestamp : timestamp;
@@ -39,11 +44,22 @@ void FrameIndexScan::Stop() {
     }
 }
 
-void FrameIndexScan::WaitUntilKnown(int index, std::chrono::milliseconds limit) {
+void FrameIndexScan::WaitUntilKnown(int index, std::chrono::milliseconds limit,
+                                    const InterruptFlag* interrupt) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, limit, [&] {
+    const auto known = [&] {
         return m_table.Finished() || !m_table.Usable() || m_table.Known() > index;
-    });
+    };
+    // Nothing wakes this wait when the flag is raised: it looks at the flag now and then.
+    while (!known() && (interrupt == nullptr || !interrupt->Raised())) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return;
+        }
+        m_changed.wait_for(
+            lock, std::min<std::chrono::steady_clock::duration>(deadline - now, kInterruptLook));
+    }
 }
 
 int FrameIndexScan::Interrupt(void* scan) {
@@ -51,24 +67,13 @@ int FrameIndexScan::Interrupt(void* scan) {
 }
 
 void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onFinished) {
-    AVFormatContext* format = avformat_alloc_context();
+    Demuxer demuxer;
     bool complete = false;
-    if (format != nullptr) {
-        format->interrupt_callback.callback = &FrameIndexScan::Interrupt;
-        format->interrupt_callback.opaque = this;
-    }
-    // The same demuxer set-up as the decoder's, so that both see the same packets.
-    if (format != nullptr && avformat_open_input(&format, path.c_str(), nullptr, nullptr) >= 0 &&
-        avformat_find_stream_info(format, nullptr) >= 0 && stream >= 0 &&
-        stream < static_cast<int>(format->nb_streams)) {
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            if (static_cast<int>(i) != stream) {
-                format->streams[i]->discard = AVDISCARD_ALL;
-            }
-        }
+    if (demuxer.Open(path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
+        AVFormatContext* format = demuxer.Format();
         // Program streams of these leave timestamps out; the picture kinds let the table infer
         // them.
-        const AVCodecID codec = format->streams[stream]->codecpar->codec_id;
+        const AVCodecID codec = demuxer.Stream()->codecpar->codec_id;
         const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
         AVPacket* packet = av_packet_alloc();
         int sinceWake = 0;
@@ -89,7 +94,7 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
                               : FrameTable::Picture::Unknown;
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_table.AddPacket(OrNone(packet->pts), OrNone(packet->dts),
-                                  (packet->flags & AV_PKT_FLAG_KEY) != 0, picture);
+                                  (packet->flags & AV_PKT_FLAG_KEY) != 0, picture, packet->pos);
                 if (++sinceWake == kPacketsPerWake) {
                     sinceWake = 0;
                     m_changed.notify_all();
@@ -99,7 +104,7 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
         }
         av_packet_free(&packet);
     }
-    avformat_close_input(&format);
+    demuxer.Close();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (complete) {

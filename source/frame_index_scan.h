@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "source/frame_table.h"
+#include "source/interrupt_flag.h"
 
 class FrameIndexScan {
 public:
@@ -24,9 +25,10 @@ public:
     // Ends the scan and waits for its thread; the table is then left as it stands.
     void Stop();
 
-    // Waits until the table knows frame `index`, is finished or is found unusable, or `limit`
-    // has passed.
-    void WaitUntilKnown(int index, std::chrono::milliseconds limit);
+    // Waits until the table knows frame `index`, is finished or is found unusable, `limit` has
+    // passed, or `interrupt` (when given) is raised.
+    void WaitUntilKnown(int index, std::chrono::milliseconds limit,
+                        const InterruptFlag* interrupt = nullptr);
 
     // Runs `query` on the table under the lock.
     template <typename Query>

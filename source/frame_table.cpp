@@ -3,9 +3,16 @@
 
 #include <algorithm>
 
-void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture) {
+void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture,
+                           int64_t position) {
     if (m_finished || !m_usable) {
         return;
+    }
+    // A packet whose own start is not known starts after the last one that is.
+    if (position >= 0) {
+        m_lastPosition = position;
+    } else {
+        position = m_lastPosition;
     }
     if (picture == Picture::Reference && m_pendingReference) {
         ResolvePendingReference(dts);
@@ -19,9 +26,13 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
             Wait(dts, keyframe, true);
         } else {
             m_pendingReference.emplace(dts, keyframe);
+            m_pendingReferencePosition = position;
         }
     } else {
         Wait(pts, keyframe, false);
+        if (keyframe && position >= 0) {
+            m_keyframePositions[pts] = position;
+        }
     }
     if (dts == kNoTimestamp) {
         return;
@@ -51,6 +62,9 @@ void FrameTable::ResolvePendingReference(int64_t shownAt) {
         return;
     }
     Wait(shownAt, pending.second, true);
+    if (pending.second && m_pendingReferencePosition >= 0) {
+        m_keyframePositions[shownAt] = m_pendingReferencePosition;
+    }
 }
 
 void FrameTable::Wait(int64_t pts, bool keyframe, bool inferred) {
@@ -92,6 +106,11 @@ int FrameTable::KeyframeAfter(int index) const {
 bool FrameTable::Inferred(int index) const {
     return !m_inferred.empty() &&
            std::binary_search(m_inferred.begin(), m_inferred.end(), Timestamp(index));
+}
+
+int64_t FrameTable::KeyframePosition(int index) const {
+    const auto found = m_keyframePositions.find(Timestamp(index));
+    return found == m_keyframePositions.end() ? -1 : found->second;
 }
 
 int FrameTable::IndexOf(int64_t timestamp) const {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -29,8 +30,10 @@ public:
     };
 
     // One frame's packet; `dts` may be kNoTimestamp. A missing `pts` makes the table unusable
-    // unless it can be inferred from the picture kind.
-    void AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture = Picture::Unknown);
+    // unless it can be inferred from the picture kind. `position`: where the packet starts in
+    // the file, -1 when not known.
+    void AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture = Picture::Unknown,
+                   int64_t position = -1);
     // No more packets: every frame takes its place.
     void Finish();
     // The packets could not all be read: the table is not to be relied on.
@@ -46,6 +49,9 @@ public:
     int KeyframeAtOrBefore(int index) const;
     // The first keyframe after `index` among the known frames, or -1.
     int KeyframeAfter(int index) const;
+    // A byte position in the file at or before the start of keyframe `index`'s packet, after every
+    // packet before whose position is known; -1 when not known.
+    int64_t KeyframePosition(int index) const;
     // The frame whose timestamp is `timestamp`, or -1.
     int IndexOf(int64_t timestamp) const;
     // True when the frame's packet had no presentation timestamp and the table inferred it: a
@@ -67,6 +73,10 @@ private:
     // A reference picture without a timestamp, until the next reference picture is decoded:
     // (dts, keyframe).
     std::optional<Entry> m_pendingReference;
+    int64_t m_pendingReferencePosition = -1;
+    int64_t m_lastPosition = -1;
+    // Keyframes' packet positions in the file, by presentation timestamp.
+    std::map<int64_t, int64_t> m_keyframePositions;
     int64_t m_largestTimestamp = kNoTimestamp;
     bool m_finished = false;
     bool m_usable = true;

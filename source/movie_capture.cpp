@@ -2,7 +2,10 @@
 #include "source/movie_capture.h"
 
 #include <climits>
-#include <filesystem>
+
+#include <opencv2/videoio/registry.hpp>
+
+#include "source/stated_frame_count.h"
 
 MovieCapture g_capture;
 std::atomic<bool> g_exporting{false};
@@ -15,9 +18,8 @@ constexpr int kJumpCost = 4;
 // What starting again from the first frame costs beyond the frames decoded, in decoded frames:
 // the movie is opened anew.
 constexpr int kRestartCost = 12;
-// Opening waits for the frame table of a small file, whose scan takes a few milliseconds, so that
-// its count is exact at once; for a larger one it waits this long at most.
-constexpr std::uintmax_t kSmallFileBytes = 32u << 20;
+// Opening waits this long at most for the frame table, so that a small file's count is exact at
+// once; a longer scan goes on in the background and reports its end through the handler.
 constexpr std::chrono::milliseconds kOpenWait{50};
 // A seek that needs the frame table waits for it, however long the scan takes: the scan reads
 // far faster than the decoder could decode its way there.
@@ -48,7 +50,45 @@ TableView ViewFor(const FrameTable& table, int index) {
     return view;
 }
 
+// Opens the movie with one of OpenCV's readers, once it has delivered a first frame of the size
+// it states. Only the readers of movie files are asked: the image-sequence reader would take a
+// picture file for a movie, and the others read cameras and pipelines, not files.
+std::unique_ptr<cv::VideoCapture> OpenWithOpenCv(const std::string& path) {
+    for (const cv::VideoCaptureAPIs api : {cv::CAP_FFMPEG, cv::CAP_OPENCV_MJPEG}) {
+        if (!cv::videoio_registry::hasBackend(api)) {
+            continue;
+        }
+        try {
+            auto capture = std::make_unique<cv::VideoCapture>();
+            if (!capture->open(path, api) || !capture->isOpened()) {
+                continue;
+            }
+            const int width = ClampedRound(capture->get(cv::CAP_PROP_FRAME_WIDTH), 0, INT_MAX);
+            const int height = ClampedRound(capture->get(cv::CAP_PROP_FRAME_HEIGHT), 0, INT_MAX);
+            cv::Mat first;
+            if (width <= 0 || height <= 0 || !capture->read(first) || first.cols != width ||
+                first.rows != height) {
+                continue;
+            }
+            // Opened anew, so that the next read delivers the first frame again.
+            capture = std::make_unique<cv::VideoCapture>();
+            if (capture->open(path, api) && capture->isOpened()) {
+                return capture;
+            }
+        } catch (const cv::Exception&) {
+            // A reader that throws does not read this file.
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+struct MovieCapture::Reader {
+    OpenProblem problem = OpenProblem::None;
+    std::unique_ptr<MovieDecoder> decoder;  // its first frame decoded and current
+    std::unique_ptr<cv::VideoCapture> fallback;
+};
 
 MovieCapture::MovieCapture() = default;
 
@@ -56,44 +96,97 @@ MovieCapture::~MovieCapture() {
     Release();
 }
 
-bool MovieCapture::Open(const std::string& path) {
-    Release();
-    m_path = path;
-    if (m_decoder.Open(path)) {
-        m_statedFrameCount = m_decoder.StatedFrameCount();
-        m_decoding = true;
-        m_decoderNext = 0;
-        m_countedFromStart = true;
-        m_scan.Start(path, m_decoder.Stream(), [this] { TableComplete(); });
-        std::error_code unknownSize;
-        const std::uintmax_t bytes = std::filesystem::file_size(path, unknownSize);
-        m_scan.WaitUntilKnown(INT_MAX - 1,
-                              !unknownSize && bytes <= kSmallFileBytes ? kTableWait : kOpenWait);
-        return true;
+MovieCapture::Reader MovieCapture::OpenReader(const std::string& path) {
+    Reader reader;
+    reader.problem = CheckMovieFile(path);
+    if (reader.problem != OpenProblem::None) {
+        return reader;
+    }
+    auto decoder = std::make_unique<MovieDecoder>();
+    switch (decoder->Open(path)) {
+        case Demuxer::Result::Opened:
+            // A movie is one whose first frame decodes.
+            if (decoder->DecodeNext() && decoder->Width() > 0 && decoder->Height() > 0) {
+                reader.decoder = std::move(decoder);
+            } else {
+                reader.problem = OpenProblem::NoVideo;
+            }
+            return reader;
+        case Demuxer::Result::StillImage:
+            reader.problem = OpenProblem::NotAMovie;
+            return reader;
+        case Demuxer::Result::NoVideo:
+            reader.problem = OpenProblem::NoVideo;
+            return reader;
+        case Demuxer::Result::NotAMovie:
+            break;
     }
     // A movie that FFmpeg's libraries cannot decode may still suit another of OpenCV's readers.
-    if (!m_fallback.open(path, cv::CAP_ANY) || !m_fallback.isOpened()) {
+    reader.fallback = OpenWithOpenCv(path);
+    if (!reader.fallback) {
+        reader.problem = OpenProblem::NotAMovie;
+    }
+    return reader;
+}
+
+bool MovieCapture::Open(const std::string& path, OpenProblem* problem) {
+    Reader reader = OpenReader(path);
+    if (problem != nullptr) {
+        *problem = reader.problem;
+    }
+    if (reader.problem != OpenProblem::None) {
         return false;
     }
-    m_statedFrameCount = static_cast<int>(m_fallback.get(cv::CAP_PROP_FRAME_COUNT));
+    Release();
+    m_path = path;
+    if (reader.decoder) {
+        m_decoder = std::move(reader.decoder);
+        m_decoder->SetInterrupt(&m_interrupt);
+        m_statedFrameCount = m_decoder->StatedFrameCount();
+        // The trial decoded the first frame: it is the one the first read delivers.
+        m_decoderNext = 0;
+        m_decoded = true;
+        m_countedFromStart = true;
+        m_decoding = true;
+        m_scan.Start(path, m_decoder->Stream(), [this] { TableComplete(); });
+        m_scan.WaitUntilKnown(INT_MAX - 1, kOpenWait);
+        return true;
+    }
+    m_fallback = std::move(reader.fallback);
+    m_fallbackFps = m_fallback->get(cv::CAP_PROP_FPS);
+    if (!(m_fallbackFps > 0.0 && m_fallbackFps < 1e6)) {
+        m_fallbackFps = 0.0;
+    }
+    m_fallbackWidth = ClampedRound(m_fallback->get(cv::CAP_PROP_FRAME_WIDTH), 0, INT_MAX);
+    m_fallbackHeight = ClampedRound(m_fallback->get(cv::CAP_PROP_FRAME_HEIGHT), 0, INT_MAX);
+    m_statedFrameCount =
+        ClampedRound(m_fallback->get(cv::CAP_PROP_FRAME_COUNT), 0, kMaxStatedFrames);
+    m_fallbackOpen = true;
     return true;
 }
 
-bool MovieCapture::CanOpen(const std::string& path) {
-    cv::VideoCapture trial;
-    return trial.open(path, cv::CAP_ANY) && trial.isOpened();
+bool MovieCapture::CanOpen(const std::string& path, OpenProblem* problem) {
+    const Reader reader = OpenReader(path);
+    if (problem != nullptr) {
+        *problem = reader.problem;
+    }
+    return reader.problem == OpenProblem::None;
 }
 
 bool MovieCapture::IsOpened() const {
-    return m_decoding || m_fallback.isOpened();
+    return m_decoding || m_fallbackOpen;
 }
 
 void MovieCapture::Release() {
     m_decoding = false;
+    m_fallbackOpen = false;
     m_statedFrameCount = 0;
     m_scan.Stop();
-    m_decoder.Close();
-    m_fallback.release();
+    m_decoder.reset();
+    m_fallback.reset();
+    m_fallbackFps = 0.0;
+    m_fallbackWidth = 0;
+    m_fallbackHeight = 0;
     m_nextIndex = 0;
     m_decoderNext = -1;
     m_decoded = false;
@@ -128,29 +221,29 @@ int MovieCapture::FrameCount() const {
 }
 
 double MovieCapture::Fps() const {
-    if (m_fallback.isOpened()) {
-        return m_fallback.get(cv::CAP_PROP_FPS);
+    if (m_fallback) {
+        return m_fallbackFps;
     }
-    return m_decoder.Fps();
+    return m_decoder ? m_decoder->Fps() : 0.0;
 }
 
 int MovieCapture::FrameWidth() const {
-    if (m_fallback.isOpened()) {
-        return static_cast<int>(m_fallback.get(cv::CAP_PROP_FRAME_WIDTH));
+    if (m_fallback) {
+        return m_fallbackWidth;
     }
-    return m_decoder.Width();
+    return m_decoder ? m_decoder->Width() : 0;
 }
 
 int MovieCapture::FrameHeight() const {
-    if (m_fallback.isOpened()) {
-        return static_cast<int>(m_fallback.get(cv::CAP_PROP_FRAME_HEIGHT));
+    if (m_fallback) {
+        return m_fallbackHeight;
     }
-    return m_decoder.Height();
+    return m_decoder ? m_decoder->Height() : 0;
 }
 
 void MovieCapture::SeekFrame(int index) {
-    if (m_fallback.isOpened() && index != m_nextIndex) {
-        m_fallback.set(cv::CAP_PROP_POS_FRAMES, static_cast<double>(index));
+    if (m_fallback && index != m_nextIndex) {
+        m_fallback->set(cv::CAP_PROP_POS_FRAMES, static_cast<double>(index));
     }
     // The decoder is moved only when the frame is read.
     m_nextIndex = index;
@@ -158,18 +251,30 @@ void MovieCapture::SeekFrame(int index) {
 
 bool MovieCapture::Read(cv::Mat& frame) {
     frame.release();
-    if (m_fallback.isOpened()) {
-        if (!m_fallback.read(frame) || frame.empty()) {
+    if (m_interrupt.Raised()) {
+        return false;
+    }
+    if (m_fallback) {
+        if (!m_fallback->read(frame) || frame.empty()) {
             frame.release();
             return false;
         }
         ++m_nextIndex;
         return true;
     }
-    if (!Reach(m_nextIndex)) {
+    const Outcome outcome = Reach(m_nextIndex);
+    if (outcome == Outcome::Undecodable) {
+        ++m_nextIndex;
         return false;
     }
-    const bool converted = m_decoder.Convert(frame);
+    if (outcome != Outcome::Reached) {
+        return false;
+    }
+    // A frame of another size than the movie's comes from a damaged or spliced stream.
+    const bool converted = m_decoder->FrameHasMovieSize() && m_decoder->Convert(frame);
+    if (!converted) {
+        frame.release();
+    }
     m_decoded = false;
     ++m_decoderNext;
     ++m_nextIndex;
@@ -177,14 +282,22 @@ bool MovieCapture::Read(cv::Mat& frame) {
 }
 
 bool MovieCapture::Grab() {
-    if (m_fallback.isOpened()) {
-        if (!m_fallback.grab()) {
+    if (m_interrupt.Raised()) {
+        return false;
+    }
+    if (m_fallback) {
+        if (!m_fallback->grab()) {
             return false;
         }
         ++m_nextIndex;
         return true;
     }
-    if (!Reach(m_nextIndex)) {
+    const Outcome outcome = Reach(m_nextIndex);
+    if (outcome == Outcome::Undecodable) {
+        ++m_nextIndex;
+        return false;
+    }
+    if (outcome != Outcome::Reached) {
         return false;
     }
     m_decoded = false;
@@ -193,133 +306,189 @@ bool MovieCapture::Grab() {
     return true;
 }
 
-// Makes frame `index` the decoder's current frame, decoded and not yet delivered.
-bool MovieCapture::Reach(int index) {
-    if (!m_decoder.IsOpen() || index < 0) {
+bool MovieCapture::StopRequested() {
+    if (!m_interrupt.Raised()) {
         return false;
     }
+    ForgetPosition();
+    return true;
+}
+
+void MovieCapture::ForgetPosition() {
+    m_decoded = false;
+    m_decoderNext = -1;
+}
+
+// Makes frame `index` the decoder's current frame, decoded and not yet delivered.
+MovieCapture::Outcome MovieCapture::Reach(int index) {
+    if (!m_decoding || index < 0) {
+        return Outcome::Ended;
+    }
     if (m_decoded && m_decoderNext == index) {
-        return true;
+        return Outcome::Reached;
     }
     const int forward =
         m_decoderNext >= 0 && index >= m_decoderNext ? index - m_decoderNext : INT_MAX;
     if (m_tableAgrees && forward > kJumpCost) {
-        m_scan.WaitUntilKnown(index, kTableWait);
+        m_scan.WaitUntilKnown(index, kTableWait, &m_interrupt);
+        if (StopRequested()) {
+            return Outcome::Interrupted;
+        }
     }
     const TableView view =
         m_scan.Read([&](const FrameTable& table) { return ViewFor(table, index); });
     const bool tableUsable = view.usable && m_tableAgrees;
     if (tableUsable && view.finished && index >= view.known) {
-        return false;  // past the last frame
+        return Outcome::Ended;
     }
     const int jump =
         tableUsable && view.keyframe >= 0 ? index - view.keyframe + kJumpCost : INT_MAX;
     const int restart = index + kRestartCost;
     if (forward <= jump && forward <= restart) {
-        if (DecodeUpTo(index)) {
-            return true;
-        }
-        if (m_decoderNext >= 0) {
-            return false;  // the end of the movie
+        const Outcome outcome = DecodeUpTo(index);
+        if (outcome != Outcome::Ended || m_decoderNext >= 0) {
+            return outcome;  // reached, passed over, interrupted or the end of the movie
         }
     } else if (jump <= restart) {
-        if (JumpTo(view.keyframe, view.anchor) && DecodeUpTo(index)) {
-            return true;
-        }
-        if (m_decoderNext >= 0) {
-            return false;
+        if (JumpTo(view.keyframe, view.anchor)) {
+            const Outcome outcome = DecodeUpTo(index);
+            if (outcome != Outcome::Ended || m_decoderNext >= 0) {
+                return outcome;
+            }
+        } else if (StopRequested()) {
+            return Outcome::Interrupted;
         }
     }
     // Lost track of the position, or starting again is the cheapest: count from the first frame.
-    return Restart() && DecodeUpTo(index);
+    if (!Restart()) {
+        return StopRequested() ? Outcome::Interrupted : Outcome::Ended;
+    }
+    return DecodeUpTo(index);
 }
 
 // Decodes forward from the decoder's position to frame `index`, counting frames.
-bool MovieCapture::DecodeUpTo(int index) {
+MovieCapture::Outcome MovieCapture::DecodeUpTo(int index) {
     while (m_decoderNext >= 0 && m_decoderNext <= index) {
-        if (!m_decoded && !DecodeOne()) {
-            return false;
+        if (!m_decoded) {
+            if (StopRequested()) {
+                return Outcome::Interrupted;
+            }
+            const Outcome decoded = DecodeOne();
+            if (decoded != Outcome::Reached) {
+                return decoded;
+            }
         }
         if (m_decoderNext == index) {
-            return true;
+            return Outcome::Reached;
+        }
+        if (m_decoderNext > index) {
+            break;  // the decoder found the frame after the one wanted
         }
         m_decoded = false;
         ++m_decoderNext;
     }
-    return false;
+    // The frame wanted lies behind the decoder's frame, which the timestamps placed later.
+    return m_decoderNext > index ? Outcome::Undecodable : Outcome::Ended;
 }
 
-// Decodes frame m_decoderNext. False at the end of the movie, and when the frame turns out not to
-// be the one the table names while the position came from a jump (the position is then lost).
-bool MovieCapture::DecodeOne() {
-    if (!m_decoder.DecodeNext()) {
-        return false;
+// Decodes frame m_decoderNext, or, where the decoder passes over frames of a damaged movie, the
+// frame its timestamp names. Ended at the end of the movie, and when the frame turns out not to be
+// one the table names while the position came from a jump (the position is then lost).
+MovieCapture::Outcome MovieCapture::DecodeOne() {
+    if (!m_decoder->DecodeNext()) {
+        if (StopRequested()) {
+            return Outcome::Interrupted;
+        }
+        return Outcome::Ended;
     }
     ++m_counters.decoded;
     m_decoded = true;
     if (!m_tableAgrees) {
-        return true;
+        return Outcome::Reached;
     }
-    const int64_t timestamp = m_decoder.Timestamp();
+    const int64_t timestamp = m_decoder->Timestamp();
     const int frame = m_decoderNext;
-    const bool agrees = m_scan.Read([&](const FrameTable& table) {
-        return !table.Usable() || frame >= table.Known() || table.Timestamp(frame) == timestamp ||
-               table.Inferred(frame);
+    // The frame the table gives this timestamp: `frame` itself when the two agree, -1 when the
+    // table cannot tell, -2 when it names no frame by it.
+    const int named = m_scan.Read([&](const FrameTable& table) {
+        if (!table.Usable() || frame >= table.Known() || table.Inferred(frame)) {
+            return -1;
+        }
+        if (table.Timestamp(frame) == timestamp) {
+            return frame;
+        }
+        const int found = timestamp == FrameTable::kNoTimestamp ? -1 : table.IndexOf(timestamp);
+        return found >= 0 ? found : -2;
     });
-    if (agrees) {
-        return true;
+    if (named >= 0) {
+        // Frames the table counts before this one did not come out of the decoder.
+        m_decoderNext = named;
+        return Outcome::Reached;
+    }
+    if (named == -1) {
+        return Outcome::Reached;
     }
     m_tableAgrees = false;
     if (m_countedFromStart) {
-        return true;
+        return Outcome::Reached;
     }
-    m_decoded = false;
-    m_decoderNext = -1;
-    return false;
+    ForgetPosition();
+    return Outcome::Ended;
 }
 
 // Jumps to `keyframe` and decodes up to `anchor`, both known frames, recognising the anchor by its
 // timestamp. A jump that lands past the anchor tries the keyframe before.
 bool MovieCapture::JumpTo(int keyframe, int anchor) {
-    m_decoded = false;
-    m_decoderNext = -1;
+    ForgetPosition();
     m_countedFromStart = false;
     const int64_t target =
         m_scan.Read([&](const FrameTable& table) { return table.Timestamp(anchor); });
+    // A landing on a frame that the table knows shows that the timestamps agree, only the seek
+    // went too far.
+    bool landedOnKnownFrame = false;
     for (int attempt = 0; attempt < 3 && keyframe >= 0; ++attempt) {
-        const int64_t start =
-            m_scan.Read([&](const FrameTable& table) { return table.Timestamp(keyframe); });
+        const auto [start, position] = m_scan.Read([&](const FrameTable& table) {
+            return std::pair(table.Timestamp(keyframe), table.KeyframePosition(keyframe));
+        });
         ++m_counters.jumps;
-        if (!m_decoder.SeekBefore(start)) {
+        if (!m_decoder->SeekToKeyframe(start, position)) {
             break;
         }
-        while (m_decoder.DecodeNext()) {
+        while (m_decoder->DecodeNext()) {
             ++m_counters.decoded;
-            const int64_t timestamp = m_decoder.Timestamp();
+            const int64_t timestamp = m_decoder->Timestamp();
             if (timestamp == target) {
                 m_decoderNext = anchor;
                 m_decoded = true;
                 return true;
             }
+            landedOnKnownFrame = landedOnKnownFrame || m_scan.Read([&](const FrameTable& table) {
+                return timestamp != FrameTable::kNoTimestamp && table.IndexOf(timestamp) >= 0;
+            });
             if (timestamp == FrameTable::kNoTimestamp || timestamp > target) {
                 break;
             }
         }
+        if (m_interrupt.Raised()) {
+            return false;
+        }
         keyframe = m_scan.Read(
             [&](const FrameTable& table) { return table.KeyframeAtOrBefore(keyframe - 1); });
     }
-    // The timestamps do not lead to the frame: from now on frames are counted from the start.
-    m_tableAgrees = false;
+    if (!landedOnKnownFrame) {
+        // The timestamps do not lead to the frame: from now on frames are counted from the start.
+        m_tableAgrees = false;
+    }
     return false;
 }
 
 bool MovieCapture::Restart() {
     ++m_counters.restarts;
-    m_decoded = false;
-    m_decoderNext = -1;
+    ForgetPosition();
     m_countedFromStart = true;
-    // A movie that cannot be opened again reads as ended; it stays open until it is released.
-    if (!m_decoder.Open(m_path)) {
+    // A movie that cannot be opened again reads as ended; it stays open until it is released, and
+    // the next read tries again.
+    if (m_decoder->Open(m_path) != Demuxer::Result::Opened) {
         return false;
     }
     m_decoderNext = 0;
@@ -328,13 +497,18 @@ bool MovieCapture::Restart() {
 
 bool MovieCapture::RetrieveGrabbed(cv::Mat& frame) {
     frame.release();
-    if (m_fallback.isOpened()) {
-        if (!m_fallback.retrieve(frame) || frame.empty()) {
+    if (m_fallback) {
+        if (!m_fallback->retrieve(frame) || frame.empty()) {
             frame.release();
             return false;
         }
         return true;
     }
     // The decoder still holds the frame grabbed: nothing is decoded until the next grab or read.
-    return m_decoder.Convert(frame);
+    // A frame of another size than the movie's reads as empty, as in Read.
+    if (!m_decoder || !m_decoder->FrameHasMovieSize() || !m_decoder->Convert(frame)) {
+        frame.release();
+        return false;
+    }
+    return true;
 }

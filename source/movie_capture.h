@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -10,13 +11,20 @@
 #include <opencv2/videoio.hpp>
 
 #include "source/frame_index_scan.h"
+#include "source/interrupt_flag.h"
 #include "source/movie_decoder.h"
+#include "source/open_problem.h"
 
 // Frame i is the i-th frame in presentation order, counted from 0: the i-th frame that reading
 // from the start delivers. A seek to i followed by a read delivers frame i, whatever the movie's
 // frame rate does, and leaves the capture at i + 1, so further reads without a seek deliver
 // i + 1, i + 2 and so on. A read past the end, or from a capture that is not open, gives an
 // empty frame. Frames come upright, turned as the movie's rotation asks.
+//
+// A frame is known by its timestamp wherever the frame table gives one. In a damaged movie a frame
+// that the table counts but the decoder cannot deliver, or delivers at another size than the
+// movie's, reads as an empty frame, and the capture moves on past it: no frame is ever delivered
+// under another frame's index.
 //
 // A seek only notes the frame wanted; the next read or grab reaches it by whichever is cheaper:
 // decoding forward from where the decoder stands, or jumping to the keyframe before it. The
@@ -38,11 +46,24 @@ public:
     MovieCapture(const MovieCapture&) = delete;
     MovieCapture& operator=(const MovieCapture&) = delete;
 
-    bool Open(const std::string& path);
-    // Tries a file on a capture of its own, leaving this one alone.
-    static bool CanOpen(const std::string& path);
+    // Opens the movie at `path`, which must name a regular file (or a symbolic link to one).
+    // When it does not open, `problem` (if given) tells why, and the capture keeps the movie it
+    // had, open, at its position, with its frame table. The reason for the message is
+    // OpenProblemText(*problem).
+    bool Open(const std::string& path, OpenProblem* problem = nullptr);
+    // Whether Open would succeed: the same checks and the same readers, on a reader of its own
+    // that is then dropped; this capture is left alone.
+    static bool CanOpen(const std::string& path, OpenProblem* problem = nullptr);
+    // Safe to ask from any thread.
     bool IsOpened() const;
     void Release();
+
+    // A stop request for the thread that reads: while *flag is true, reads and grabs give up
+    // within a fraction of a second (FFmpeg's I/O included) and deliver nothing, the position
+    // the next read delivers staying as it was. Once the flag is false again, reads are exact
+    // again. The flag stays the caller's and must outlive its use; nullptr: never interrupted.
+    // May be set from any thread; opening is never interrupted.
+    void SetInterruptFlag(const std::atomic<bool>* flag) { m_interrupt.Watch(flag); }
 
     // The number of frames in the movie: counted from its timestamps once the frame table is
     // complete, until then as the container states it. Safe to ask from any thread.
@@ -73,20 +94,38 @@ public:
     const Counters& Work() const { return m_counters; }
 
 private:
-    bool Reach(int index);
-    bool DecodeUpTo(int index);
-    bool DecodeOne();
+    // A movie opened by either reader, not yet this capture's.
+    struct Reader;
+    static Reader OpenReader(const std::string& path);
+
+    // What became of a frame wanted.
+    enum class Outcome {
+        Reached,      // it is the decoder's current frame
+        Undecodable,  // the table counts it, the decoder passed it over: the capture moves on
+        Ended,        // past the end, or no frame at all
+        Interrupted,  // the interrupt flag is raised; the decoder's position is forgotten
+    };
+    Outcome Reach(int index);
+    Outcome DecodeUpTo(int index);
+    Outcome DecodeOne();
     bool JumpTo(int keyframe, int anchor);
     bool Restart();
+    // Whether the interrupt flag is raised; if so, forgets the decoder's position.
+    bool StopRequested();
+    void ForgetPosition();
 
     void TableComplete();
 
     std::mutex m_handlerMutex;
     std::function<void()> m_tableHandler;
-    MovieDecoder m_decoder;
+    InterruptFlag m_interrupt;
+    std::unique_ptr<MovieDecoder> m_decoder;
     FrameIndexScan m_scan;
     // Used when FFmpeg's libraries cannot decode the movie but one of OpenCV's readers can.
-    cv::VideoCapture m_fallback;
+    std::unique_ptr<cv::VideoCapture> m_fallback;
+    double m_fallbackFps = 0.0;
+    int m_fallbackWidth = 0;
+    int m_fallbackHeight = 0;
     std::string m_path;
     int m_nextIndex = 0;
     // The frame that the decoder delivers next (-1: not known); when m_decoded is set, the
@@ -99,6 +138,7 @@ private:
     std::atomic<bool> m_tableAgrees{true};
     // Set when the movie is opened, so that the count can be asked from another thread.
     std::atomic<bool> m_decoding{false};
+    std::atomic<bool> m_fallbackOpen{false};
     std::atomic<int> m_statedFrameCount{0};
     Counters m_counters;
 

@@ -7,6 +7,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "source/stated_frame_count.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -44,61 +46,47 @@ MovieDecoder::~MovieDecoder() {
     Close();
 }
 
-bool MovieDecoder::Open(const std::string& path) {
+Demuxer::Result MovieDecoder::Open(const std::string& path) {
     Close();
-    av_log_set_level(AV_LOG_QUIET);
-    if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0) {
-        m_format = nullptr;
-        return false;
+    const Demuxer::Result opened = m_demuxer.Open(path, &MovieDecoder::InterruptRequested, this);
+    if (opened != Demuxer::Result::Opened) {
+        return opened;
     }
-    const AVCodec* decoder = nullptr;
-    if (avformat_find_stream_info(m_format, nullptr) < 0 ||
-        (m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 ||
-        decoder == nullptr) {
-        Close();
-        return false;
-    }
-    AVStream* stream = m_format->streams[m_stream];
-    for (unsigned i = 0; i < m_format->nb_streams; ++i) {
-        if (static_cast<int>(i) != m_stream) {
-            m_format->streams[i]->discard = AVDISCARD_ALL;
-        }
-    }
-    m_codec = avcodec_alloc_context3(decoder);
+    const AVStream* stream = m_demuxer.Stream();
+    m_codec = avcodec_alloc_context3(m_demuxer.Decoder());
     if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
         Close();
-        return false;
+        return Demuxer::Result::NoVideo;
     }
     m_codec->pkt_timebase = stream->time_base;
     m_codec->thread_count =
         static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-    if (avcodec_open2(m_codec, decoder, nullptr) < 0) {
+    if (avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) < 0) {
         Close();
-        return false;
+        return Demuxer::Result::NoVideo;
     }
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
     if (m_frame == nullptr || m_packet == nullptr) {
         Close();
-        return false;
+        return Demuxer::Result::NoVideo;
     }
     m_rotation = RotationOf(stream);
     m_fps = ToDouble(stream->avg_frame_rate);
-    if (m_fps <= 0.0) {
+    if (!(m_fps > 0.0 && std::isfinite(m_fps))) {
         m_fps = ToDouble(stream->r_frame_rate);
     }
-    if (stream->nb_frames > 0) {
-        m_statedFrameCount = static_cast<int>(std::min<int64_t>(stream->nb_frames, INT32_MAX));
-    } else {
-        double seconds = 0.0;
-        if (stream->duration != AV_NOPTS_VALUE) {
-            seconds = static_cast<double>(stream->duration) * ToDouble(stream->time_base);
-        } else if (m_format->duration != AV_NOPTS_VALUE) {
-            seconds = static_cast<double>(m_format->duration) / AV_TIME_BASE;
-        }
-        m_statedFrameCount = static_cast<int>(std::floor(seconds * m_fps + 0.5));
+    if (!(m_fps > 0.0 && std::isfinite(m_fps))) {
+        m_fps = 0.0;
     }
-    return true;
+    double seconds = 0.0;
+    if (stream->duration != AV_NOPTS_VALUE) {
+        seconds = static_cast<double>(stream->duration) * ToDouble(stream->time_base);
+    } else if (m_demuxer.Format()->duration != AV_NOPTS_VALUE) {
+        seconds = static_cast<double>(m_demuxer.Format()->duration) / AV_TIME_BASE;
+    }
+    m_statedFrameCount = ::StatedFrameCount(stream->nb_frames, seconds, m_fps);
+    return Demuxer::Result::Opened;
 }
 
 void MovieDecoder::Close() {
@@ -107,10 +95,11 @@ void MovieDecoder::Close() {
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
-    avformat_close_input(&m_format);
+    m_demuxer.Close();
     m_converted.release();
-    m_stream = -1;
     m_rotation = 0;
+    m_storedWidth = 0;
+    m_storedHeight = 0;
     m_fps = 0.0;
     m_statedFrameCount = 0;
     m_hasFrame = false;
@@ -118,30 +107,32 @@ void MovieDecoder::Close() {
     m_waitForKeyframe = false;
 }
 
+int MovieDecoder::InterruptRequested(void* decoder) {
+    return static_cast<const MovieDecoder*>(decoder)->Interrupted() ? 1 : 0;
+}
+
 int MovieDecoder::Width() const {
-    if (m_codec == nullptr) {
-        return 0;
-    }
-    return m_rotation % 180 == 0 ? m_codec->width : m_codec->height;
+    return m_rotation % 180 == 0 ? m_storedWidth : m_storedHeight;
 }
 
 int MovieDecoder::Height() const {
-    if (m_codec == nullptr) {
-        return 0;
-    }
-    return m_rotation % 180 == 0 ? m_codec->height : m_codec->width;
+    return m_rotation % 180 == 0 ? m_storedHeight : m_storedWidth;
+}
+
+bool MovieDecoder::FrameHasMovieSize() const {
+    return m_hasFrame && m_frame->width == m_storedWidth && m_frame->height == m_storedHeight;
 }
 
 bool MovieDecoder::ReadPacket() {
     for (;;) {
-        const int result = av_read_frame(m_format, m_packet);
-        if (result == AVERROR(EAGAIN)) {
+        const int result = av_read_frame(m_demuxer.Format(), m_packet);
+        if (result == AVERROR(EAGAIN) && !Interrupted()) {
             continue;
         }
         if (result < 0) {
             return false;
         }
-        if (m_packet->stream_index == m_stream &&
+        if (m_packet->stream_index == m_demuxer.StreamIndex() &&
             (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY))) {
             m_waitForKeyframe = false;
             return true;
@@ -157,10 +148,14 @@ bool MovieDecoder::DecodeNext() {
     }
     // A damaged packet is passed over, as a player does; the bound ends a stream of nothing else.
     int failures = 0;
-    while (failures < 1000) {
+    while (failures < 1000 && !Interrupted()) {
         const int received = avcodec_receive_frame(m_codec, m_frame);
         if (received == 0) {
             m_hasFrame = true;
+            if (m_storedWidth == 0) {
+                m_storedWidth = m_frame->width;
+                m_storedHeight = m_frame->height;
+            }
             return true;
         }
         if (received == AVERROR_EOF) {
@@ -174,6 +169,9 @@ bool MovieDecoder::DecodeNext() {
             return false;
         }
         if (!ReadPacket()) {
+            if (Interrupted()) {
+                return false;  // the stream is not at its end: the caller seeks or reopens
+            }
             m_draining = true;
             avcodec_send_packet(m_codec, nullptr);
             continue;
@@ -238,13 +236,19 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
     return true;
 }
 
-bool MovieDecoder::SeekBefore(int64_t timestamp) {
+bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position) {
     if (m_codec == nullptr) {
         return false;
     }
     m_hasFrame = false;
-    if (av_seek_frame(m_format, m_stream, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
-        avformat_seek_file(m_format, m_stream, INT64_MIN, timestamp, timestamp, 0) < 0) {
+    AVFormatContext* format = m_demuxer.Format();
+    const int stream = m_demuxer.StreamIndex();
+    const bool sought =
+        position >= 0 && m_demuxer.SeeksByPosition()
+            ? av_seek_frame(format, -1, position, AVSEEK_FLAG_BYTE) >= 0
+            : av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
+                  avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
+    if (!sought) {
         return false;
     }
     avcodec_flush_buffers(m_codec);

@@ -7,8 +7,10 @@
 
 #include <opencv2/core.hpp>
 
+#include "source/demuxer.h"
+#include "source/interrupt_flag.h"
+
 struct AVCodecContext;
-struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
@@ -20,16 +22,26 @@ public:
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-    // Opens the movie's main video stream; false when it has none that can be decoded.
-    bool Open(const std::string& path);
+    // Opens the movie's main video stream; Demuxer::Result::NoVideo as well when its decoder
+    // cannot be set up.
+    Demuxer::Result Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_codec != nullptr; }
     // The index of the decoded stream in the container.
-    int Stream() const { return m_stream; }
+    int Stream() const { return m_demuxer.StreamIndex(); }
 
-    // The picture size once turned upright.
+    // Makes FFmpeg's I/O and the decoding give up while `interrupt` is raised; kept across
+    // openings. nullptr: never interrupted.
+    void SetInterrupt(const InterruptFlag* interrupt) { m_interrupt = interrupt; }
+    bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
+
+    // The picture size once turned upright: the size of the first frame decoded since the movie
+    // was opened (0 before).
     int Width() const;
     int Height() const;
+    // True when the current frame has the size of the first one: a frame of another size comes
+    // from a damaged or spliced stream.
+    bool FrameHasMovieSize() const;
     // Degrees clockwise by which decoded pictures are turned to stand upright: 0, 90, 180, 270.
     int Rotation() const { return m_rotation; }
     // Frames per second as the stream reports them, 0 when it reports none.
@@ -37,27 +49,34 @@ public:
     // The frame count that the container states, or the duration times the frame rate.
     int StatedFrameCount() const { return m_statedFrameCount; }
 
-    // Decodes the next frame and makes it the current one; false at the end of the movie.
+    // Decodes the next frame and makes it the current one; false at the end of the movie, and
+    // when interrupted.
     bool DecodeNext();
     // The presentation timestamp of the current frame, or INT64_MIN when it has none.
     int64_t Timestamp() const;
     // The current frame, upright; false when there is none.
     bool Convert(cv::Mat& picture);
-    // Moves the stream to the last keyframe whose timestamp is at or before `timestamp`;
-    // decoding then resumes from a keyframe. False when the stream cannot seek.
-    bool SeekBefore(int64_t timestamp);
+    // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
+    // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
+    // resumes from a keyframe. One seek of the demuxer: by position in a container without an
+    // index, by timestamp in the others. False when the stream cannot seek.
+    bool SeekToKeyframe(int64_t timestamp, int64_t position);
 
 private:
     bool ReadPacket();
+    static int InterruptRequested(void* decoder);
 
-    AVFormatContext* m_format = nullptr;
+    Demuxer m_demuxer;
+    const InterruptFlag* m_interrupt = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     SwsContext* m_scaler = nullptr;
     cv::Mat m_converted;
-    int m_stream = -1;
     int m_rotation = 0;
+    // The first decoded frame's size, as stored (before turning).
+    int m_storedWidth = 0;
+    int m_storedHeight = 0;
     double m_fps = 0.0;
     int m_statedFrameCount = 0;
     bool m_hasFrame = false;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace timeline {
 
@@ -99,12 +100,14 @@ BarLayout LayOutBar(const BarMarks& marks, int clientWidth) {
 
 std::optional<std::string> EstimateLine(const std::string& statusText, const BarMarks& marks,
                                         int stepFrames) {
-    if (!statusText.empty() || stepFrames == 0 || marks.maxFrame == 0) {
+    if (!statusText.empty() || marks.maxFrame == 0) {
         return std::nullopt;
     }
-    // 64-bit, so that marks dragged far apart or a step of -1 cannot overflow.
+    // What an export writes: the marks put in order, both frames in the range, a step below 1
+    // taken as 1. 64-bit, so that marks dragged far apart cannot overflow.
+    const long long step = std::max(1, stepFrames);
     const long long count =
-        (static_cast<long long>(marks.endFrame) - marks.startFrame) / stepFrames + 1;
+        std::llabs(static_cast<long long>(marks.endFrame) - marks.startFrame) / step + 1;
     char line[64];
     std::snprintf(line, sizeof line, "出力枚数: %lld", count);
     return std::string(line);

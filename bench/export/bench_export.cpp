@@ -4,15 +4,17 @@
 // memory of a short and a long run, each in a process of its own. Then fast mode against normal
 // mode and plain decoding on a long-GOP and a short-GOP 1080p H.264 movie made with ffmpeg.
 // Then every 60th frame of those two movies written in the dialog next to the ffmpeg command
-// that does the same, on the offscreen platform and, when an X server can be started with
-// xvfb-run, in a real window, where painting costs what it costs a user.
+// that does the same, and every frame of the first 300 written with one image writer, two and
+// one per core next to ffmpeg writing them: on the offscreen platform and, when an X server can
+// be started with xvfb-run, in a real window, where painting costs what it costs a user.
 // Prints "name value" lines.
 //   bench_export [folder] [frames] [runs] [sections]
 //       folder    the movies and images go there (the movies are kept and used again next
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop and window (all)
+//       sections  a comma-separated choice of basic, gop, i60, step1 and x11 (all); x11 runs
+//                 the chosen i60 and step1 sections again in a real window
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +38,7 @@
 #include "bench/export/fast_mode_figures.h"
 #include "bench/export/ffmpeg_comparison.h"
 #include "bench/export/process_tools.h"
+#include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
 #include "export/image_target.h"
 #include "platform/prompts.h"
@@ -51,6 +54,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 900;
 constexpr double kFps = 30.0;
+// The frames written by each interval-1 run: 300 PNG images of 1080p take about 1.5 GB.
+constexpr int kStepOneFrames = 300;
 // The argument that makes this program the child that measures in a real window.
 constexpr const char* kWindowChild = "--window-child";
 
@@ -133,7 +138,7 @@ int PeakMemoryRun(const std::filesystem::path& movie, int end) {
     const std::filesystem::path folder = movie.parent_path() / ("peak" + std::to_string(end));
     {
         bench::DialogRunner runner(movie, folder);
-        runner.Run(0, end, 60, 0);
+        runner.Run(0, end - 1, 60, 0);
     }
     std::filesystem::remove_all(folder);
     std::printf("%.3f\n", PeakMemoryMb());
@@ -157,7 +162,7 @@ double PeakMemoryOfRunMb(const char* self, const std::filesystem::path& movie, i
 
 // Frames of the range per second in one run.
 double RangeFps(bench::DialogRunner& runner, int end, int interval, int fastMode) {
-    return end / runner.Run(0, end, interval, fastMode).seconds;
+    return end / runner.Run(0, end - 1, interval, fastMode).seconds;
 }
 
 // The walk alone on the program's capture, every frame read, nothing shown: what the worker
@@ -217,9 +222,14 @@ bool PrintBasicFigures(const char* self, const std::filesystem::path& folder) {
     return true;
 }
 
+bool Wanted(const std::string& sections, const std::string& section) {
+    return ("," + sections + ",").find("," + section + ",") != std::string::npos;
+}
+
 // Runs this program again on an X server started by xvfb-run, for the window figures; false
 // when no X server can be started (the section is then left out).
-bool RunWindowChild(const std::filesystem::path& folder, int frames, int runs) {
+bool RunWindowChild(const std::filesystem::path& folder, int frames, int runs,
+                    const std::string& sections) {
     if (!bench::ProgramOnPath("xvfb-run")) {
         std::fprintf(stderr, "no xvfb-run: the figures in a real window are left out\n");
         return false;
@@ -227,16 +237,13 @@ bool RunWindowChild(const std::filesystem::path& folder, int frames, int runs) {
     const std::string self = bench::OwnExecutable();
     const bool done =
         bench::RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x900x24", self, kWindowChild,
-                           folder.string(), std::to_string(frames), std::to_string(runs)},
+                           folder.string(), std::to_string(frames), std::to_string(runs),
+                           sections},
                           {"QT_QPA_PLATFORM=xcb"});
     if (!done) {
         std::fprintf(stderr, "the run on an X server failed: its figures are left out\n");
     }
     return done;
-}
-
-bool Wanted(const std::string& sections, const std::string& section) {
-    return ("," + sections + ",").find("," + section + ",") != std::string::npos;
 }
 
 }  // namespace
@@ -250,9 +257,19 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--peak-run") {
         return PeakMemoryRun(argv[2], std::atoi(argv[3]));
     }
-    if (argc == 5 && std::string(argv[1]) == kWindowChild) {
-        const bool done = bench::PrintAgainstFfmpeg("x11", argv[2], std::atoi(argv[3]),
-                                                    std::atoi(argv[4]), bench::SiblingXServer());
+    if (argc == 6 && std::string(argv[1]) == kWindowChild) {
+        const pid_t xServer = bench::SiblingXServer();
+        const int frames = std::atoi(argv[3]);
+        const int runs = std::atoi(argv[4]);
+        bool done = true;
+        if (Wanted(argv[5], "i60")) {
+            done = bench::PrintAgainstFfmpeg("x11", argv[2], frames, runs, xServer) && done;
+        }
+        if (Wanted(argv[5], "step1")) {
+            done = bench::PrintStepOneFigures("x11_", argv[2], frames, kStepOneFrames, runs,
+                                              xServer) &&
+                   done;
+        }
         platform::InstallPrompts(nullptr);
         return done ? 0 : 1;
     }
@@ -260,7 +277,7 @@ int main(int argc, char** argv) {
     const bool ownFolder = argc < 2;
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const std::string sections = argc > 4 ? argv[4] : "basic,gop,window";
+    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -274,10 +291,16 @@ int main(int argc, char** argv) {
     if (Wanted(sections, "gop")) {
         measured = bench::PrintFastModeFigures(folder, gopFrames, runs) && measured;
     }
-    if (Wanted(sections, "window")) {
+    if (Wanted(sections, "i60")) {
         measured = bench::PrintAgainstFfmpeg("offscreen", folder, gopFrames, runs, 0) && measured;
+    }
+    if (Wanted(sections, "step1")) {
+        measured =
+            bench::PrintStepOneFigures("", folder, gopFrames, kStepOneFrames, runs, 0) && measured;
+    }
+    if (Wanted(sections, "x11")) {
         // Painting in a real window costs what the offscreen platform hides.
-        RunWindowChild(folder, gopFrames, runs);
+        RunWindowChild(folder, gopFrames, runs, sections);
     }
 
     platform::InstallPrompts(nullptr);

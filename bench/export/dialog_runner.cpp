@@ -49,13 +49,13 @@ DialogRunner::DialogRunner(const std::filesystem::path& movie, const std::filesy
     RunEventsUntil([&] { return g_capture.FrameTableComplete() || SecondsSince(start) > 60; });
 }
 
-RunFigures DialogRunner::Run(int start, int end, int interval, int fastMode) {
+RunFigures DialogRunner::Run(int first, int last, int interval, int fastMode) {
     const std::filesystem::path out = m_folder / ("run" + std::to_string(++m_runs));
     m_dialog.m_outputFolder = out.string();
     m_dialog.m_interval = interval;
     m_dialog.m_fastMode = fastMode;
-    m_dialog.m_bar.m_startFrame = start;
-    m_dialog.m_bar.m_endFrame = end;
+    m_dialog.m_bar.m_startFrame = first;
+    m_dialog.m_bar.m_endFrame = last;
     m_dialog.UpdateData(false);
     ThreadCpuSampler sampler(m_xServer);
     RunFigures figures;

@@ -26,8 +26,8 @@ public:
     DialogRunner(const std::filesystem::path& movie, const std::filesystem::path& folder,
                  pid_t xServer = 0);
 
-    // One run over frames start to end; its images are removed afterwards.
-    RunFigures Run(int start, int end, int interval, int fastMode);
+    // One run over frames `first` to `last`, both included; its images are removed afterwards.
+    RunFigures Run(int first, int last, int interval, int fastMode);
 
     CStillpickDlg& Dialog() { return m_dialog; }
 

@@ -16,16 +16,16 @@ namespace {
 
 constexpr double kFps = 30.0;
 
-// Kept frames are copied, as a run hands a frame on to be written, into one buffer so that the
-// copies cost no fresh memory; nothing is encoded, which costs the same in both modes.
-class CopyTarget final : public WalkTarget {
+// Kept frames are taken, as a run hands a frame on to be written, and let go; nothing is
+// encoded, which costs the same in both modes.
+class DropTarget final : public WalkTarget {
 public:
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     const char* CountUnit() const override { return "枚"; }
-    void Keep(const cv::Mat& frame, int) override { frame.copyTo(m_copy); }
-
-private:
-    cv::Mat m_copy;
+    bool Keep(cv::Mat&& frame, int) override {
+        frame.release();
+        return true;
+    }
 };
 
 // Each run on a freshly opened capture with its frame table complete.
@@ -33,7 +33,7 @@ TimedWalk Walk(const std::string& movie, int frames, int step, bool fast) {
     MovieCapture capture;
     capture.Open(movie);
     WaitForFrameTable(capture);
-    CopyTarget target;
+    DropTarget target;
     return TimeWalk(capture, target, frames, step, fast);
 }
 

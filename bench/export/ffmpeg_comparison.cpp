@@ -25,11 +25,11 @@ FfmpegFigures RunFfmpeg(const std::filesystem::path& movie, const std::filesyste
     std::filesystem::create_directories(out);
     FfmpegFigures figures;
     const Clock::time_point start = Clock::now();
-    const bool done = RunProgram(
-        {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i", movie.string(), "-vf",
-         "select=not(mod(n\\," + std::to_string(kInterval) + "))", "-fps_mode", "passthrough",
-         "-q:v", "2", (out / "%06d.jpg").string()},
-        {}, &figures.cpuSeconds);
+    const bool done =
+        RunProgram({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-i",
+                    movie.string(), "-vf", "select=not(mod(n\\," + std::to_string(kInterval) + "))",
+                    "-fps_mode", "passthrough", "-q:v", "2", (out / "%06d.jpg").string()},
+                   {}, &figures.cpuSeconds);
     if (done) {
         figures.seconds = SecondsSince(start);
     }
@@ -79,7 +79,7 @@ bool PrintAgainstFfmpeg(const std::string& prefix, const std::filesystem::path& 
                 ffmpeg = ffmpegRun;
             }
             for (const int mode : {0, 1}) {
-                const RunFigures run = runner.Run(0, frames, kInterval, mode);
+                const RunFigures run = runner.Run(0, frames - 1, kInterval, mode);
                 if (run.images != expectedImages) {
                     std::fprintf(stderr, "%s: %d images instead of %d\n", at.c_str(), run.images,
                                  expectedImages);

@@ -14,8 +14,8 @@ namespace bench {
 // three taking turns), the ratios "<prefix>_gop<k>_i60_{normal,fast}_over_ffmpeg", the processor
 // seconds of those runs ("<prefix>_gop<k>_i60_{ffmpeg,normal,fast}_cpu_s"; the X server's
 // included for ours) and the share of one core that each group of threads used during the best
-// normal-mode run ("<prefix>_gop<k>_i60_normal_cpu_<group>"). Movies of `frames` frames are made in (and taken
-// from) `folder`. False when a movie cannot be made or ffmpeg is missing.
+// normal-mode run ("<prefix>_gop<k>_i60_normal_cpu_<group>"). Movies of `frames` frames are made in
+// (and taken from) `folder`. False when a movie cannot be made or ffmpeg is missing.
 bool PrintAgainstFfmpeg(const std::string& prefix, const std::filesystem::path& folder, int frames,
                         int runs, pid_t xServer);
 

@@ -27,7 +27,8 @@ TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step,
     NoDisplay display;
     const MovieCapture::Counters before = capture.Work();
     const Clock::time_point start = Clock::now();
-    const WalkResult result = WalkFrames(capture, {0, end, step}, shared, target, display);
+    // Frames 0 to end - 1: `end` counts the frames walked.
+    const WalkResult result = WalkFrames(capture, {0, end - 1, step}, shared, target, display);
     TimedWalk walk;
     walk.seconds = SecondsSince(start);
     walk.kept = result.kept;

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
-#include "source/output_folder.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -25,24 +27,6 @@ using testing_support::MovieRecipe;
 using testing_support::ReadFrameIndex;
 using testing_support::TempFolder;
 using testing_support::WriteIndexedMovie;
-
-TEST(ProposeOutputFolder, RemovesTheLastFourCharacters) {
-    const struct {
-        const char* movie;
-        const char* folder;
-    } cases[] = {
-        {"/v/clip.mp4", "/v/clip_images"},
-        {"/v/clip.mpeg", "/v/clip._images"},
-        {"/v/clip.ts", "/v/cli_images"},
-        {"/v/動画.ts", "/v/動_images"},
-        {"/v/映像ファイル.動画", "/v/映像ファイ_images"},
-        {"abc", "_images"},
-        {"", "_images"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ProposeOutputFolder(c.movie), c.folder) << c.movie;
-    }
-}
 
 class OpenMovie : public ::testing::Test {
 protected:
@@ -137,21 +121,61 @@ TEST_F(OpenMovie, LettersInTheIntervalStillOpenTheTypedPath) {
     EXPECT_DOUBLE_EQ(dialog.m_interval, 60.0);
 }
 
-TEST_F(OpenMovie, FailedOpenKeepsTheRestAndDoesNotRetry) {
+TEST_F(OpenMovie, APathThatDoesNotOpenIsReportedAndTheOpenMovieStays) {
+    const std::string notes = temp / "notes.txt";
+    std::ofstream(notes) << "not a movie";
+    const std::string pipe = temp / "pipe.mp4";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {temp / "missing.mp4", OpenProblemText(OpenProblem::Missing)},
+        {temp.Path().string(), OpenProblemText(OpenProblem::Folder)},
+        {notes, OpenProblemText(OpenProblem::NotAMovie)},
+        // A named pipe would block a reader for good: refused before any reader opens it.
+        {pipe, OpenProblemText(OpenProblem::NotRegularFile)},
+    };
     TypePathAndLeave(movie, Qt::Key_Tab);
-    const std::string notAMovie = temp / "notes.txt";
-    std::ofstream(notAMovie) << "not a movie";
-    Disturb();
-    TypePathAndLeave(notAMovie, Qt::Key_Tab);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        prompts.messages.clear();
+        Disturb();
+        TypePathAndLeave(c.path, Qt::Key_Tab);
+        EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{"動画ファイルを開けません\n" +
+                                                                   c.path + "\n" + c.reason});
+        // The movie that was open still is, with all that goes with it, its path in the field.
+        EXPECT_TRUE(g_capture.IsOpened());
+        EXPECT_EQ(g_capture.FrameCount(), 25);
+        EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+        EXPECT_EQ(dialog.m_bar.m_curFrame, 5);
+        EXPECT_DOUBLE_EQ(dialog.m_fps, 30.0);
+        EXPECT_EQ(dialog.m_outputFolder, temp / "walk_images");
+        EXPECT_EQ(ShownIndex(), 0);
+        EXPECT_EQ(dialog.m_moviePath, movie);
+        EXPECT_EQ(PathEdit()->text().toStdString(), movie);
+        // Leaving the field again tries nothing again.
+        PathEdit()->setFocus();
+        QTest::keyClick(PathEdit(), Qt::Key_Tab);
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        EXPECT_FALSE(WasReopened());
+    }
+    // The single-frame export still writes the open movie's frame.
+    dialog.m_bar.m_curFrame = 9;
+    dialog.OnExportOneFrame();
+    EXPECT_TRUE(std::filesystem::exists(temp.Path() / "walk_images" / "walk_000009.jpg"));
+}
+
+TEST_F(OpenMovie, APathThatDoesNotOpenWithNoMovieOpenStaysInTheField) {
+    const std::string missing = temp / "missing.mp4";
+    TypePathAndLeave(missing, Qt::Key_Tab);
     EXPECT_FALSE(g_capture.IsOpened());
-    EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
-    EXPECT_EQ(dialog.m_bar.m_curFrame, 5);
-    EXPECT_DOUBLE_EQ(dialog.m_fps, 30.0);
-    EXPECT_EQ(dialog.m_outputFolder, temp / "walk_images");
-    EXPECT_EQ(ShownIndex(), 0);
-    EXPECT_EQ(PathEdit()->text().toStdString(), notAMovie);
-    EXPECT_EQ(dialog.m_prevMoviePath, notAMovie);
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(PathEdit()->text().toStdString(), missing);
+    EXPECT_EQ(dialog.m_prevMoviePath, missing);
+    PathEdit()->setFocus();
+    QTest::keyClick(PathEdit(), Qt::Key_Tab);
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 TEST_F(OpenMovie, FileDialogOpensAChosenFileOnce) {
@@ -189,6 +213,9 @@ TEST_F(OpenMovie, DropOfTheOpenMovieOrOfAFileThatDoesNotOpenChangesNothing) {
     EXPECT_TRUE(g_capture.IsOpened());
     EXPECT_EQ(dialog.m_moviePath, movie);
     EXPECT_EQ(dialog.m_bar.m_maxFrame, 24);
+    EXPECT_EQ(prompts.MessageTexts(),
+              std::vector<std::string>{"動画ファイルを開けません\n" + notAMovie + "\n" +
+                                       OpenProblemText(OpenProblem::NotAMovie)});
 }
 
 TEST_F(OpenMovie, DroppedNameIsUsedWhole) {

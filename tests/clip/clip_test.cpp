@@ -13,7 +13,7 @@
 #include "clip/clip_writer.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -89,13 +89,13 @@ TEST_F(ClipRun, StepSixtyInNormalAndFastMode) {
 
         const Clip clip = ReadClip(ClipFile());
         ASSERT_TRUE(clip.opened);
-        EXPECT_EQ(clip.frames, (Indices{0, 60, 120, 180, 240}));
+        EXPECT_EQ(clip.frames, (Indices{0, 60, 120, 180, 240, 300}));
         EXPECT_NEAR(clip.fps, 30.0, 0.01);
         EXPECT_EQ(clip.width, 320);
         EXPECT_EQ(clip.height, 240);
         EXPECT_EQ(runRecorder.Texts(),
                   (Texts{"1 フレーム (0%)", "2 フレーム (20%)", "3 フレーム (40%)",
-                         "4 フレーム (60%)", "5 フレーム (80%)"}));
+                         "4 フレーム (60%)", "5 フレーム (80%)", "6 フレーム (100%)"}));
         EXPECT_EQ(dialog->m_bar.m_text, "");
         EXPECT_EQ(dialog->m_bar.m_curFrame, 300);
         EXPECT_TRUE(dialog->GetDlgItem(IDC_START_EXPORT)->isEnabled());
@@ -114,12 +114,12 @@ TEST_F(ClipRun, StepAndRangeRules) {
         bool seconds;
         Indices frames;
     } cases[] = {
-        {"interval 1: every frame", 10, 15, 1, false, {10, 11, 12, 13, 14}},
+        {"interval 1: every frame", 10, 14, 1, false, {10, 11, 12, 13, 14}},
         {"2.9 frames truncate to 2", 0, 7, 2.9, false, {0, 2, 4, 6}},
         {"2 shown in seconds is taken as 2 frames", 0, 5, 2, true, {0, 2, 4}},
-        {"interval 0: step 1", 3, 6, 0, false, {3, 4, 5}},
-        {"negative interval: step 1", 3, 6, -4, false, {3, 4, 5}},
-        {"start on the end mark", 100, 100, 60, false, {}},
+        {"interval 0: step 1", 3, 5, 0, false, {3, 4, 5}},
+        {"negative interval: step 1", 3, 5, -4, false, {3, 4, 5}},
+        {"start on the end mark", 100, 100, 60, false, {100}},
         {"reversed marks are not put in order", 200, 100, 60, false, {}},
         {"an empty frame ends the test", 297, 305, 1, false, {297, 298, 299, 300}},
     };
@@ -143,7 +143,7 @@ TEST_F(ClipRun, StopDuringTheTestCompletesTheClipWithWhatItHas) {
     dialog->OnClipTest();
     ASSERT_TRUE(recorder.WaitUntilHeld());
     dialog->OnAbortExport();
-    EXPECT_TRUE(dialog->GetDlgItem(IDC_START_EXPORT)->isEnabled());
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_ABORT_EXPORT)->isEnabled());
     recorder.Release();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     EXPECT_EQ(ReadClip(ClipFile()).frames, (Indices{0, 60}));
@@ -175,14 +175,15 @@ TEST_F(ClipRun, NotStartedWhileAnExportRuns) {
     recorder.Release();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     EXPECT_FALSE(std::filesystem::exists(ClipFile()));
-    EXPECT_EQ(CheckedImageIndices(out, "walk", "jpg"), (Indices{0, 60, 120, 180, 240}));
+    EXPECT_EQ(CheckedImageIndices(out, "walk", "jpg"), (Indices{0, 60, 120, 180, 240, 300}));
 }
 
 TEST_F(ClipRun, WithoutAMovieNothingIsMade) {
     g_capture.Release();
     Configure(0, 300, 60, 0);
     dialog->OnClipTest();
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_FALSE(g_exporting);
+    EXPECT_EQ(prompts.MessageTexts(), Texts{"動画ファイルが開かれていません"});
     EXPECT_EQ(FileNames(out), Texts{});
     EXPECT_TRUE(dialog->GetDlgItem(IDC_START_EXPORT)->isEnabled());
 }
@@ -201,7 +202,7 @@ TEST_F(ClipRun, FolderChecksComeFirst) {
     dialog->OnClipTest();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(ReadClip(ClipFile()).frames, (Indices{0, 60, 120, 180, 240}));
+    EXPECT_EQ(ReadClip(ClipFile()).frames, (Indices{0, 60, 120, 180, 240, 300}));
 
     std::ofstream(out / "a.jpg") << "a";
     prompts.answers = {platform::MessageAnswer::Cancel};

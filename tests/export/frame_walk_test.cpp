@@ -22,11 +22,16 @@ public:
     RecordingTarget(EmptyFrame rule, const char* unit) : m_rule(rule), m_unit(unit) {}
     EmptyFrame OnEmptyFrame() const override { return m_rule; }
     const char* CountUnit() const override { return m_unit; }
-    void Keep(const cv::Mat& frame, int index) override {
+    bool Keep(cv::Mat&& frame, int index) override {
         EXPECT_EQ(ReadFrameIndex(frame), index);
+        if (index == failAt) {
+            return false;
+        }
         kept.push_back(index);
+        return true;
     }
     Indices kept;
+    int failAt = -1;  // this frame cannot be kept
 
 private:
     EmptyFrame m_rule;
@@ -63,8 +68,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(capture.Open(movie)); }
 
-    WalkResult Walk(int first, int end, int step, WalkTarget& target, WalkDisplay& display) {
-        return WalkFrames(capture, {first, end, step}, shared, target, display);
+    WalkResult Walk(int first, int last, int step, WalkTarget& target, WalkDisplay& display) {
+        return WalkFrames(capture, {first, last, step}, shared, target, display);
     }
 
     static TempFolder* folder;
@@ -84,27 +89,31 @@ public:
 TempFolder* FrameWalk::folder = nullptr;
 std::string FrameWalk::movie;
 
-Indices Range(int first, int end) {
+Indices Range(int first, int last) {
     Indices indices;
-    for (int i = first; i < end; ++i) {
+    for (int i = first; i <= last; ++i) {
         indices.push_back(i);
     }
     return indices;
 }
 
 TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
-    const Texts fiveOfFive = {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (40%)", "4 枚 (60%)", "5 枚 (80%)"};
+    // The end mark's frame belongs to the range: the percentage reaches 100 there, and the
+    // position never passes it.
+    const Texts sixOfSix = {"1 枚 (0%)",  "2 枚 (20%)", "3 枚 (40%)",
+                            "4 枚 (60%)", "5 枚 (80%)", "6 枚 (100%)"};
+    const Indices grid = {0, 60, 120, 180, 240, 300};
     const struct {
         const char* what;
         int fast;
-        int first, end, step;
+        int first, last, step;
         Indices kept;
         Indices shown;
         int position;
         Texts texts;
     } cases[] = {
-        {"normal", 0, 0, 300, 60, {0, 60, 120, 180, 240}, Range(0, 300), 300, fiveOfFive},
-        {"fast", 1, 0, 300, 60, {0, 60, 120, 180, 240}, {0, 60, 120, 180, 240}, 300, fiveOfFive},
+        {"normal", 0, 0, 300, 60, grid, Range(0, 300), 300, sixOfSix},
+        {"fast", 1, 0, 300, 60, grid, grid, 300, sixOfSix},
         {"fast, end between grid frames",
          1,
          0,
@@ -112,31 +121,31 @@ TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
          60,
          {0, 60, 120, 180, 240},
          {0, 60, 120, 180, 240},
-         300,
+         290,
          {"1 枚 (0%)", "2 枚 (21%)", "3 枚 (41%)", "4 枚 (62%)", "5 枚 (83%)"}},
-        {"start on the end mark", 0, 100, 100, 60, {}, {}, -1, {}},
+        {"start on the end mark", 0, 100, 100, 60, {100}, {100}, 100, {"1 枚"}},
         {"start past the end mark", 1, 120, 100, 60, {}, {}, -1, {}},
         {"every frame",
          0,
          10,
-         14,
+         13,
          1,
          {10, 11, 12, 13},
          {10, 11, 12, 13},
-         14,
-         {"1 枚 (0%)", "2 枚 (25%)", "3 枚 (50%)", "4 枚 (75%)"}},
+         13,
+         {"1 枚 (0%)", "2 枚 (33%)", "3 枚 (67%)", "4 枚 (100%)"}},
         {"the last frames of the movie",
          1,
          290,
-         301,
+         300,
          5,
          {290, 295, 300},
          {290, 295, 300},
-         305,
-         {"1 枚 (0%)", "2 枚 (45%)", "3 枚 (91%)"}},
+         300,
+         {"1 枚 (0%)", "2 枚 (50%)", "3 枚 (100%)"}},
         // A step beyond every frame: the first one only, and no overflow on the way.
-        {"huge step, normal", 0, 0, 3, INT_MAX, {0}, {0, 1, 2}, 3, {"1 枚 (0%)"}},
-        {"huge step, fast", 1, 5, 300, INT_MAX, {5}, {5}, INT_MAX, {"1 枚 (0%)"}},
+        {"huge step, normal", 0, 0, 2, INT_MAX, {0}, {0, 1, 2}, 2, {"1 枚 (0%)"}},
+        {"huge step, fast", 1, 5, 299, INT_MAX, {5}, {5}, 299, {"1 枚 (0%)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,7 +154,7 @@ TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
         fastMode = c.fast;
         RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
         RecordingDisplay display;
-        const WalkResult result = Walk(c.first, c.end, c.step, target, display);
+        const WalkResult result = Walk(c.first, c.last, c.step, target, display);
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(display.shown, c.shown);
         EXPECT_EQ(display.texts, c.texts);
@@ -174,12 +183,12 @@ TEST_F(FrameWalk, EmptyFramesAreSkippedOrEndTheWalk) {
         fastMode = c.fast;
         RecordingTarget target(c.rule, "フレーム");
         RecordingDisplay display;
-        const WalkResult result = Walk(298, 305, 1, target, display);
+        const WalkResult result = Walk(298, 304, 1, target, display);
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(display.shown, c.kept);
         EXPECT_EQ(result.lastIndex, c.lastIndex);
         EXPECT_EQ(position, c.position);
-        EXPECT_EQ(display.texts.back(), "3 フレーム (29%)");
+        EXPECT_EQ(display.texts.back(), "3 フレーム (33%)");
     }
 }
 
@@ -204,11 +213,11 @@ TEST_F(FrameWalk, RequestsDuringTheWalk) {
          {0, 60, 100, 160, 220, 280},
          {"1 枚 (0%)", "2 枚 (-20%)", "3 枚 (0%)", "4 枚 (30%)", "5 枚 (60%)", "6 枚 (90%)"},
          299},
-        {"start mark moved onto the end mark: the count alone",
+        {"start mark moved onto the end mark: the count alone, and that frame kept",
          50,
-         [](FrameWalk& t) { t.startMark = 300; },
-         {0, 60, 120, 180, 240},
-         {"1 枚 (0%)", "2 枚", "3 枚", "4 枚", "5 枚"},
+         [](FrameWalk& t) { t.startMark = 299; },
+         {0, 60, 120, 180, 240, 299},
+         {"1 枚 (0%)", "2 枚", "3 枚", "4 枚", "5 枚", "6 枚"},
          299},
         {"stop: the frame on show finishes its turn, the next read ends the walk",
          100,
@@ -236,11 +245,29 @@ TEST_F(FrameWalk, RequestsDuringTheWalk) {
                 c.act(*this);
             }
         };
-        Walk(0, 300, 60, target, display);
+        Walk(0, 299, 60, target, display);
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(display.texts, c.texts);
         EXPECT_EQ(display.shown.back(), c.lastShown);
         EXPECT_FALSE(saveNow);
+    }
+}
+
+TEST_F(FrameWalk, AFrameThatCannotBeKeptEndsTheWalkUncounted) {
+    for (const int fast : {0, 1}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        startMark = 0;
+        fastMode = fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        target.failAt = 120;
+        RecordingDisplay display;
+        const WalkResult result = Walk(0, 300, 60, target, display);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.kept, 2);
+        EXPECT_EQ(target.kept, (Indices{0, 60}));
+        // No text ever counts the frame that was not kept.
+        EXPECT_EQ(display.texts, (Texts{"1 枚 (0%)", "2 枚 (20%)"}));
+        EXPECT_EQ(display.shown.back(), 120);
     }
 }
 
@@ -274,7 +301,7 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
         Indices kept;
     } cases[] = {
         {"normal", 0, 60, everySeventh, {0, 60, 120, 180, 240}},
-        {"normal, every frame kept", 0, 1, everySeventh, Range(0, 300)},
+        {"normal, every frame kept", 0, 1, everySeventh, Range(0, 299)},
         {"fast", 1, 60, {0, 240}, {0, 60, 120, 180, 240}},
     };
     for (const auto& c : cases) {
@@ -283,7 +310,7 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
         fastMode = c.fast;
         RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
         SparseDisplay display;
-        Walk(0, 300, c.step, target, display);
+        Walk(0, 299, c.step, target, display);
         // The target checks that each kept frame is the frame of its index.
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(display.shown, c.shown);

@@ -18,22 +18,14 @@
 namespace testing_support {
 namespace {
 
-// The program's own image write.
-bool WriteRealImage(const std::string& path, const cv::Mat& frame, std::string& reason) {
-    if (WriteImage(path, frame)) {
-        return true;
-    }
-    reason = "not written";
-    return false;
-}
-
 std::string ImagePath(const std::filesystem::path& folder, int index, const std::string& ext) {
     char name[32];
     std::snprintf(name, sizeof name, "f_%06d.%s", index, ext.c_str());
     return (folder / name).string();
 }
 
-// The image files of a folder: each must hold the frame its name says; returns their indices.
+// The files of a folder: each must be an image (no temporary file is left) holding the frame its
+// name says; returns their indices.
 std::vector<int> WholeImages(const std::filesystem::path& folder) {
     std::vector<int> indices;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -57,7 +49,7 @@ TEST(ImageWriterPool, EveryFrameBecomesItsImageWhole) {
         TempFolder temp;
         std::vector<int> expected;
         {
-            ImageWriterPool pool(c.writers, WriteRealImage);
+            ImageWriterPool pool(c.writers);
             for (int i = 0; i < 40; ++i) {
                 ASSERT_TRUE(
                     pool.Submit(ImagePath(temp.Path(), i, c.ext), MakeIndexedFrame(i, 320, 240)));
@@ -65,6 +57,7 @@ TEST(ImageWriterPool, EveryFrameBecomesItsImageWhole) {
             }
             pool.Finish();
             EXPECT_FALSE(pool.Failed());
+            EXPECT_EQ(pool.Written(), 40);
             EXPECT_FALSE(pool.FirstFailure().has_value());
             // Finished: every image is on disk before Finish returns.
             EXPECT_EQ(WholeImages(temp.Path()), expected);
@@ -77,7 +70,7 @@ TEST(ImageWriterPool, EveryFrameBecomesItsImageWhole) {
 // Writers that wait at a gate until the test opens it, counting the frames under way.
 class GatedWrites {
 public:
-    bool Write(const std::string&, const cv::Mat&, std::string&) {
+    bool Encode(const std::string&, const cv::Mat&, std::vector<uchar>&, std::string&) {
         std::unique_lock lock(m_mutex);
         ++m_writing;
         m_changed.notify_all();
@@ -113,10 +106,12 @@ TEST(ImageWriterPool, TheQueueIsBoundedAndTheWalkWaitsOnlyWhenItIsFull) {
     const int writers = 2;
     const int room = writers * ImageWriterPool::kQueuedPerWriter;
     GatedWrites gate;
-    ImageWriterPool pool(writers,
-                         [&](const std::string& path, const cv::Mat& frame, std::string& reason) {
-                             return gate.Write(path, frame, reason);
-                         });
+    // Encoding waits at the gate; nothing is stored.
+    ImageWriterPool pool(
+        writers,
+        [&](const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
+            std::string& reason) { return gate.Encode(path, frame, bytes, reason); },
+        [](const std::string&, const std::vector<uchar>&, std::string&) { return true; });
     // Both writers hold a frame at the gate; the queue then takes `room` more without waiting.
     for (int i = 0; i < writers; ++i) {
         ASSERT_TRUE(pool.Submit("frame", MakeIndexedFrame(i, 32, 24)));
@@ -138,6 +133,7 @@ TEST(ImageWriterPool, TheQueueIsBoundedAndTheWalkWaitsOnlyWhenItIsFull) {
     EXPECT_TRUE(returned);
     pool.Finish();
     EXPECT_EQ(gate.Written(), writers + room + 1);
+    EXPECT_EQ(pool.Written(), writers + room + 1);
 }
 
 TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePool) {
@@ -152,7 +148,7 @@ TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePool) {
         SCOPED_TRACE(testing::Message() << writers << " writers");
         std::filesystem::remove_all(kept);
         std::filesystem::create_directories(kept);
-        ImageWriterPool pool(writers, WriteRealImage);
+        ImageWriterPool pool(writers);
         for (int i = 0; i < 10; ++i) {
             ASSERT_TRUE(pool.Submit(ImagePath(kept, i, "png"), MakeIndexedFrame(i, 320, 240)));
         }
@@ -172,6 +168,7 @@ TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePool) {
         EXPECT_FALSE(pool.FirstFailure()->reason.empty());
         // What was written before is whole; the frames refused are not written.
         const std::vector<int> written = WholeImages(kept);
+        EXPECT_EQ(pool.Written(), static_cast<int>(written.size()));
         for (int i = 0; i < 10; ++i) {
             EXPECT_NE(std::find(written.begin(), written.end(), i), written.end()) << i;
         }

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/stillpick_dlg.h"
+#include "export/output_folder.h"
 #include "res/resource.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
@@ -103,7 +104,8 @@ TEST_F(OutputFolder, EnsureOutputFolder) {
         {temp / "new/", true, false},
         {temp / "missing/deeper", false, true},
         {"", false, true},
-        {temp / "file", true, false},
+        // A file of that name is no folder to write into.
+        {temp / "file", false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -151,8 +153,10 @@ TEST_F(OutputFolder, EarlierImagesAreDeletedOnlyOnYes) {
         EXPECT_EQ(dialog.CheckExistingImages(), c.result);
 
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(prompts.messages[0].text,
-                  "出力先フォルダに既存のJpgファイルがあります\n削除しますか？");
+        // What a Yes deletes, by kind.
+        EXPECT_EQ(
+            prompts.messages[0].text,
+            "出力先フォルダに既存の画像ファイルが2個あります（jpg 1個、png 1個）\n削除しますか？");
         EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Question);
         Texts remaining;
@@ -187,6 +191,24 @@ TEST_F(OutputFolder, TheQuestionIsAskedOnlyWhenImagesAreThere) {
         prompts.messages.clear();
         EXPECT_EQ(dialog.CheckExistingImages(), !c.asked);  // the scripted answer is Cancel
         EXPECT_EQ(prompts.messages.size(), c.asked ? 1u : 0u);
+    }
+}
+
+TEST(ProposeOutputFolder, RemovesTheLastFourCharacters) {
+    const struct {
+        const char* movie;
+        const char* folder;
+    } cases[] = {
+        {"/v/clip.mp4", "/v/clip_images"},
+        {"/v/clip.mpeg", "/v/clip._images"},
+        {"/v/clip.ts", "/v/cli_images"},
+        {"/v/動画.ts", "/v/動_images"},
+        {"/v/映像ファイル.動画", "/v/映像ファイ_images"},
+        {"abc", "_images"},
+        {"", "_images"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProposeOutputFolder(c.movie), c.folder) << c.movie;
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "export/image_files.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
+#include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -59,8 +59,12 @@ TEST_F(SingleFrame, NothingIsWritten) {
          5,
          true,
          {"出力先フォルダが開けません"}},
-        {"the position stands past the last frame", temp.Path() / "past", 400, true, {}},
-        {"no movie is open", temp.Path() / "none", 5, false, {}},
+        {"the position stands past the last frame",
+         temp.Path() / "past",
+         400,
+         true,
+         {"フレーム 400 を読み込めません"}},
+        {"no movie is open", temp.Path() / "none", 5, false, {"動画ファイルが開かれていません"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -8,8 +8,8 @@
 
 #include "app/stillpick_dlg.h"
 #include "source/movie_capture.h"
-#include "tests/export/run_support.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -52,9 +52,10 @@ const std::filesystem::path& PortraitMovie() {
     return movie;
 }
 
-Indices Grid(int first, int end, int step) {
+// The frames first, first + step, ... up to and including `last`.
+Indices Grid(int first, int last, int step) {
     Indices indices;
-    for (int i = first; i < end; i += step) {
+    for (int i = first; i <= last; i += step) {
         indices.push_back(i);
     }
     return indices;

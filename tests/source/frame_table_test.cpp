@@ -154,4 +154,33 @@ TEST(FrameTableKeyframes, FindsTheKeyframesAroundAFrame) {
     EXPECT_EQ(table.IndexOf(15), -1);
 }
 
+// Keyframes are reached by their byte position in containers without an index; a packet whose
+// position is not known lies after the last one that is.
+TEST(FrameTableKeyframes, KnowsWhereEachKeyframeStarts) {
+    FrameTable table;
+    // Decode order I P B B I B B I, the first two I pictures and the P picture without a
+    // timestamp: each is shown when the next reference picture is decoded.
+    table.AddPacket(kNone, 0, true, Picture::Reference, 100);
+    table.AddPacket(kNone, 1, false, Picture::Reference, 200);
+    table.AddPacket(kNone, 2, false, Picture::Bidirectional, 300);
+    table.AddPacket(kNone, 3, false, Picture::Bidirectional, -1);
+    table.AddPacket(kNone, 4, true, Picture::Reference, -1);
+    table.AddPacket(kNone, 5, false, Picture::Bidirectional, 500);
+    table.AddPacket(kNone, 6, false, Picture::Bidirectional, 600);
+    table.AddPacket(9, 7, true, Picture::Reference, 700);
+    table.Finish();
+    ASSERT_TRUE(table.Usable());
+    ASSERT_EQ(table.Known(), 8);
+    EXPECT_EQ(table.KeyframeAtOrBefore(5), 0);
+    EXPECT_EQ(table.KeyframePosition(0), 100);
+    EXPECT_EQ(table.KeyframeAtOrBefore(6), 6);
+    EXPECT_EQ(table.KeyframePosition(6), 300);
+    EXPECT_EQ(table.KeyframePosition(7), 700);
+    EXPECT_EQ(table.KeyframePosition(3), -1);  // no keyframe
+    FrameTable unknown;
+    unknown.AddPacket(0, 0, true);
+    unknown.Finish();
+    EXPECT_EQ(unknown.KeyframePosition(0), -1);
+}
+
 }  // namespace

@@ -376,3 +376,61 @@ TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
 }
 
 }  // namespace
+
+namespace {
+
+// MPEG transport and program streams have no index: a seek into the first group of pictures
+// leaves keyframe jumps working for every later seek, backward and forward.
+struct MpegStreamKind {
+    const char* name;
+    const char* encoder;
+    const char* extension;
+    int keyframeInterval;
+};
+
+void PrintTo(const MpegStreamKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+class MpegStreamSeek : public ::testing::TestWithParam<MpegStreamKind> {};
+
+TEST_P(MpegStreamSeek, SeeksJumpToKeyframesAfterASeekIntoTheFirstGroupOfPictures) {
+    const MpegStreamKind& kind = GetParam();
+    if (!testing_support::HasFfmpegEncoder(kind.encoder)) {
+        GTEST_SKIP() << "ffmpeg has no encoder " << kind.encoder;
+    }
+    const testing_support::TempFolder folder;
+    constexpr int kFrames = 150;
+    CraftedMovieRecipe recipe =
+        Recipe(ConstantRateTimes(kFrames, 25.0), 2, kind.keyframeInterval, kind.extension);
+    recipe.encoder = kind.encoder;
+    MovieCapture capture;
+    ASSERT_TRUE(capture.Open(WriteCraftedMovie(folder.Path(), "stream", recipe).string()));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!capture.FrameTableComplete() && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(capture.FrameTableComplete());
+    ASSERT_EQ(capture.FrameCount(), kFrames);
+
+    cv::Mat frame;
+    for (const int target : {100, 3, 120, 40, 7, 90, 60, 1, 145, 31, 75, 0, 110}) {
+        const MovieCapture::Counters before = capture.Work();
+        capture.SeekFrame(target);
+        ASSERT_TRUE(capture.Read(frame)) << "seek to " << target;
+        EXPECT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
+        EXPECT_EQ(capture.Work().restarts, 0) << "seek to " << target;
+        EXPECT_LE(capture.Work().jumps - before.jumps, 1) << "seek to " << target;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, MpegStreamSeek,
+                         ::testing::Values(MpegStreamKind{"H264Ts", "libx264", ".ts", 30},
+                                           MpegStreamKind{"H264M2ts", "libx264", ".m2ts", 30},
+                                           MpegStreamKind{"Mpeg2Ts", "mpeg2video", ".ts", 15},
+                                           MpegStreamKind{"Mpeg2Vob", "mpeg2video", ".vob", 15}),
+                         [](const ::testing::TestParamInfo<MpegStreamKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

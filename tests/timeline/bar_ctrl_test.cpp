@@ -121,9 +121,14 @@ TEST_F(Bar, TheEstimateOrTheStatusText) {
     bar.SetStep(60);
     bar.repaint();
     EXPECT_TRUE(HasNavyText());
+    // A step of 0 writes every frame, and the estimate says so.
     bar.SetStep(0);
     bar.repaint();
+    EXPECT_TRUE(HasNavyText());
+    bar.SetRange(0, 0, 0);
+    bar.repaint();
     EXPECT_FALSE(HasNavyText());
+    bar.SetRange(0, 299, 299);
     bar.SetText("12 枚 (4%)");
     bar.repaint();
     EXPECT_TRUE(HasNavyText());

@@ -149,16 +149,20 @@ TEST(BarGeometry, OutputCountEstimate) {
         std::optional<std::string> expected;
     } cases[] = {
         {"", {0, 299, 0, 299}, 60, "出力枚数: 5"},
+        {"", {0, 300, 0, 300}, 60, "出力枚数: 6"},
         {"", {120, 120, 0, 299}, 7, "出力枚数: 1"},
-        {"", {100, 50, 0, 299}, 10, "出力枚数: -4"},
-        {"", {0, 299, 0, 299}, -30, "出力枚数: -8"},
+        // Reversed marks: the export puts them in order.
+        {"", {100, 50, 0, 299}, 10, "出力枚数: 6"},
+        // A step below 1 writes every frame.
+        {"", {0, 299, 0, 299}, -30, "出力枚数: 300"},
         {"", {0, 299, 0, 299}, 1, "出力枚数: 300"},
-        {"", {0, 299, 0, 299}, 0, std::nullopt},
+        {"", {0, 299, 0, 299}, 0, "出力枚数: 300"},
+        {"", {0, 299, 0, 299}, INT_MAX, "出力枚数: 1"},
         {"12 枚 (4%)", {0, 299, 0, 299}, 60, std::nullopt},
         {"", {0, 0, 0, 0}, 60, std::nullopt},
         // Extremes that would overflow 32-bit arithmetic.
         {"", {INT_MAX, INT_MIN, 0, 299}, -1, "出力枚数: 4294967296"},
-        {"", {0, 299, 0, 299}, INT_MIN, "出力枚数: 1"},
+        {"", {0, 299, 0, 299}, INT_MIN, "出力枚数: 300"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EstimateLine(c.text, c.marks, c.step), c.expected) << c.step;

@@ -1,5 +1,5 @@
 // Run test support: the recorder, the file checks and the dialog fixture.
-#include "tests/export/run_support.h"
+#include "tests/support/run_support.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -9,6 +9,7 @@
 
 #include "export/image_files.h"
 #include "source/movie_capture.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -36,7 +37,7 @@ void HandoffRecorder::HoldAt(int frameIndex) {
 }
 
 bool HandoffRecorder::WaitUntilHeld() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
     while (!m_held) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
@@ -144,12 +145,10 @@ void RunTest::SetUp() {
 }
 
 void RunTest::TearDown() {
-    // A held worker is let go first; the dialog then stops it and waits for it.
+    // A held worker is let go first; the dialog then stops it and waits for it. The recorder
+    // stays installed until the worker has ended: it outlives the dialog.
     recorder.Release();
-    if (dialog) {
-        dialog->m_handoff.SetObserver(nullptr);
-        dialog.reset();
-    }
+    dialog.reset();
     g_imageExt = "jpg";
     g_saveNow = false;
 }
@@ -175,7 +174,8 @@ void RunTest::OpenMovie(const std::filesystem::path& movie) {
 
 void RunTest::WaitForRunEnd() {
     // The worker posts its end after clearing g_exporting: wait for the dialog to handle it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !g_exporting && !dialog->HasWorker(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !g_exporting && !dialog->HasWorker(); }, kEventWaitMs));
     QCoreApplication::processEvents();
 }
 

@@ -127,11 +127,11 @@ TEST_F(IntervalField, LeavingTheFieldSetsTheBarsStepAtOnce) {
     ClickUnit();
     EXPECT_EQ(dialog.m_bar.m_stepFrames, 90);
     EXPECT_EQ(Edit()->text(), "3");
-    // In seconds, with a value that is not finite or too large: the smallest int, unchecked.
+    // In seconds, with a value too large for any movie: the largest int, one image per run.
     Edit()->setFocus();
     Edit()->setText("1e300");
     QTest::keyClick(Edit(), Qt::Key_Tab);
-    EXPECT_EQ(dialog.m_bar.m_stepFrames, INT_MIN);
+    EXPECT_EQ(dialog.m_bar.m_stepFrames, INT_MAX);
 }
 
 }  // namespace

@@ -48,10 +48,14 @@ TEST(IntervalUnits, IntervalInFrames) {
         double fps;
         int expected;
     } cases[] = {
-        {2.5, false, 29.97, 3}, {60, false, 0, 60},        {1.5, true, 29.97, 45},
-        {2, true, 29.97, 60},   {1.67, true, 29.97, 50},   {0.004, true, 240, 1},
-        {-1.5, true, 30, -45},  {0, true, 30, 0},          {kInf, true, 0, INT_MIN},
-        {2, true, 0, 0},        {1e9, true, 240, INT_MIN},
+        {2.5, false, 29.97, 3},     {60, false, 0, 60},
+        {1.5, true, 29.97, 45},     {2, true, 29.97, 60},
+        {1.67, true, 29.97, 50},    {0.004, true, 240, 1},
+        {-1.5, true, 30, -45},      {0, true, 30, 0},
+        {kInf, true, 0, INT_MIN},   {2, true, 0, 0},
+        {1e9, true, 240, INT_MAX},  {1e10, false, 30, INT_MAX},
+        {kInf, false, 30, INT_MAX}, {-kInf, false, 30, INT_MIN},
+        {-1e10, true, 30, INT_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IntervalInFrames(c.interval, c.inSeconds, c.fps), c.expected)

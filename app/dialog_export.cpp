@@ -1,27 +1,17 @@
 // Continuous and single-frame export.
 #include <algorithm>
-#include <memory>
 
+#include "app/dialog_texts.h"
 #include "app/stillpick_dlg.h"
 #include "export/image_files.h"
-#include "export/image_target.h"
-#include "export/run_worker.h"
 #include "source/movie_capture.h"
 
 void CStillpickDlg::OnStartExport() {
-    if (!PrepareRun(*this)) {
+    if (!PrepareRun()) {
         return;
     }
     NormalizeRange();
-    auto job = std::make_unique<ExportJob>();
-    job->namePart = SplitMovieName(m_moviePath);
-    job->folder = m_outputFolder + "/";
-    job->step = std::max(1, StepFrames());
-    job->firstFrame = m_bar.m_startFrame;
-    job->endMark = m_bar.m_endFrame;
-    job->dialog = this;
-    g_exporting = true;
-    StartWorker(ExportThreadProc, job.release());
+    StartRun(ExportThreadProc, std::max(1, StepFrames()));
 }
 
 void CStillpickDlg::OnAbortExport() {
@@ -47,21 +37,23 @@ void CStillpickDlg::OnExportOneFrame() {
         return;
     }
     UpdateData(true);
-    if (!g_capture.IsOpened() || !EnsureOutputFolder()) {
+    if (!g_capture.IsOpened()) {
+        ShowProblem(kNoMovieOpen);
+        return;
+    }
+    if (!EnsureOutputFolder()) {
         return;
     }
     const int index = m_bar.m_curFrame;
     cv::Mat frame;
     g_capture.SeekFrame(index);
-    g_capture.Read(frame);
-    WriteImage(MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index), frame);
-}
-
-void ExportThreadProc(ExportJob* job) {
-    const std::unique_ptr<ExportJob> owned(job);
-    if (g_capture.IsOpened()) {
-        ImageFileTarget target(job->folder, job->namePart);
-        RunWalk(*job, target);
+    if (!g_capture.Read(frame) || frame.empty()) {
+        ShowProblem("フレーム " + std::to_string(index) + " を読み込めません");
+        return;
     }
-    EndRun(*job->dialog);
+    WriteFailure failure{MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index),
+                         {}};
+    if (!WriteImage(failure.path, frame, &failure.reason)) {
+        ShowProblem(ImageNotWrittenText(failure));
+    }
 }

@@ -14,6 +14,7 @@
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -232,7 +233,8 @@ TEST_F(Navigation, DraggingThePositionShowsItsFrameAtRestAndOnRelease) {
     QTest::mouseMove(&bar, BarPoint(ClientXOf(target)));
     EXPECT_EQ(bar.m_curFrame, target);
     // Still held: the frame follows once the line has rested.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownIndex() == target; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ShownIndex() == target; }, testing_support::kEventWaitMs));
     const int next = 83;
     QTest::mouseMove(&bar, BarPoint(ClientXOf(next)));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, BarPoint(ClientXOf(next)));

@@ -2,21 +2,25 @@
 #include <opencv2/core.hpp>
 
 #include "app/stillpick_dlg.h"
+#include "export/output_folder.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
-#include "source/output_folder.h"
 
 bool CStillpickDlg::OpenMovie() {
+    OpenProblem problem = OpenProblem::None;
+    // A run goes on when the new movie does not open: it is tried on a reader of its own first.
+    if (g_exporting && !MovieCapture::CanOpen(m_moviePath, &problem)) {
+        return RefuseMovie(problem);
+    }
     SetStopped(true);
     // A running worker owns the capture until it has ended.
-    StopAndWaitForWorker();
+    m_run.StopAndWait();
     m_prevMoviePath = m_moviePath;
-    if (g_capture.IsOpened()) {
-        g_capture.Release();
+    // The open movie is released only once the new one is open.
+    if (!g_capture.Open(m_moviePath, &problem)) {
+        return RefuseMovie(problem);
     }
-    if (!g_capture.Open(m_moviePath)) {
-        return false;
-    }
+    m_openMoviePath = m_moviePath;
     const int frameCount = g_capture.FrameCount();
     m_bar.m_maxFrame = frameCount - 1;
     m_bar.m_endFrame = m_bar.m_maxFrame;
@@ -32,6 +36,19 @@ bool CStillpickDlg::OpenMovie() {
     UpdateData(false);
     m_bar.update();
     return true;
+}
+
+bool CStillpickDlg::RefuseMovie(OpenProblem problem) {
+    const std::string refused = m_moviePath;
+    // The open movie stays, and so does its path, after which its images are named.
+    if (g_capture.IsOpened()) {
+        m_moviePath = m_openMoviePath;
+        UpdateData(false);
+    }
+    // The same path is not tried again when the field loses the focus.
+    m_prevMoviePath = m_moviePath;
+    ShowProblem("動画ファイルを開けません\n" + refused + "\n" + OpenProblemText(problem));
+    return false;
 }
 
 void CStillpickDlg::OnFrameCountKnown() {
@@ -82,10 +99,7 @@ void CStillpickDlg::OnDropFiles(const std::vector<std::string>& paths) {
     if (name == m_moviePath) {
         return;
     }
-    // A file that does not open leaves the open movie alone.
-    if (!MovieCapture::CanOpen(name)) {
-        return;
-    }
+    // A file that does not open is reported and leaves the open movie alone.
     m_moviePath = name;
     UpdateData(false);
     OpenMovie();

@@ -1,19 +1,13 @@
 // Output folder proposal from the movie path.
-#include "source/output_folder.h"
+#include "export/output_folder.h"
 
-namespace {
-
-bool IsContinuationByte(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-}  // namespace
+#include "platform/utf8_text.h"
 
 std::string ProposeOutputFolder(const std::string& moviePath) {
     std::size_t end = moviePath.size();
     for (int removed = 0; removed < 4 && end > 0; ++removed) {
         --end;
-        while (end > 0 && IsContinuationByte(static_cast<unsigned char>(moviePath[end]))) {
+        while (end > 0 && platform::IsContinuationByte(moviePath[end])) {
             --end;
         }
     }

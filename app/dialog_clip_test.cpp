@@ -1,0 +1,13 @@
+// The clip extraction test: the marked range written as one movie clip.
+#include "app/stillpick_dlg.h"
+#include "clip/clip_test_thread.h"
+#include "clip/clip_writer.h"
+
+void CStillpickDlg::OnClipTest() {
+    if (!PrepareRun()) {
+        return;
+    }
+    // Whole frames whatever the unit, truncated; the marks as they stand, so that a reversed
+    // range walks nothing.
+    StartRun(ClipTestThreadProc, ClipStepFrames(m_interval));
+}

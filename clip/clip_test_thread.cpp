@@ -1,0 +1,19 @@
+// The clip test's worker: the walk with kept frames appended to one movie clip.
+#include <memory>
+
+#include "clip/clip_test_thread.h"
+#include "clip/clip_writer.h"
+#include "export/export_job.h"
+#include "export/run_lifecycle.h"
+#include "source/movie_capture.h"
+
+void ClipTestThreadProc(ExportJob* job) {
+    const std::unique_ptr<ExportJob> owned(job);
+    RunOutcome outcome;
+    if (g_capture.IsOpened()) {
+        ClipTarget clip(ClipPath(job->folder, job->namePart), g_capture.Fps(),
+                        cv::Size(g_capture.FrameWidth(), g_capture.FrameHeight()));
+        outcome.kept = job->run->Walk(*job, clip).kept;
+    }
+    job->run->End(std::move(outcome));
+}

@@ -1,0 +1,49 @@
+// Opening a movie's container for its main video stream: the one set-up that the decoder and the
+// background frame table scan share, so that both see the same packets.
+#pragma once
+
+#include <string>
+
+struct AVCodec;
+struct AVFormatContext;
+struct AVStream;
+
+class Demuxer {
+public:
+    enum class Result {
+        Opened,
+        NotAMovie,   // no demuxer recognises the file, or its streams cannot be read
+        StillImage,  // an image file: a single picture, nothing to pick stills from
+        NoVideo,     // a container without a picture stream that can be decoded
+    };
+
+    Demuxer() = default;
+    ~Demuxer();
+    Demuxer(const Demuxer&) = delete;
+    Demuxer& operator=(const Demuxer&) = delete;
+
+    // Opens the file at `path` (always as a local file, whatever its name looks like) and picks
+    // its main video stream, or stream `stream` when it is not -1; every other stream is
+    // discarded. `interrupt(opaque)` returning nonzero makes FFmpeg's I/O give up at once;
+    // `interrupt` may be nullptr.
+    Result Open(const std::string& path, int (*interrupt)(void*), void* opaque, int stream = -1);
+    void Close();
+    bool IsOpen() const { return m_format != nullptr; }
+
+    AVFormatContext* Format() const { return m_format; }
+    int StreamIndex() const { return m_stream; }
+    AVStream* Stream() const;
+    // True for containers without an index, such as MPEG transport and program streams: a seek by
+    // timestamp searches the file by its clock and lands where it likes, a seek to a packet's
+    // byte position lands on that packet.
+    bool SeeksByPosition() const;
+    // The decoder for the picked stream.
+    const AVCodec* Decoder() const { return m_decoder; }
+
+private:
+    Result PickStream(int stream);
+
+    AVFormatContext* m_format = nullptr;
+    const AVCodec* m_decoder = nullptr;
+    int m_stream = -1;
+};

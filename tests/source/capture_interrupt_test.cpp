@@ -1,0 +1,137 @@
+// Interrupting the capture: a raised flag ends a long decoding within a fraction of a second, and
+// once it is cleared every seek and read is exact again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "source/movie_capture.h"
+#include "tests/source/piped_movie.h"
+#include "tests/support/crafted_movies.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+// Waits for an event with a generous bound.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// One keyframe for the whole movie: every seek decodes from the first frame.
+class CaptureInterrupt : public ::testing::Test {
+protected:
+    static constexpr int kFrames = 400;
+
+    static void SetUpTestSuite() {
+        s_folder = std::make_unique<testing_support::TempFolder>();
+        if (testing_support::HasFfmpegEncoder("libx264")) {
+            testing_support::PipedMovieRecipe recipe;
+            recipe.frames = kFrames;
+            recipe.width = 1280;
+            recipe.height = 720;
+            recipe.keyframeInterval = kFrames;
+            s_movie = testing_support::WritePipedMovie(s_folder->Path(), "onegop", recipe);
+        }
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    void SetUp() override {
+        if (s_movie.empty()) {
+            GTEST_SKIP() << "ffmpeg has no encoder libx264";
+        }
+        ASSERT_TRUE(m_capture.Open(s_movie.string()));
+        ASSERT_TRUE(WaitFor([&] { return m_capture.FrameTableComplete(); }));
+        ASSERT_EQ(m_capture.FrameCount(), kFrames);
+    }
+    void TearDown() override { m_capture.SetInterruptFlag(nullptr); }
+
+    // The index read, -2 for an empty read.
+    int SeekAndRead(int index) {
+        m_capture.SeekFrame(index);
+        cv::Mat frame;
+        if (!m_capture.Read(frame) || frame.empty()) {
+            return -2;
+        }
+        return testing_support::ReadFrameIndex(frame);
+    }
+
+    static std::unique_ptr<testing_support::TempFolder> s_folder;
+    static std::filesystem::path s_movie;
+    MovieCapture m_capture;
+};
+
+std::unique_ptr<testing_support::TempFolder> CaptureInterrupt::s_folder;
+std::filesystem::path CaptureInterrupt::s_movie;
+
+TEST_F(CaptureInterrupt, WhileTheFlagIsRaisedNothingIsReadAndThePositionStays) {
+    ASSERT_EQ(SeekAndRead(10), 10);
+    std::atomic<bool> stop{true};
+    m_capture.SetInterruptFlag(&stop);
+    cv::Mat frame;
+    for (const int index : {300, 11, 5}) {
+        m_capture.SeekFrame(index);
+        EXPECT_FALSE(m_capture.Read(frame));
+        EXPECT_TRUE(frame.empty());
+        EXPECT_FALSE(m_capture.Grab());
+        EXPECT_EQ(m_capture.NextIndex(), index);
+    }
+    stop = false;
+    EXPECT_EQ(SeekAndRead(300), 300);
+    EXPECT_EQ(SeekAndRead(11), 11);
+    m_capture.SetInterruptFlag(nullptr);
+    stop = true;
+    EXPECT_EQ(SeekAndRead(12), 12);
+}
+
+// The flag is raised from another thread at some moment of a long decoding: the read ends, with
+// the frame asked or with nothing, and the next seek and read deliver the frame asked.
+TEST_F(CaptureInterrupt, ALongSeekStopsWhenAnotherThreadRaisesTheFlag) {
+    std::atomic<bool> stop{false};
+    m_capture.SetInterruptFlag(&stop);
+    int interrupted = 0;
+    const int targets[] = {kFrames - 1, kFrames / 2, kFrames - 3, 250, kFrames - 1, 300};
+    const int delaysMs[] = {0, 2, 10, 30, 60, 120};
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        const int target = targets[i];
+        // From far ahead, so that the way back decodes from the first frame.
+        ASSERT_EQ(SeekAndRead(kFrames - 2), kFrames - 2);
+        stop = false;
+        std::atomic<bool> reading{false};
+        std::thread stopper([&] {
+            WaitFor([&] { return reading.load(); });
+            // Lands the stop somewhere in the decoding.
+            std::this_thread::sleep_for(std::chrono::milliseconds(delaysMs[i]));
+            stop = true;
+        });
+        reading = true;
+        const int first = SeekAndRead(target);
+        stopper.join();
+        if (first == -2) {
+            ++interrupted;
+            EXPECT_EQ(m_capture.NextIndex(), target);
+        } else {
+            EXPECT_EQ(first, target);
+        }
+        stop = false;
+        EXPECT_EQ(SeekAndRead(target), target) << "after the stop at " << delaysMs[i] << " ms";
+        if (target + 1 < kFrames) {
+            cv::Mat frame;
+            ASSERT_TRUE(m_capture.Read(frame));
+            EXPECT_EQ(testing_support::ReadFrameIndex(frame), target + 1);
+        }
+    }
+    RecordProperty("interrupted", interrupted);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// Damaged movies: bytes overwritten in the middle, a download cut short, a stream whose picture
+// size changes. Frame i is the i-th frame that reading from the start delivers; every read after
+// any seek delivers that frame or nothing, never another frame under its index. Where the damage
+// leaves the container's list of packets whole, frame i is the one that carries index i.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "source/movie_capture.h"
+#include "tests/source/piped_movie.h"
+#include "tests/support/crafted_movies.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+using testing_support::PipedMovieRecipe;
+using testing_support::WritePipedMovie;
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Overwrites `count` bytes with noise at each of the given parts of the file.
+std::filesystem::path Overwritten(const std::filesystem::path& movie, std::vector<double> parts,
+                                  size_t count) {
+    std::string bytes = ReadBytes(movie);
+    std::mt19937 random(5);
+    for (const double part : parts) {
+        const size_t at = static_cast<size_t>(static_cast<double>(bytes.size()) * part);
+        for (size_t i = at; i < std::min(bytes.size(), at + count); ++i) {
+            bytes[i] = static_cast<char>(random() & 0xff);
+        }
+    }
+    const std::filesystem::path damaged =
+        movie.parent_path() / ("overwritten_" + movie.filename().string());
+    WriteBytes(damaged, bytes);
+    return damaged;
+}
+
+std::filesystem::path Truncated(const std::filesystem::path& movie, double part) {
+    const std::string bytes = ReadBytes(movie);
+    const std::filesystem::path cut = movie.parent_path() / ("cut_" + movie.filename().string());
+    WriteBytes(cut, bytes.substr(0, static_cast<size_t>(static_cast<double>(bytes.size()) * part)));
+    return cut;
+}
+
+PipedMovieRecipe Recipe(const std::string& extension, const std::string& options = "") {
+    PipedMovieRecipe recipe;
+    recipe.frames = 240;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.fps = 25.0;
+    recipe.keyframeInterval = 25;
+    recipe.extension = extension;
+    recipe.options = "-bf 2 " + options;
+    return recipe;
+}
+
+struct DamagedKind {
+    const char* name;
+    std::filesystem::path (*make)(const std::filesystem::path& folder);
+    int frames;  // the frames of the undamaged movie
+    // The container lists every packet, damaged or not: frame i carries index i.
+    bool packetsListed;
+};
+
+void PrintTo(const DamagedKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+const DamagedKind kDamaged[] = {
+    {"OverwrittenMp4",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(WritePipedMovie(folder, "m", Recipe(".mp4")), {0.3, 0.5, 0.7}, 3000);
+     },
+     240, true},
+    {"OverwrittenMatroska",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(WritePipedMovie(folder, "m", Recipe(".mkv")), {0.4, 0.6}, 3000);
+     },
+     240, false},
+    {"OverwrittenTransportStream",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(WritePipedMovie(folder, "m", Recipe(".ts")), {0.4, 0.6}, 3000);
+     },
+     240, false},
+    // The index comes first: it counts frames whose data never arrived.
+    {"CutMp4WithIndexFirst",
+     [](const std::filesystem::path& folder) {
+         return Truncated(WritePipedMovie(folder, "m", Recipe(".mp4", "-movflags +faststart")),
+                          0.6);
+     },
+     240, true},
+    {"CutMatroska",
+     [](const std::filesystem::path& folder) {
+         return Truncated(WritePipedMovie(folder, "m", Recipe(".mkv")), 0.6);
+     },
+     240, false},
+    {"CutTransportStream",
+     [](const std::filesystem::path& folder) {
+         return Truncated(WritePipedMovie(folder, "m", Recipe(".ts")), 0.6);
+     },
+     240, false},
+    // Two recordings of different sizes joined byte by byte, the second's clock going on from
+    // the first's: its frames are of another size than the movie's.
+    {"SizeChangeInTransportStream",
+     [](const std::filesystem::path& folder) {
+         PipedMovieRecipe first = Recipe(".ts");
+         first.frames = 100;
+         PipedMovieRecipe second = Recipe(".ts", "-output_ts_offset 4");
+         second.frames = 100;
+         second.firstIndex = 100;
+         second.width = 480;
+         second.height = 360;
+         const std::string joined = ReadBytes(WritePipedMovie(folder, "a", first)) +
+                                    ReadBytes(WritePipedMovie(folder, "b", second));
+         const std::filesystem::path movie = folder / "joined.ts";
+         WriteBytes(movie, joined);
+         return movie;
+     },
+     200, true},
+};
+
+class DamagedMovie : public ::testing::TestWithParam<DamagedKind> {
+protected:
+    void SetUp() override {
+        if (!testing_support::HasFfmpegEncoder("libx264")) {
+            GTEST_SKIP() << "ffmpeg has no encoder libx264";
+        }
+        m_movie = GetParam().make(m_folder.Path());
+        ASSERT_TRUE(m_capture.Open(m_movie.string()));
+        // The reading from the start that defines the frames.
+        MovieCapture first;
+        ASSERT_TRUE(first.Open(m_movie.string()));
+        for (int i = 0; i < 2 * GetParam().frames; ++i) {
+            const int asked = first.NextIndex();
+            cv::Mat frame;
+            const bool read = first.Read(frame) && !frame.empty();
+            if (first.NextIndex() == asked) {
+                break;  // the end
+            }
+            m_carried.resize(asked + 1, -2);
+            m_carried[asked] = read ? testing_support::ReadFrameIndex(frame) : -2;
+        }
+    }
+
+    // The index that frame `index` carries as reading from the start delivers it: -1 when
+    // damage left it unreadable, -2 when the read was empty or past the end.
+    int Carried(int index) const {
+        return index >= 0 && index < static_cast<int>(m_carried.size()) ? m_carried[index] : -2;
+    }
+
+    // Reads at the capture's position and checks the frame delivered.
+    void CheckedRead(const std::string& context) {
+        const int asked = m_capture.NextIndex();
+        cv::Mat frame;
+        if (!m_capture.Read(frame) || frame.empty()) {
+            ++m_empty;
+            return;
+        }
+        EXPECT_EQ(frame.cols, m_capture.FrameWidth()) << context;
+        EXPECT_EQ(frame.rows, m_capture.FrameHeight()) << context;
+        const int index = testing_support::ReadFrameIndex(frame);
+        if (index >= 0) {
+            ++m_delivered;
+            EXPECT_EQ(index, Carried(asked)) << context << ": frame " << asked;
+        }
+        if (GetParam().packetsListed) {
+            EXPECT_TRUE(index == asked || index == -1)
+                << context << ": asked " << asked << ", got " << index;
+        }
+    }
+
+    testing_support::TempFolder m_folder;
+    std::filesystem::path m_movie;
+    MovieCapture m_capture;
+    std::vector<int> m_carried;
+    int m_delivered = 0;
+    int m_empty = 0;
+};
+
+TEST_P(DamagedMovie, ReadingFromTheStartDeliversEachFrameOnceInItsOrder) {
+    int last = -1;
+    int delivered = 0;
+    for (size_t i = 0; i < m_carried.size(); ++i) {
+        if (m_carried[i] >= 0) {
+            EXPECT_GT(m_carried[i], last) << "frame " << i;
+            last = m_carried[i];
+            ++delivered;
+        }
+        if (GetParam().packetsListed) {
+            EXPECT_TRUE(m_carried[i] < 0 || m_carried[i] == static_cast<int>(i)) << "frame " << i;
+        }
+    }
+    EXPECT_GT(delivered, GetParam().frames / 3);
+    RecordProperty("delivered", delivered);
+}
+
+TEST_P(DamagedMovie, RandomSeeksDeliverTheFrameAskedOrNothing) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<int> anywhere(0, GetParam().frames - 1);
+    for (int seek = 0; seek < 60; ++seek) {
+        const int target = anywhere(random);
+        m_capture.SeekFrame(target);
+        const std::string context = "seek to " + std::to_string(target);
+        CheckedRead(context);
+        // And a few frames on from there.
+        for (int more = 0; more < 3; ++more) {
+            CheckedRead(context + " and on");
+        }
+    }
+    EXPECT_GT(m_delivered, 0);
+    RecordProperty("delivered", m_delivered);
+    RecordProperty("empty", m_empty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movies, DamagedMovie, ::testing::ValuesIn(kDamaged),
+                         [](const ::testing::TestParamInfo<DamagedKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

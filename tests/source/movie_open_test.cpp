@@ -1,0 +1,218 @@
+// Opening: only regular files that hold a decodable movie open, every refusal says why, and a
+// failed open leaves the movie that was open as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <opencv2/imgcodecs.hpp>
+
+#include "source/movie_capture.h"
+#include "tests/support/crafted_movies.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+using testing_support::TempFolder;
+
+std::string RunCommand(const std::string& command) {
+    return std::system(command.c_str()) == 0 ? "" : "failed: " + command;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string RandomBytes(size_t size) {
+    std::mt19937 random(1234);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        byte = static_cast<char>(random() & 0xff);
+    }
+    return bytes;
+}
+
+// Open and CanOpen give the same answer and the same reason.
+OpenProblem ProblemOpening(const std::string& path) {
+    OpenProblem trial = OpenProblem::None;
+    const bool can = MovieCapture::CanOpen(path, &trial);
+    OpenProblem problem = OpenProblem::None;
+    MovieCapture capture;
+    const bool opened = capture.Open(path, &problem);
+    EXPECT_EQ(can, opened) << path;
+    EXPECT_EQ(trial, problem) << path;
+    EXPECT_EQ(opened, problem == OpenProblem::None) << path;
+    EXPECT_EQ(capture.IsOpened(), opened) << path;
+    return problem;
+}
+
+class MovieOpen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_folder = std::make_unique<TempFolder>();
+        testing_support::MovieRecipe recipe;
+        recipe.frames = 30;
+        recipe.width = 160;
+        recipe.height = 120;
+        s_movie = testing_support::WriteIndexedMovie(s_folder->Path(), "movie", recipe).string();
+    }
+    static void TearDownTestSuite() { s_folder.reset(); }
+
+    static std::unique_ptr<TempFolder> s_folder;
+    static std::string s_movie;
+    TempFolder m_temp;
+};
+
+std::unique_ptr<TempFolder> MovieOpen::s_folder;
+std::string MovieOpen::s_movie;
+
+TEST_F(MovieOpen, EveryReasonHasAShortText) {
+    EXPECT_STREQ(OpenProblemText(OpenProblem::None), "");
+    for (const auto& [problem, text] : std::vector<std::pair<OpenProblem, std::string>>{
+             {OpenProblem::Missing, "ファイルが見つかりません"},
+             {OpenProblem::Folder, "フォルダです"},
+             {OpenProblem::NotRegularFile, "通常のファイルではありません"},
+             {OpenProblem::NoPermission, "読み取りが許可されていません"},
+             {OpenProblem::NotAMovie, "動画ファイルとして読めません"},
+             {OpenProblem::NoVideo, "再生できる映像がありません"},
+         }) {
+        EXPECT_EQ(OpenProblemText(problem), text);
+    }
+}
+
+TEST_F(MovieOpen, OnlyRegularFilesOpenAndNothingWaitsOnAPipeOrADevice) {
+    const std::string fifo = m_temp / "pipe.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = m_temp / "socket.mp4";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory(m_temp / "folder.mp4");
+    std::filesystem::create_symlink(s_movie, m_temp / "link.avi");
+    std::filesystem::create_symlink(m_temp / "gone.avi", m_temp / "dangling.avi");
+    std::filesystem::create_symlink(fifo, m_temp / "link_to_pipe.mp4");
+
+    const struct {
+        std::string path;
+        OpenProblem problem;
+    } cases[] = {
+        {s_movie, OpenProblem::None},
+        {m_temp / "link.avi", OpenProblem::None},
+        {m_temp / "missing.mp4", OpenProblem::Missing},
+        {m_temp / "dangling.avi", OpenProblem::Missing},
+        {"", OpenProblem::Missing},
+        {m_temp / "folder.mp4", OpenProblem::Folder},
+        {m_temp.Path().string(), OpenProblem::Folder},
+        {fifo, OpenProblem::NotRegularFile},
+        {m_temp / "link_to_pipe.mp4", OpenProblem::NotRegularFile},
+        {socketPath, OpenProblem::NotRegularFile},
+        {"/dev/zero", OpenProblem::NotRegularFile},
+        {"/dev/null", OpenProblem::NotRegularFile},
+        // A protocol's name is a file name like any other.
+        {"pipe:0", OpenProblem::Missing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProblemOpening(c.path), c.problem) << c.path;
+    }
+    ::close(listening);
+}
+
+TEST_F(MovieOpen, AFileThatMayNotBeReadSaysSo) {
+    const std::string locked = m_temp / "locked.avi";
+    std::filesystem::copy_file(s_movie, locked);
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    // An administrator reads any file: the check then runs in a child that has given up those
+    // rights.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                std::_Exit(100);
+            }
+            OpenProblem problem = OpenProblem::None;
+            const bool can = MovieCapture::CanOpen(locked, &problem);
+            std::_Exit(!can && problem == OpenProblem::NoPermission ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MovieOpen, FilesThatAreNoMovieNeverOpen) {
+    const std::string random = m_temp / "random.mp4";
+    WriteBytes(random, RandomBytes(300 * 1024));
+    const std::string text = m_temp / "notes.avi";
+    WriteBytes(text, "これは動画ではありません。\nJust some text, line after line.\n");
+    const std::string empty = m_temp / "empty.mp4";
+    WriteBytes(empty, "");
+    // The first kilobytes of a movie: its header and part of its pictures, no index.
+    testing_support::CraftedMovieRecipe recipe;
+    recipe.times = testing_support::ConstantRateTimes(60, 30.0);
+    const std::filesystem::path whole =
+        testing_support::WriteCraftedMovie(m_temp.Path(), "whole", recipe);
+    const std::string truncated = m_temp / "truncated.mp4";
+    WriteBytes(truncated, ReadBytes(whole).substr(0, 2000));
+    // A still image with a movie's name: a single picture, nothing to pick frames from.
+    const std::string image = m_temp / "still.mp4";
+    ASSERT_TRUE(cv::imwrite(m_temp / "still.png", testing_support::MakeIndexedFrame(3, 160, 120)));
+    std::filesystem::rename(m_temp / "still.png", image);
+    // Sound alone.
+    const std::string m4a = m_temp / "tone.m4a";
+    const std::string wav = m_temp / "tone.wav";
+    const std::string sine =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+        "sine=frequency=440:duration=1 ";
+    ASSERT_EQ(RunCommand(sine + "-c:a aac '" + m4a + "'"), "");
+    ASSERT_EQ(RunCommand(sine + "'" + wav + "'"), "");
+
+    const struct {
+        std::string path;
+        OpenProblem problem;
+    } cases[] = {
+        {random, OpenProblem::NotAMovie}, {text, OpenProblem::NotAMovie},
+        {empty, OpenProblem::NotAMovie},  {truncated, OpenProblem::NotAMovie},
+        {image, OpenProblem::NotAMovie},  {m4a, OpenProblem::NoVideo},
+        {wav, OpenProblem::NoVideo},      {whole.string(), OpenProblem::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProblemOpening(c.path), c.problem) << c.path;
+    }
+}
+
+TEST_F(MovieOpen, AFailedOpenKeepsTheOpenMovieWhereItWas) {
+    MovieCapture capture;
+    ASSERT_TRUE(capture.Open(s_movie));
+    capture.SeekFrame(10);
+    cv::Mat frame;
+    ASSERT_TRUE(capture.Read(frame));
+    ASSERT_EQ(testing_support::ReadFrameIndex(frame), 10);
+    const std::string text = m_temp / "notes.txt";
+    WriteBytes(text, "not a movie");
+    for (const std::string& path : {text, m_temp / "missing.avi", m_temp.Path().string()}) {
+        OpenProblem problem = OpenProblem::None;
+        EXPECT_FALSE(capture.Open(path, &problem)) << path;
+        EXPECT_NE(problem, OpenProblem::None);
+        EXPECT_TRUE(capture.IsOpened());
+        EXPECT_EQ(capture.NextIndex(), 11);
+        EXPECT_EQ(capture.FrameCount(), 30);
+        EXPECT_EQ(capture.FrameWidth(), 160);
+    }
+    ASSERT_TRUE(capture.Read(frame));
+    EXPECT_EQ(testing_support::ReadFrameIndex(frame), 11);
+    capture.SeekFrame(25);
+    ASSERT_TRUE(capture.Read(frame));
+    EXPECT_EQ(testing_support::ReadFrameIndex(frame), 25);
+}
+
+}  // namespace
