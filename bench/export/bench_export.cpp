@@ -54,7 +54,8 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 900;
 constexpr double kFps = 30.0;
-// The frames written by each interval-1 run: 300 PNG images of 1080p take about 1.5 GB.
+// The frames written by each interval-1 run: enough for the writers to settle into their pace,
+// few enough to keep the folder of 1080p images small.
 constexpr int kStepOneFrames = 300;
 // The argument that makes this program the child that measures in a real window.
 constexpr const char* kWindowChild = "--window-child";
