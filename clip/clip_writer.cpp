@@ -35,7 +35,7 @@ ClipTarget::~ClipTarget() {
     }
 }
 
-bool ClipTarget::Keep(const cv::Mat& frame, int) {
+bool ClipTarget::Keep(cv::Mat&& frame, int) {
     if (!m_writer.isOpened()) {
         return true;
     }

@@ -28,7 +28,7 @@ public:
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::End; }
     const char* CountUnit() const override { return "フレーム"; }
     // A frame the encoder refuses is left out of the clip; the walk goes on.
-    bool Keep(const cv::Mat& frame, int index) override;
+    bool Keep(cv::Mat&& frame, int index) override;
 
 private:
     cv::VideoWriter m_writer;

@@ -11,7 +11,9 @@ void ExportThreadProc(ExportJob* job) {
     RunOutcome outcome;
     if (g_capture.IsOpened()) {
         ImageFileTarget target(job->folder, job->namePart);
-        outcome.kept = job->run->Walk(*job, target).kept;
+        // The walk ends only when the last image handed to the writers is on disk.
+        job->run->Walk(*job, target);
+        outcome.kept = target.Written();
         outcome.failure = target.Failure();
     }
     job->run->End(std::move(outcome));

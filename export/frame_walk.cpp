@@ -5,14 +5,13 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <deque>
 #include <thread>
 
 #include "source/movie_capture.h"
 
 namespace {
 
-// After each shown frame, so that the user-interface thread gets its turn.
-constexpr std::chrono::milliseconds kAfterFrame{1};
 // After an empty frame, which a damaged stretch of a movie can bring many of in a row.
 constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
@@ -21,6 +20,39 @@ int Advance(int index, int step) {
     const long long next = static_cast<long long>(index) + step;
     return next > INT_MAX ? INT_MAX : static_cast<int>(next);
 }
+
+// The save test: the frame at `index` is kept.
+bool Kept(int index, int start, int lastKept, const WalkRange& range, const WalkShared& shared) {
+    return index == start ||
+           static_cast<long long>(index) >= static_cast<long long>(lastKept) + range.step ||
+           shared.saveNow;
+}
+
+// The progress texts of kept frames, each shown once the target says its frame has settled, so
+// that no text counts a frame that may yet fail.
+class SettledTexts {
+public:
+    void Add(std::string text) {
+        m_waiting.push_back(std::move(text));
+        ++m_handedOver;
+    }
+    int HandedOver() const { return m_handedOver; }
+    // Shows the texts of the frames settled by now; returns how many frames have settled.
+    int ShowSettled(const WalkTarget& target, WalkDisplay& display) {
+        const int settled = std::min(target.Settled(m_handedOver), m_handedOver);
+        while (m_shown < settled) {
+            display.ShowText(std::move(m_waiting.front()));
+            m_waiting.pop_front();
+            ++m_shown;
+        }
+        return m_shown;
+    }
+
+private:
+    std::deque<std::string> m_waiting;
+    int m_handedOver = 0;
+    int m_shown = 0;
+};
 
 }  // namespace
 
@@ -44,13 +76,25 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     int index = range.firstFrame;
     int lastKept = range.firstFrame;
     cv::Mat frame;
+    SettledTexts texts;
     capture.SeekFrame(index);
     while (index <= lastFrame) {
-        capture.Read(frame);
+        texts.ShowSettled(target, display);
+        if (target.Failed()) {
+            result.failed = true;
+            break;
+        }
+        // Every frame is decoded; only the frames shown or kept are converted into pictures.
+        bool present = capture.Grab();
         if (shared.stopped) {
             break;
         }
-        if (frame.empty()) {
+        const int following = Advance(index, shared.fastMode ? range.step : 1);
+        const bool show = present && display.WantsFrame(following > lastFrame);
+        if (show) {
+            present = capture.RetrieveGrabbed(frame);
+        }
+        if (!present) {
             if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
                 break;
             }
@@ -59,21 +103,30 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             continue;
         }
 
-        display.ShowFrame(frame);
-        std::this_thread::sleep_for(kAfterFrame);
+        if (show) {
+            // A frame that is likely to be kept is shown from a copy of its own.
+            const bool likelyKept = Kept(index, shared.startMark, lastKept, range, shared);
+            display.ShowFrame(likelyKept ? frame.clone() : std::move(frame));
+            // The window has a thread of its own, and the hand-off keeps what showing costs it
+            // small; giving up the rest of this time slice lets it draw at once on a busy core,
+            // where a fixed pause would hold the walk for milliseconds on every frame.
+            std::this_thread::yield();
+        }
 
         const int start = shared.startMark;
-        if (index == start ||
-            static_cast<long long>(index) >= static_cast<long long>(lastKept) + range.step ||
-            shared.saveNow) {
+        if (Kept(index, start, lastKept, range, shared)) {
             shared.saveNow = false;
-            if (!target.Keep(frame, index)) {
+            if (frame.empty()) {
+                // Not converted yet, or handed to the display.
+                capture.RetrieveGrabbed(frame);
+            }
+            if (!target.Keep(std::move(frame), index)) {
                 result.failed = true;
                 break;
             }
-            ++result.kept;
-            display.ShowText(
-                ProgressText(target.CountUnit(), result.kept, index, start, lastFrame));
+            texts.Add(
+                ProgressText(target.CountUnit(), texts.HandedOver() + 1, index, start, lastFrame));
+            texts.ShowSettled(target, display);
             lastKept = index;
         }
 
@@ -91,6 +144,10 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         // The walk keeps no frame past its turn; the next read fills a buffer of its own.
         frame.release();
     }
+    // The walk ends when every frame it kept has settled.
+    target.Finish();
+    result.kept = texts.ShowSettled(target, display);
+    result.failed = result.failed || target.Failed();
     result.lastIndex = index;
     return result;
 }

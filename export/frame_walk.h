@@ -37,18 +37,30 @@ public:
     virtual EmptyFrame OnEmptyFrame() const = 0;
     // The word after the count in the progress text.
     virtual const char* CountUnit() const = 0;
-    // Where a kept frame goes. The frame is only lent for the call. False when it could not be
-    // kept (an image that could not be written): the walk then ends, and the target knows why.
-    virtual bool Keep(const cv::Mat& frame, int index) = 0;
+    // Where a kept frame goes. The walk hands over its only reference to the frame's buffer.
+    // False when it could not be kept (an image that could not be written): the walk then ends,
+    // and the target knows why.
+    virtual bool Keep(cv::Mat&& frame, int index) = 0;
+    // Of the `handedOver` frames kept so far, how many have reached their place for good, in the
+    // order they came (an image on disk); counts and texts follow only those. A target that
+    // keeps each frame within Keep has them all.
+    virtual int Settled(int handedOver) const { return handedOver; }
+    // True once a frame handed over earlier could not be kept: the walk then ends.
+    virtual bool Failed() const { return false; }
+    // Waits until every frame handed over has settled or failed: the walk's last step.
+    virtual void Finish() {}
 };
 
 // Where the walk's frames and progress go on their way to the screen. Never waits for the screen.
 class WalkDisplay {
 public:
     virtual ~WalkDisplay() = default;
-    // The display may keep a reference to the frame on the walk's thread: the walk never writes
-    // into a frame it has shown, as every read fills a new buffer.
-    virtual void ShowFrame(const cv::Mat& frame) = 0;
+    // Whether a frame shown now would reach the screen. A frame that is not kept is converted
+    // into a picture only when the display wants it. `last`: no frame of the range follows.
+    virtual bool WantsFrame(bool /*last*/) { return true; }
+    // Shows a frame that the display wanted. The walk hands over its only reference to the
+    // frame's buffer and never touches that buffer again.
+    virtual void ShowFrame(cv::Mat&& frame) = 0;
     virtual void ShowText(std::string text) = 0;
     // The position moved.
     virtual void RepaintBar() = 0;
@@ -62,10 +74,11 @@ struct WalkResult {
 
 // Walks the range: seeks to the first frame, then reads turn by turn up to and including the end
 // mark's frame, until a stop request or a frame the target could not keep. Every frame read is
-// shown; a frame is kept when its index is the start mark's present value, when it lies at least
-// a step past the last kept frame, or on a save request. The count and its text follow a frame
-// only once it is kept. Normal mode reads on frame by frame; fast mode seeks a step ahead after
-// each frame. The position is the frame the next turn reads, never past the end mark's frame.
+// offered to the display; a frame is kept when its index is the start mark's present value, when it
+// lies at least a step past the last kept frame, or on a save request. The count and its text
+// follow a frame only once it is kept. Normal mode reads on frame by frame; fast mode seeks a step
+// ahead after each frame. The position is the frame the next turn reads, never past the end mark's
+// frame. Frames are decoded one by one but converted into pictures only when kept or shown.
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);
 

@@ -4,19 +4,27 @@
 #include "export/export_job.h"
 #include "platform/worker_thread.h"
 
-void HandoffDisplay::ShowFrame(const cv::Mat& frame) {
+bool HandoffDisplay::WantsFrame(bool last) {
+    m_lastOfWalk = last;
+    return last || m_handoff.FrameWanted();
+}
+
+void HandoffDisplay::ShowFrame(cv::Mat&& frame) {
     bool taken = false;
-    Post(m_handoff.OfferFrame(frame, taken));
+    Post(m_handoff.OfferFrame(std::move(frame), taken));
     if (taken) {
         m_passedOver.release();
+    } else if (m_lastOfWalk) {
+        Post(m_handoff.OfferLastFrame(std::move(frame)));
+        m_passedOver.release();
     } else {
-        m_passedOver = frame;
+        m_passedOver = std::move(frame);
     }
 }
 
 void HandoffDisplay::Finish() {
     if (!m_passedOver.empty()) {
-        Post(m_handoff.OfferLastFrame(m_passedOver));
+        Post(m_handoff.OfferLastFrame(std::move(m_passedOver)));
         m_passedOver.release();
     }
 }

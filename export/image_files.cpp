@@ -94,36 +94,50 @@ std::string MakeImagePath(const std::string& folder, const std::string& namePart
     return folder + FitNamePart(namePart, suffix) + suffix;
 }
 
-bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason) {
-    const auto fail = [reason](std::string why) {
-        if (reason != nullptr) {
-            *reason = std::move(why);
-        }
-        return false;
-    };
+namespace {
+
+bool Fail(std::string* reason, std::string why) {
+    if (reason != nullptr) {
+        *reason = std::move(why);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool EncodeImage(const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
+                 std::string* reason) {
     if (path.empty()) {
-        return fail("画像の名前が作れません（拡張子: " + g_imageExt + "）");
+        return Fail(reason, "画像の名前が作れません（拡張子: " + g_imageExt + "）");
     }
     if (frame.empty()) {
-        return fail("書き出すフレームがありません");
+        return Fail(reason, "書き出すフレームがありません");
     }
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
     const std::string extension =
         dot == std::string::npos || (slash != std::string::npos && dot < slash) ? ""
                                                                                 : path.substr(dot);
-    std::vector<uchar> encoded;
     try {
-        if (!cv::imencode(extension, frame, encoded, {cv::IMWRITE_JPEG_QUALITY, 100})) {
-            return fail("この形式の画像は書き出せません（" + extension + "）");
+        if (!cv::imencode(extension, frame, bytes, {cv::IMWRITE_JPEG_QUALITY, 100})) {
+            return Fail(reason, "この形式の画像は書き出せません（" + extension + "）");
         }
     } catch (const std::exception&) {
         // No encoder for the extension, or the encoder refused the frame.
-        return fail("この形式の画像は書き出せません（" + extension + "）");
-    }
-    const int error = platform::WriteFileWhole(path, encoded.data(), encoded.size());
-    if (error != 0) {
-        return fail(platform::FileErrorText(error));
+        return Fail(reason, "この形式の画像は書き出せません（" + extension + "）");
     }
     return true;
+}
+
+bool StoreImage(const std::string& path, const std::vector<uchar>& bytes, std::string* reason) {
+    const int error = platform::WriteFileWhole(path, bytes.data(), bytes.size());
+    if (error != 0) {
+        return Fail(reason, platform::FileErrorText(error));
+    }
+    return true;
+}
+
+bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason) {
+    std::vector<uchar> encoded;
+    return EncodeImage(path, frame, encoded, reason) && StoreImage(path, encoded, reason);
 }

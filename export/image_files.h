@@ -48,3 +48,11 @@ struct WriteFailure {
 // written). False when nothing was written: an empty path or frame, no encoder for the extension,
 // or a failed write; `reason` then tells why, in words for the user.
 bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason = nullptr);
+
+// WriteImage in its two halves, so that frames can be encoded side by side and stored in order.
+// The encoding: the frame as the bytes of an image file in the format of the path's extension.
+bool EncodeImage(const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
+                 std::string* reason = nullptr);
+// The storing: the bytes written at the path whole, or nothing at all.
+bool StoreImage(const std::string& path, const std::vector<uchar>& bytes,
+                std::string* reason = nullptr);

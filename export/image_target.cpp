@@ -1,12 +1,47 @@
-// Kept frames written as image files.
+// Kept frames handed to the image writers.
 #include "export/image_target.h"
 
-bool ImageFileTarget::Keep(const cv::Mat& frame, int index) {
-    const std::string path = MakeImagePath(m_folder, m_namePart, index);
-    std::string reason;
-    if (WriteImage(path, frame, &reason)) {
-        return true;
+#include <opencv2/imgcodecs.hpp>
+
+ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, int writers)
+    : m_folder(std::move(folder)), m_namePart(std::move(namePart)), m_pool(writers) {}
+
+bool ImageFileTarget::Keep(cv::Mat&& frame, int index) {
+    if (m_failure) {
+        return false;
     }
-    m_failure = WriteFailure{path, reason};
-    return false;
+    const std::string path = MakeImagePath(m_folder, m_namePart, index);
+    if (path.empty() || frame.empty() || !cv::haveImageWriter(path)) {
+        // No name, no frame or no encoder: refused whatever the writers would do, and said why
+        // here, before anything goes to them.
+        std::vector<uchar> bytes;
+        std::string reason;
+        if (!EncodeImage(path, frame, bytes, &reason)) {
+            m_failure = WriteFailure{path, reason};
+            return false;
+        }
+    }
+    return m_pool.Submit(path, std::move(frame));
+}
+
+int ImageFileTarget::Settled(int) const {
+    return m_pool.Written();
+}
+
+bool ImageFileTarget::Failed() const {
+    return m_failure.has_value() || m_pool.Failed();
+}
+
+void ImageFileTarget::Finish() {
+    m_pool.Finish();
+}
+
+std::optional<WriteFailure> ImageFileTarget::Failure() const {
+    if (m_failure) {
+        return m_failure;
+    }
+    if (const std::optional<ImageWriterPool::Failure> failure = m_pool.FirstFailure()) {
+        return WriteFailure{failure->path, failure->reason};
+    }
+    return std::nullopt;
 }

@@ -1,5 +1,6 @@
-// The continuous export's side of the walk: kept frames become image files, an empty frame is
-// skipped, and the progress counts images ("枚").
+// The continuous export's side of the walk: kept frames become image files, written by a small
+// pool of writer threads while the walk reads on; an empty frame is skipped, and the progress
+// counts images ("枚") once they are on disk.
 #pragma once
 
 #include <optional>
@@ -7,22 +8,34 @@
 
 #include "export/frame_walk.h"
 #include "export/image_files.h"
+#include "export/image_writer_pool.h"
 
 class ImageFileTarget final : public WalkTarget {
 public:
-    // `folder` ends in '/'.
-    ImageFileTarget(std::string folder, std::string namePart)
-        : m_folder(std::move(folder)), m_namePart(std::move(namePart)) {}
+    // `folder` ends in '/'. The images are written by `writers` threads.
+    ImageFileTarget(std::string folder, std::string namePart,
+                    int writers = ImageWriterPool::WritersOfARun());
 
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     const char* CountUnit() const override { return "枚"; }
-    // False when the image could not be written; Failure() then tells which and why.
-    bool Keep(const cv::Mat& frame, int index) override;
+    // Hands the frame to the writers, waiting only while their queue is full. False once an
+    // image could not be written (this one or an earlier one); Failure() then tells which and
+    // why. An image that no name or no encoder can be found for fails here, at once.
+    bool Keep(cv::Mat&& frame, int index) override;
+    // The images on disk: always the first ones kept.
+    int Settled(int handedOver) const override;
+    bool Failed() const override;
+    // Waits until every image handed over is on disk, or was dropped behind a failed one.
+    void Finish() override;
 
-    const std::optional<WriteFailure>& Failure() const { return m_failure; }
+    // The images written, and the first that could not be.
+    int Written() const { return m_pool.Written(); }
+    std::optional<WriteFailure> Failure() const;
 
 private:
     std::string m_folder;
     std::string m_namePart;
+    // Found before an image went to the writers.
     std::optional<WriteFailure> m_failure;
+    ImageWriterPool m_pool;
 };

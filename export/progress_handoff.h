@@ -15,15 +15,25 @@ public:
     // A screen shows no more pictures than this; frames and position repaints that come faster
     // are passed over, which leaves the user-interface thread's time (and a core) to decoding.
     static constexpr Clock::duration kDefaultPreviewInterval = std::chrono::milliseconds(15);
+    // Showing frames takes at most this share of the user-interface thread's processor time:
+    // when a frame costs more to show (a large frame, a slow display), fewer frames are taken,
+    // so that the window never takes the processor from the decoder.
+    static constexpr double kPreviewShare = 0.05;
+    // However much showing costs, a frame is taken at least this often.
+    static constexpr Clock::duration kLongestPreviewInterval = std::chrono::seconds(1);
 
-    // Worker side. Each returns true when the caller should post a progress event, which is the
-    // case when the slot took something and no event is pending yet.
-    // A frame is taken (copied: the worker keeps its own) when a preview interval has passed
-    // since the last frame taken, and passed over otherwise; `taken` tells which.
-    bool OfferFrame(const cv::Mat& frame, bool& taken);
+    // Worker side. Each offer returns true when the caller should post a progress event, which
+    // is the case when the slot took something and no event is pending yet.
+    // True when a frame offered now would be taken, or when an observer wants to see every
+    // frame: the worker prepares a frame to show only then.
+    bool FrameWanted();
+    // A frame is taken when a preview interval has passed since the last frame taken, and
+    // passed over otherwise; `taken` tells which. The slot takes the frame's buffer itself, so
+    // the caller must hold the only reference to it; a frame passed over stays with the caller.
+    bool OfferFrame(cv::Mat&& frame, bool& taken);
     // Takes the frame whatever the interval: the last frame a run showed, passed over before.
     // The observer does not see it again.
-    bool OfferLastFrame(const cv::Mat& frame);
+    bool OfferLastFrame(cv::Mat&& frame);
     // Texts are always taken.
     bool OfferText(std::string text);
     // Asks only for a repaint of the bar (the position moved); passed over within the preview
@@ -34,11 +44,17 @@ public:
         cv::Mat frame;  // empty when no new frame came
         std::optional<std::string> text;
     };
-    // User-interface side: empties the slot; the next offer posts again.
+    // User-interface side: empties the slot; the next offer posts again. Called on the one
+    // thread that shows the frames: its processor time from a Take that brought a frame to the
+    // next Take is what showing that frame cost, and the preview interval follows that cost.
     Contents Take();
 
-    // 0 takes every frame and every repaint request.
+    // The shortest preview interval; 0 takes every frame and every repaint request, whatever
+    // showing them costs.
     void SetPreviewInterval(Clock::duration interval);
+    // The interval in force: the shortest one, or longer when showing frames costs more than
+    // kPreviewShare of the user-interface thread.
+    Clock::duration PreviewInterval();
 
     // Sees every frame and text offered, taken or not, in order, on the worker's thread and
     // under the slot's mutex (so it must not call back into the slot). For tests: the slot
@@ -53,8 +69,9 @@ public:
     void SetObserver(Observer* observer);
 
 private:
+    Clock::duration IntervalInForce() const;
     bool PreviewDue(Clock::time_point& next);
-    bool TakeFrame(const cv::Mat& frame);
+    bool TakeFrame(cv::Mat&& frame);
     bool MarkPending();
 
     std::mutex m_mutex;
@@ -65,4 +82,10 @@ private:
     Clock::time_point m_nextFrame;
     Clock::time_point m_nextRepaint;
     Observer* m_observer = nullptr;
+    // The last Take's time and the user-interface thread's processor time then, whether that
+    // Take brought a frame, and the cost of showing one frame, smoothed.
+    Clock::time_point m_takenAt;
+    Clock::duration m_cpuAtTake{};
+    bool m_showingFrame = false;
+    Clock::duration m_showCost{};
 };

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <utility>
 
+#include <pthread.h>
+
 namespace platform {
 
 WorkerThread::~WorkerThread() {
@@ -13,7 +15,11 @@ WorkerThread::~WorkerThread() {
 
 void WorkerThread::Start(std::function<void()> procedure) {
     Join();
-    m_thread = std::thread(std::move(procedure));
+    m_thread = std::thread([procedure = std::move(procedure)] {
+        // Named so that per-thread tools (top -H, /proc) tell the run from the decoder's threads.
+        pthread_setname_np(pthread_self(), "stillpick-run");
+        procedure();
+    });
 }
 
 void WorkerThread::Join() {

@@ -504,3 +504,21 @@ bool MovieCapture::Restart() {
     m_decoderNext = 0;
     return true;
 }
+
+bool MovieCapture::RetrieveGrabbed(cv::Mat& frame) {
+    frame.release();
+    if (m_fallback) {
+        if (!m_fallback->retrieve(frame) || frame.empty()) {
+            frame.release();
+            return false;
+        }
+        return true;
+    }
+    // The decoder still holds the frame grabbed: nothing is decoded until the next grab or read.
+    // A frame of another size than the movie's reads as empty, as in Read.
+    if (!m_decoder || !m_decoder->FrameHasMovieSize() || !m_decoder->Convert(frame)) {
+        frame.release();
+        return false;
+    }
+    return true;
+}

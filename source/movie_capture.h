@@ -150,6 +150,12 @@ private:
     std::atomic<bool> m_fallbackOpen{false};
     std::atomic<int> m_statedFrameCount{0};
     Counters m_counters;
+
+public:
+    // Right after a Grab that returned true: converts the frame it moved past into `frame`, as
+    // Read would have delivered it; false and empty when it cannot. Frames that nobody looks at
+    // are thus decoded without the cost of their conversion.
+    bool RetrieveGrabbed(cv::Mat& frame);
 };
 
 // The one capture of the process, opened and released only when a movie is opened.

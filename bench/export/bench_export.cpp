@@ -3,21 +3,24 @@
 // the real dialog's worker, preview hand-off included, in normal and fast mode, and the peak
 // memory of a short and a long run, each in a process of its own. Then fast mode against normal
 // mode and plain decoding on a long-GOP and a short-GOP 1080p H.264 movie made with ffmpeg.
+// Then every 60th frame of those two movies written in the dialog next to the ffmpeg command
+// that does the same, and every frame of the first 300 written with one image writer, two and
+// one per core next to ffmpeg writing them: on the offscreen platform and, when an X server can
+// be started with xvfb-run, in a real window, where painting costs what it costs a user.
 // Prints "name value" lines.
-//   bench_export [folder] [frames] [runs]
-//       folder  the movies and images go there (the movies are kept and used again next time);
-//               without it, a temporary folder that is removed
-//       frames  the length of the two GOP movies (1500)
-//       runs    each fast-mode figure is the best of this many runs (3)
+//   bench_export [folder] [frames] [runs] [sections]
+//       folder    the movies and images go there (the movies are kept and used again next
+//                 time); without it, a temporary folder that is removed
+//       frames    the length of the two GOP movies (1500)
+//       runs      each figure of those movies is the best of this many runs (3)
+//       sections  a comma-separated choice of basic, gop, i60, step1 and x11 (all); x11 runs
+//                 the chosen i60 and step1 sections again in a real window
 #include <QApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,7 +34,11 @@
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "bench/export/bench_report.h"
+#include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
+#include "bench/export/ffmpeg_comparison.h"
+#include "bench/export/process_tools.h"
+#include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
 #include "export/image_target.h"
 #include "platform/prompts.h"
@@ -47,6 +54,11 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFrames = 900;
 constexpr double kFps = 30.0;
+// The frames written by each interval-1 run: enough for the writers to settle into their pace,
+// few enough to keep the folder of 1080p images small.
+constexpr int kStepOneFrames = 300;
+// The argument that makes this program the child that measures in a real window.
+constexpr const char* kWindowChild = "--window-child";
 
 // A picture with detail everywhere, panned a little each frame, so that the encoder has real
 // work and the decoder a realistic load.
@@ -122,79 +134,12 @@ double PeakMemoryMb() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// Waits on the event loop, as the program does, until the predicate holds.
-void RunEventsUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    poll.start(5);
-    if (!done()) {
-        loop.exec();
-    }
-}
-
-class ExportBench {
-public:
-    ExportBench(const std::filesystem::path& movie, const std::filesystem::path& folder)
-        : m_folder(folder) {
-        // The runs' output folders are made one level below it, as a user's would be.
-        std::filesystem::create_directories(m_folder);
-        m_dialog.Create();
-        m_dialog.show();
-        m_dialog.m_moviePath = movie.string();
-        m_dialog.UpdateData(false);
-        m_dialog.OpenMovie();
-        // The capture reads the movie's frame table on a thread of its own once it is opened;
-        // the runs are measured after that.
-        const Clock::time_point start = Clock::now();
-        RunEventsUntil([&] { return g_capture.FrameTableComplete() || SecondsSince(start) > 60; });
-    }
-
-    // The walk alone on the program's capture, every frame read, nothing shown: what the worker
-    // would do without the preview. Frames of the range per second.
-    double WalkWithoutPreview(int end, int interval) {
-        const std::filesystem::path out = m_folder / ("walk" + std::to_string(++m_runs));
-        std::filesystem::create_directories(out);
-        ImageFileTarget target(out.string() + "/", "walk");
-        const bench::TimedWalk walk = bench::TimeWalk(g_capture, target, end, interval, false);
-        std::filesystem::remove_all(out);
-        return end / walk.seconds;
-    }
-
-    // Frames of the range walked per second by one run.
-    double Run(int start, int end, int interval, int fastMode) {
-        const std::filesystem::path out = m_folder / ("run" + std::to_string(++m_runs));
-        m_dialog.m_outputFolder = out.string();
-        m_dialog.m_interval = interval;
-        m_dialog.m_fastMode = fastMode;
-        m_dialog.m_bar.m_startFrame = start;
-        m_dialog.m_bar.m_endFrame = end;
-        m_dialog.UpdateData(false);
-        const Clock::time_point begin = Clock::now();
-        m_dialog.OnStartExport();
-        RunEventsUntil([] { return !g_exporting; });
-        const double seconds = SecondsSince(begin);
-        QCoreApplication::processEvents();
-        std::filesystem::remove_all(out);
-        return (end - start) / seconds;
-    }
-
-private:
-    std::filesystem::path m_folder;
-    CStillpickDlg m_dialog;
-    int m_runs = 0;
-};
-
 // Child process: one run over frames 0 to `end`, then its peak memory.
 int PeakMemoryRun(const std::filesystem::path& movie, int end) {
     const std::filesystem::path folder = movie.parent_path() / ("peak" + std::to_string(end));
     {
-        ExportBench bench(movie, folder);
-        bench.Run(0, end, 60, 0);
+        bench::DialogRunner runner(movie, folder);
+        runner.Run(0, end - 1, 60, 0);
     }
     std::filesystem::remove_all(folder);
     std::printf("%.3f\n", PeakMemoryMb());
@@ -216,27 +161,24 @@ double PeakMemoryOfRunMb(const char* self, const std::filesystem::path& movie, i
     return megabytes;
 }
 
-}  // namespace
+// Frames of the range per second in one run.
+double RangeFps(bench::DialogRunner& runner, int end, int interval, int fastMode) {
+    return end / runner.Run(0, end - 1, interval, fastMode).seconds;
+}
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    CStillpickApp::SetUpFramework(application);
-    NoPrompts prompts;
-    platform::InstallPrompts(&prompts);
-    if (argc == 4 && std::string(argv[1]) == "--peak-run") {
-        return PeakMemoryRun(argv[2], std::atoi(argv[3]));
-    }
+// The walk alone on the program's capture, every frame read, nothing shown: what the worker
+// would do without the preview. Frames of the range per second.
+double WalkWithoutPreviewFps(const std::filesystem::path& folder, int end, int interval) {
+    const std::filesystem::path out = folder / "walk";
+    std::filesystem::create_directories(out);
+    ImageFileTarget target(out.string() + "/", "walk");
+    const bench::TimedWalk walk = bench::TimeWalk(g_capture, target, end, interval, false);
+    std::filesystem::remove_all(out);
+    return end / walk.seconds;
+}
 
-    const bool ownFolder = argc < 2;
-    const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const std::filesystem::path folder = ownFolder
-                                             ? std::filesystem::temp_directory_path() /
-                                                   ("stillpick-bench-" + std::to_string(getpid()))
-                                             : std::filesystem::path(argv[1]);
-    std::filesystem::create_directories(folder);
-
+// The first movie's figures: reading, runs in the dialog, peak memory.
+bool PrintBasicFigures(const char* self, const std::filesystem::path& folder) {
     // A movie left in a given folder by an earlier run is used again.
     std::filesystem::path movie = folder / "bench_h264.mp4";
     bool h264 = true;
@@ -248,7 +190,7 @@ int main(int argc, char** argv) {
         movie = folder / "bench_mp4v.mp4";
         if (!MakeMovie(movie, false)) {
             std::fprintf(stderr, "cannot write the benchmark movie\n");
-            return 1;
+            return false;
         }
     }
     Print("movie_h264", h264 ? 1 : 0);
@@ -259,30 +201,112 @@ int main(int argc, char** argv) {
     Print("decode_only_fps", decodeOnly);
     Print("read_loop_fps", readLoop);
     {
-        ExportBench bench(movie, folder);
-        const double normal60 = bench.Run(0, kFrames, 60, 0);
+        bench::DialogRunner runner(movie, folder / "runs");
+        const double normal60 = RangeFps(runner, kFrames, 60, 0);
         Print("export_normal_step60_fps", normal60);
-        Print("export_fast_step60_fps", bench.Run(0, kFrames, 60, 1));
+        Print("export_fast_step60_fps", RangeFps(runner, kFrames, 60, 1));
         // Every frame written as a 1080p JPEG: 300 frames keep the folder at about 200 MB.
-        Print("export_normal_step1_fps", bench.Run(0, 300, 1, 0));
+        Print("export_normal_step1_fps", RangeFps(runner, 300, 1, 0));
         Print("ratio_normal_step60_to_read_loop", normal60 / readLoop);
-        Print("walk_without_preview_normal_step60_fps", bench.WalkWithoutPreview(kFrames, 60));
+        Print("walk_without_preview_normal_step60_fps",
+              WalkWithoutPreviewFps(folder / "runs", kFrames, 60));
     }
-    const double peak300 = PeakMemoryOfRunMb(argv[0], movie, 300);
-    const double peak900 = PeakMemoryOfRunMb(argv[0], movie, kFrames);
+    const double peak300 = PeakMemoryOfRunMb(self, movie, 300);
+    const double peak900 = PeakMemoryOfRunMb(self, movie, kFrames);
     Print("peak_rss_mb_300_frames", peak300);
     Print("peak_rss_mb_900_frames", peak900);
-    const bool peaksMeasured = peak300 > 0 && peak900 > 0;
-    if (peaksMeasured) {
-        Print("peak_rss_ratio_900_to_300", peak900 / peak300);
-    } else {
+    if (peak300 <= 0 || peak900 <= 0) {
         std::fprintf(stderr, "a peak-memory run failed\n");
+        return false;
     }
-    const bool fastModeMeasured = bench::PrintFastModeFigures(folder, gopFrames, runs);
+    Print("peak_rss_ratio_900_to_300", peak900 / peak300);
+    return true;
+}
+
+bool Wanted(const std::string& sections, const std::string& section) {
+    return ("," + sections + ",").find("," + section + ",") != std::string::npos;
+}
+
+// Runs this program again on an X server started by xvfb-run, for the window figures; false
+// when no X server can be started (the section is then left out).
+bool RunWindowChild(const std::filesystem::path& folder, int frames, int runs,
+                    const std::string& sections) {
+    if (!bench::ProgramOnPath("xvfb-run")) {
+        std::fprintf(stderr, "no xvfb-run: the figures in a real window are left out\n");
+        return false;
+    }
+    const std::string self = bench::OwnExecutable();
+    const bool done =
+        bench::RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x900x24", self, kWindowChild,
+                           folder.string(), std::to_string(frames), std::to_string(runs),
+                           sections},
+                          {"QT_QPA_PLATFORM=xcb"});
+    if (!done) {
+        std::fprintf(stderr, "the run on an X server failed: its figures are left out\n");
+    }
+    return done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    CStillpickApp::SetUpFramework(application);
+    NoPrompts prompts;
+    platform::InstallPrompts(&prompts);
+    if (argc == 4 && std::string(argv[1]) == "--peak-run") {
+        return PeakMemoryRun(argv[2], std::atoi(argv[3]));
+    }
+    if (argc == 6 && std::string(argv[1]) == kWindowChild) {
+        const pid_t xServer = bench::SiblingXServer();
+        const int frames = std::atoi(argv[3]);
+        const int runs = std::atoi(argv[4]);
+        bool done = true;
+        if (Wanted(argv[5], "i60")) {
+            done = bench::PrintAgainstFfmpeg("x11", argv[2], frames, runs, xServer) && done;
+        }
+        if (Wanted(argv[5], "step1")) {
+            done = bench::PrintStepOneFigures("x11_", argv[2], frames, kStepOneFrames, runs,
+                                              xServer) &&
+                   done;
+        }
+        platform::InstallPrompts(nullptr);
+        return done ? 0 : 1;
+    }
+
+    const bool ownFolder = argc < 2;
+    const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11";
+    const std::filesystem::path folder = ownFolder
+                                             ? std::filesystem::temp_directory_path() /
+                                                   ("stillpick-bench-" + std::to_string(getpid()))
+                                             : std::filesystem::path(argv[1]);
+    std::filesystem::create_directories(folder);
+
+    bool measured = true;
+    if (Wanted(sections, "basic")) {
+        measured = PrintBasicFigures(argv[0], folder) && measured;
+    }
+    if (Wanted(sections, "gop")) {
+        measured = bench::PrintFastModeFigures(folder, gopFrames, runs) && measured;
+    }
+    if (Wanted(sections, "i60")) {
+        measured = bench::PrintAgainstFfmpeg("offscreen", folder, gopFrames, runs, 0) && measured;
+    }
+    if (Wanted(sections, "step1")) {
+        measured =
+            bench::PrintStepOneFigures("", folder, gopFrames, kStepOneFrames, runs, 0) && measured;
+    }
+    if (Wanted(sections, "x11")) {
+        // Painting in a real window costs what the offscreen platform hides.
+        RunWindowChild(folder, gopFrames, runs, sections);
+    }
 
     platform::InstallPrompts(nullptr);
     if (ownFolder) {
         std::filesystem::remove_all(folder);
     }
-    return peaksMeasured && fastModeMeasured ? 0 : 1;
+    return measured ? 0 : 1;
 }

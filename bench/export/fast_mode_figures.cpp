@@ -1,3 +1,4 @@
+// Fast mode against normal mode and plain decoding, and the keyframe-interval movies.
 #include "bench/export/fast_mode_figures.h"
 
 #include <algorithm>
@@ -6,74 +7,25 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "bench/export/bench_report.h"
+#include "bench/export/process_tools.h"
 #include "bench/export/timed_walk.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
 
 constexpr double kFps = 30.0;
 
-// Runs a program with its arguments, no shell in between; true when it exits with 0.
-bool RunProgram(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A 1080p H.264 movie of ffmpeg's moving test picture with a keyframe exactly every
-// `keyframeInterval` frames; empty when ffmpeg cannot make it.
-std::filesystem::path MakeGopMovie(const std::filesystem::path& folder, int keyframeInterval,
-                                   int frames) {
-    const std::string gop = std::to_string(keyframeInterval);
-    const std::filesystem::path movie =
-        folder / ("gop" + gop + "_" + std::to_string(frames) + ".mp4");
-    if (std::filesystem::exists(movie)) {
-        return movie;
-    }
-    const std::filesystem::path partial = folder / ("gop" + gop + ".partial.mp4");
-    std::vector<std::string> command = {"ffmpeg"};
-    std::istringstream fixedOptions(
-        "-nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 "
-        "-c:v libx264 -preset veryfast -pix_fmt yuv420p -sc_threshold 0");
-    for (std::string option; fixedOptions >> option;) {
-        command.push_back(option);
-    }
-    command.insert(command.end(), {"-frames:v", std::to_string(frames), "-g", gop, "-keyint_min",
-                                   gop, partial.string()});
-    if (!RunProgram(command)) {
-        return {};
-    }
-    std::filesystem::rename(partial, movie);
-    return movie;
-}
-
-// Kept frames are copied, as a run hands a frame on to be written, into one buffer so that the
-// copies cost no fresh memory; nothing is encoded, which costs the same in both modes.
-class CopyTarget final : public WalkTarget {
+// Kept frames are taken, as a run hands a frame on to be written, and let go; nothing is
+// encoded, which costs the same in both modes.
+class DropTarget final : public WalkTarget {
 public:
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     const char* CountUnit() const override { return "枚"; }
-    bool Keep(const cv::Mat& frame, int) override {
-        frame.copyTo(m_copy);
+    bool Keep(cv::Mat&& frame, int) override {
+        frame.release();
         return true;
     }
-
-private:
-    cv::Mat m_copy;
 };
 
 // Each run on a freshly opened capture with its frame table complete.
@@ -81,7 +33,7 @@ TimedWalk Walk(const std::string& movie, int frames, int step, bool fast) {
     MovieCapture capture;
     capture.Open(movie);
     WaitForFrameTable(capture);
-    CopyTarget target;
+    DropTarget target;
     return TimeWalk(capture, target, frames, step, fast);
 }
 
@@ -108,6 +60,31 @@ TimedWalk Faster(const TimedWalk& a, const TimedWalk& b) {
 }
 
 }  // namespace
+
+std::filesystem::path MakeGopMovie(const std::filesystem::path& folder, int keyframeInterval,
+                                   int frames) {
+    const std::string gop = std::to_string(keyframeInterval);
+    const std::filesystem::path movie =
+        folder / ("gop" + gop + "_" + std::to_string(frames) + ".mp4");
+    if (std::filesystem::exists(movie)) {
+        return movie;
+    }
+    const std::filesystem::path partial = folder / ("gop" + gop + ".partial.mp4");
+    std::vector<std::string> command = {"ffmpeg"};
+    std::istringstream fixedOptions(
+        "-nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 "
+        "-c:v libx264 -preset veryfast -pix_fmt yuv420p -sc_threshold 0");
+    for (std::string option; fixedOptions >> option;) {
+        command.push_back(option);
+    }
+    command.insert(command.end(), {"-frames:v", std::to_string(frames), "-g", gop, "-keyint_min",
+                                   gop, partial.string()});
+    if (!RunProgram(command)) {
+        return {};
+    }
+    std::filesystem::rename(partial, movie);
+    return movie;
+}
 
 bool PrintFastModeFigures(const std::filesystem::path& folder, int frames, int runs) {
     for (const int keyframeInterval : {250, 30}) {

@@ -9,7 +9,8 @@ namespace {
 
 class NoDisplay final : public WalkDisplay {
 public:
-    void ShowFrame(const cv::Mat&) override {}
+    bool WantsFrame(bool) override { return false; }
+    void ShowFrame(cv::Mat&&) override {}
     void ShowText(std::string) override {}
     void RepaintBar() override {}
 };

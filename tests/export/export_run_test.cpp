@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "export/image_files.h"
+#include "export/image_writer_pool.h"
 #include "platform/worker_thread.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
@@ -31,6 +32,17 @@ protected:
         return CheckedImageIndices(out, "walk", extension);
     }
 };
+
+// Names left by a write that did not finish.
+Texts TemporaryFiles(const std::filesystem::path& folder) {
+    Texts names;
+    for (const std::string& name : FileNames(folder)) {
+        if (name.find(".part") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
 
 const Texts kSixOfSix = {"1 枚 (0%)",  "2 枚 (20%)", "3 枚 (40%)",
                          "4 枚 (60%)", "5 枚 (80%)", "6 枚 (100%)"};
@@ -378,6 +390,36 @@ TEST_F(ExportRun, TheEstimateIsWhatTheRunWrites) {
     }
 }
 
+TEST_F(ExportRun, EveryFrameOfAnIntervalOneRunIsWrittenWholeWhateverTheWriters) {
+    std::vector<int> everyFrame;
+    for (int i = 0; i <= 150; ++i) {
+        everyFrame.push_back(i);
+    }
+    for (const int writers : {1, 2, 4}) {
+        for (const char* extension : {"jpg", "png"}) {
+            SCOPED_TRACE(testing::Message() << writers << " writers, " << extension);
+            std::filesystem::remove_all(out);
+            HandoffRecorder runRecorder;
+            dialog->m_handoff.SetObserver(&runRecorder);
+            g_imageWriters = writers;
+            g_imageExt = extension;
+            Configure(0, 150, 1, 0);
+            dialog->OnStartExport();
+            ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+            dialog->m_handoff.SetObserver(nullptr);
+            // Each image holds the frame its name says; the texts count them in order.
+            EXPECT_EQ(Written(extension), everyFrame);
+            EXPECT_EQ(TemporaryFiles(out), Texts{});
+            const Texts texts = runRecorder.Texts();
+            ASSERT_EQ(texts.size(), everyFrame.size());
+            EXPECT_EQ(texts.front(), "1 枚 (0%)");
+            EXPECT_EQ(texts.back(), "151 枚 (100%)");
+            EXPECT_TRUE(prompts.messages.empty());
+        }
+    }
+    g_imageWriters = 0;
+}
+
 TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     dialog->OnStartExport();
@@ -391,8 +433,9 @@ TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
     QTest::qWait(100);
     EXPECT_EQ(Written(), written);
     ASSERT_FALSE(written.empty());
-    // Every frame from the start up to the stop, none skipped.
+    // Every frame from the start up to the stop, none skipped, each whole.
     EXPECT_EQ(written.back() + 1, static_cast<int>(written.size()));
+    EXPECT_EQ(TemporaryFiles(out), Texts{});
     EXPECT_EQ(dialog->m_bar.m_text, "");
     EXPECT_TRUE(StartEnabled());
     EXPECT_FALSE(AbortEnabled());
@@ -405,6 +448,11 @@ TEST_F(ExportRun, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     dialog->close();
     EXPECT_FALSE(g_exporting);
     EXPECT_TRUE(dialog->IsStopped());
+    // The writers have finished too: what is on disk is whole, and stays as it is.
+    const std::vector<int> writtenBeforeClose = Written();
+    ASSERT_FALSE(writtenBeforeClose.empty());
+    EXPECT_EQ(writtenBeforeClose.back() + 1, static_cast<int>(writtenBeforeClose.size()));
+    EXPECT_EQ(TemporaryFiles(out), Texts{});
 
     // The same when the dialog object is destroyed while its worker runs.
     dialog = std::make_unique<CStillpickDlg>();
@@ -418,8 +466,10 @@ TEST_F(ExportRun, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     dialog.reset();
     EXPECT_FALSE(g_exporting);
     const std::vector<int> written = CheckedImageIndices(temp.Path() / "second", "walk", "jpg");
+    EXPECT_EQ(TemporaryFiles(temp.Path() / "second"), Texts{});
     QTest::qWait(100);
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "second", "walk", "jpg"), written);
+    EXPECT_EQ(Written(), writtenBeforeClose);
 }
 
 TEST_F(ExportRun, StartWithoutAMovieReturnsToIdleAndWritesNothing) {

@@ -2,6 +2,7 @@
 // and kept, the progress texts, the position, and requests arriving during the walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -21,7 +22,7 @@ public:
     RecordingTarget(EmptyFrame rule, const char* unit) : m_rule(rule), m_unit(unit) {}
     EmptyFrame OnEmptyFrame() const override { return m_rule; }
     const char* CountUnit() const override { return m_unit; }
-    bool Keep(const cv::Mat& frame, int index) override {
+    bool Keep(cv::Mat&& frame, int index) override {
         EXPECT_EQ(ReadFrameIndex(frame), index);
         if (index == failAt) {
             return false;
@@ -39,7 +40,7 @@ private:
 
 class RecordingDisplay final : public WalkDisplay {
 public:
-    void ShowFrame(const cv::Mat& frame) override {
+    void ShowFrame(cv::Mat&& frame) override {
         const int index = ReadFrameIndex(frame);
         shown.push_back(index);
         if (onShow) {
@@ -267,6 +268,56 @@ TEST_F(FrameWalk, AFrameThatCannotBeKeptEndsTheWalkUncounted) {
         // No text ever counts the frame that was not kept.
         EXPECT_EQ(display.texts, (Texts{"1 枚 (0%)", "2 枚 (20%)"}));
         EXPECT_EQ(display.shown.back(), 120);
+    }
+}
+
+// Wants every seventh frame offered and the last of the range, as a display that passes frames
+// over within its preview interval does.
+class SparseDisplay final : public WalkDisplay {
+public:
+    bool WantsFrame(bool last) override {
+        lastFlags.push_back(last);
+        return last || (lastFlags.size() - 1) % 7 == 0;
+    }
+    void ShowFrame(cv::Mat&& frame) override { shown.push_back(ReadFrameIndex(frame)); }
+    void ShowText(std::string) override {}
+    void RepaintBar() override {}
+
+    std::vector<bool> lastFlags;  // one per frame offered
+    Indices shown;
+};
+
+TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) {
+    Indices everySeventh;
+    for (int i = 0; i < 300; i += 7) {
+        everySeventh.push_back(i);
+    }
+    everySeventh.push_back(299);
+    const struct {
+        const char* what;
+        int fast;
+        int step;
+        Indices shown;
+        Indices kept;
+    } cases[] = {
+        {"normal", 0, 60, everySeventh, {0, 60, 120, 180, 240}},
+        {"normal, every frame kept", 0, 1, everySeventh, Range(0, 299)},
+        {"fast", 1, 60, {0, 240}, {0, 60, 120, 180, 240}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = 0;
+        fastMode = c.fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        SparseDisplay display;
+        Walk(0, 299, c.step, target, display);
+        // The target checks that each kept frame is the frame of its index.
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.shown);
+        // Only the last turn of the range says so.
+        ASSERT_FALSE(display.lastFlags.empty());
+        EXPECT_TRUE(display.lastFlags.back());
+        EXPECT_EQ(std::count(display.lastFlags.begin(), display.lastFlags.end(), true), 1);
     }
 }
 

@@ -1,8 +1,11 @@
-// The hand-off slot: newest frame and text, posting only when nothing is pending, frames copied,
-// and frames and repaints within the preview interval passed over.
+// The hand-off slot: newest frame and text, posting only when nothing is pending, frame buffers
+// handed over whole, frames and repaints within the preview interval passed over, and the
+// interval following what showing a frame costs.
 #include <gtest/gtest.h>
 
 #include <chrono>
+
+#include <time.h>
 
 #include "export/progress_handoff.h"
 #include "tests/support/test_movie.h"
@@ -50,14 +53,84 @@ TEST(ProgressHandoff, KeepsTheNewestAndPostsOnlyWhenNothingIsPending) {
     EXPECT_TRUE(handoff.OfferText("3 枚 (90%)"));
 }
 
-TEST(ProgressHandoff, TheSlotKeepsACopyOfTheFrame) {
+TEST(ProgressHandoff, TheSlotTakesTheFrameItselfAndLeavesAPassedOverOneToTheWorker) {
     ProgressHandoff handoff;
+    handoff.SetPreviewInterval(1h);
     cv::Mat frame = Frame(5);
+    const uchar* buffer = frame.data;
     bool taken = false;
-    handoff.OfferFrame(frame, taken);
-    // The worker reuses or changes its own buffer; what the UI takes is unaffected.
-    Frame(6).copyTo(frame);
-    EXPECT_EQ(ReadFrameIndex(handoff.Take().frame), 5);
+    EXPECT_TRUE(handoff.FrameWanted());
+    handoff.OfferFrame(std::move(frame), taken);
+    EXPECT_TRUE(taken);
+    // No copy: the worker's buffer went over whole, and the worker holds nothing of it.
+    EXPECT_TRUE(frame.empty());
+    const cv::Mat shown = handoff.Take().frame;
+    EXPECT_EQ(shown.data, buffer);
+    EXPECT_EQ(ReadFrameIndex(shown), 5);
+
+    // Within the interval the next frame is not wanted, and when offered all the same it stays
+    // with the worker.
+    EXPECT_FALSE(handoff.FrameWanted());
+    cv::Mat next = Frame(6);
+    handoff.OfferFrame(std::move(next), taken);
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(ReadFrameIndex(next), 6);
+}
+
+// Burns the calling thread's processor time, as drawing a large frame does.
+void BurnProcessorTime(std::chrono::milliseconds amount) {
+    const auto threadTime = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    const auto start = threadTime();
+    volatile unsigned sink = 0;
+    while (threadTime() - start < amount) {
+        for (int i = 0; i < 10000; ++i) {
+            sink = sink + i;
+        }
+    }
+}
+
+TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
+    const struct {
+        const char* what;
+        ProgressHandoff::Clock::duration shortest;
+        bool adapts;
+    } cases[] = {
+        {"the default interval", ProgressHandoff::kDefaultPreviewInterval, true},
+        {"every frame, whatever it costs", 0s, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressHandoff handoff;
+        handoff.SetPreviewInterval(c.shortest);
+        EXPECT_EQ(handoff.PreviewInterval(), c.shortest);
+        // Showing a frame (the time from the Take that brought it to the next Take) costs 40 ms
+        // of this thread's time: at most a twentieth of the thread goes to it, so frames come at
+        // least 0.4 s apart once the estimate has caught up.
+        for (int i = 0; i < 4; ++i) {
+            handoff.OfferLastFrame(Frame(i));
+            handoff.Take();
+            BurnProcessorTime(40ms);
+            handoff.OfferText("text");
+            handoff.Take();
+        }
+        if (c.adapts) {
+            EXPECT_GE(handoff.PreviewInterval(), 400ms);
+            EXPECT_LE(handoff.PreviewInterval(), ProgressHandoff::kLongestPreviewInterval);
+        } else {
+            EXPECT_EQ(handoff.PreviewInterval(), 0s);
+        }
+        // Cheap frames bring the interval back down to the shortest.
+        for (int i = 0; i < 60; ++i) {
+            handoff.OfferLastFrame(Frame(i));
+            handoff.Take();
+        }
+        handoff.Take();
+        EXPECT_EQ(handoff.PreviewInterval(), c.shortest);
+    }
 }
 
 TEST(ProgressHandoff, FramesAndRepaintsWithinThePreviewIntervalArePassedOver) {

@@ -1,0 +1,41 @@
+// The real dialog with a movie open, driven as a user drives it: marks, interval and mode set,
+// the start pressed, and the run's end waited for on the event loop.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "app/stillpick_dlg.h"
+#include "bench/export/thread_cpu.h"
+
+namespace bench {
+
+// Waits on the event loop, as the program does, until the predicate holds.
+void RunEventsUntil(const std::function<bool()>& done);
+
+struct RunFigures {
+    double seconds = 0.0;  // from the start command until the dialog has handled the run's end
+    int images = 0;        // image files in the output folder afterwards
+    CpuByGroup cpu;        // processor seconds per thread group during the run
+};
+
+class DialogRunner {
+public:
+    // Shows the dialog, opens the movie and waits for its frame table. The runs' output folders
+    // are made one level below `folder`, as a user's would be. `xServer`: see ThreadCpuSampler.
+    DialogRunner(const std::filesystem::path& movie, const std::filesystem::path& folder,
+                 pid_t xServer = 0);
+
+    // One run over frames `first` to `last`, both included; its images are removed afterwards.
+    RunFigures Run(int first, int last, int interval, int fastMode);
+
+    CStillpickDlg& Dialog() { return m_dialog; }
+
+private:
+    std::filesystem::path m_folder;
+    pid_t m_xServer;
+    CStillpickDlg m_dialog;
+    int m_runs = 0;
+};
+
+}  // namespace bench

@@ -1,0 +1,149 @@
+// Per-thread processor times from /proc.
+#include "bench/export/thread_cpu.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+struct StatLine {
+    bool valid = false;
+    std::string name;
+    pid_t parent = 0;
+    double cpuSeconds = 0.0;
+};
+
+// Reads a /proc/.../stat file: the name in parentheses, then the fields after it.
+StatLine ReadStat(const std::filesystem::path& file) {
+    StatLine line;
+    std::ifstream in(file);
+    std::string text;
+    if (!std::getline(in, text)) {
+        return line;
+    }
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        return line;
+    }
+    line.name = text.substr(open + 1, close - open - 1);
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // Fields 3 on: state, ppid, ..., utime (14th of the line), stime (15th).
+    long long utime = 0;
+    long long stime = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 4) {
+            line.parent = static_cast<pid_t>(std::stoll(field));
+        } else if (number == 14) {
+            utime = std::stoll(field);
+        } else if (number == 15) {
+            stime = std::stoll(field);
+            line.valid = true;
+        }
+    }
+    line.cpuSeconds =
+        static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return line;
+}
+
+std::string GroupOf(pid_t thread, const std::string& name) {
+    if (thread == getpid()) {
+        return "ui";
+    }
+    if (name.rfind("stillpick-run", 0) == 0) {
+        return "run";
+    }
+    if (name.rfind("stillpick-write", 0) == 0) {
+        return "writer";
+    }
+    return "codec";
+}
+
+}  // namespace
+
+ThreadCpuSampler::~ThreadCpuSampler() {
+    if (m_sampler.joinable()) {
+        Stop();
+    }
+}
+
+void ThreadCpuSampler::Start() {
+    m_threads.clear();
+    m_stop = false;
+    if (m_xServer != 0) {
+        m_xServerFirst = ReadStat("/proc/" + std::to_string(m_xServer) + "/stat").cpuSeconds;
+    }
+    Sample();
+    for (auto& [id, times] : m_threads) {
+        times.first = times.last;
+    }
+    std::atomic<bool> started{false};
+    m_sampler = std::thread([this, &started] {
+        m_samplerId = static_cast<pid_t>(syscall(SYS_gettid));
+        started = true;
+        while (!m_stop) {
+            Sample();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    while (!started) {
+        std::this_thread::yield();
+    }
+}
+
+CpuByGroup ThreadCpuSampler::Stop() {
+    m_stop = true;
+    m_sampler.join();
+    Sample();
+    CpuByGroup groups;
+    for (const auto& [id, times] : m_threads) {
+        if (id != m_samplerId) {
+            groups[GroupOf(id, times.name)] += times.last - times.first;
+        }
+    }
+    if (m_xServer != 0) {
+        groups["xserver"] =
+            ReadStat("/proc/" + std::to_string(m_xServer) + "/stat").cpuSeconds - m_xServerFirst;
+    }
+    return groups;
+}
+
+void ThreadCpuSampler::Sample() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        const pid_t id = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        const StatLine line = ReadStat(entry.path() / "stat");
+        if (!line.valid) {
+            continue;
+        }
+        // A thread born during the run starts from nothing.
+        ThreadTimes& times = m_threads[id];
+        times.name = line.name;
+        times.last = line.cpuSeconds;
+    }
+}
+
+pid_t SiblingXServer() {
+    const pid_t parent = getppid();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const StatLine line = ReadStat(entry.path() / "stat");
+        if (line.valid && line.parent == parent && line.name == "Xvfb") {
+            return static_cast<pid_t>(std::stol(name));
+        }
+    }
+    return 0;
+}
+
+}  // namespace bench

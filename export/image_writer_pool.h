@@ -1,0 +1,93 @@
+// A small pool of threads that write kept frames as image files while the walk reads on. A
+// bounded queue of a few frames per writer keeps memory flat whatever the run's length: the walk
+// waits only when the queue is full, and then on the writers, never on the window. Frames are
+// encoded side by side but stored in the order they came, so that the images on disk are always
+// the first ones handed in; the first that cannot be written stops the pool, and nothing handed
+// in after it is stored.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+// The number of image writers of a run; 0 (the default) gives one per core.
+extern std::atomic<int> g_imageWriters;
+
+class ImageWriterPool {
+public:
+    // The two halves of writing an image (see EncodeImage and StoreImage): each false, with a
+    // reason in words for the user, when it fails. Called on the writers' threads; encodings run
+    // side by side, stores one at a time.
+    using EncodeFunction = std::function<bool(const std::string& path, const cv::Mat& frame,
+                                              std::vector<uchar>& bytes, std::string& reason)>;
+    using StoreFunction = std::function<bool(const std::string& path,
+                                             const std::vector<uchar>& bytes, std::string& reason)>;
+
+    struct Failure {
+        std::string path;
+        std::string reason;
+    };
+
+    // Frames that may wait for each writer, besides the one it writes.
+    static constexpr int kQueuedPerWriter = 2;
+
+    // `writers` threads (at least one) start at once. Without functions, the program's own
+    // EncodeImage and StoreImage.
+    explicit ImageWriterPool(int writers, EncodeFunction encode = {}, StoreFunction store = {});
+    // Finishes.
+    ~ImageWriterPool();
+    ImageWriterPool(const ImageWriterPool&) = delete;
+    ImageWriterPool& operator=(const ImageWriterPool&) = delete;
+
+    // The writers of a run: g_imageWriters, or one per core when it is 0; at least one.
+    static int WritersOfARun();
+
+    // Queues the frame to be written at `path`, waiting while the queue is full. The pool takes
+    // the frame's buffer itself: the caller must hold the only reference to it. False, with
+    // nothing queued, once a write has failed or the pool has finished.
+    bool Submit(std::string path, cv::Mat&& frame);
+    // Waits until every frame handed in has been written, or dropped behind a failed one, and
+    // ends the writers. The pool takes no more frames afterwards.
+    void Finish();
+
+    // True once a write has failed. Safe from any thread.
+    bool Failed() const { return m_failed; }
+    // The images stored so far: always the first ones handed in. Safe from any thread.
+    int Written() const { return m_written; }
+    // The write that failed: which image and why.
+    std::optional<Failure> FirstFailure() const;
+
+private:
+    struct Job {
+        long long sequence = 0;
+        std::string path;
+        cv::Mat frame;
+    };
+
+    void WriterLoop();
+    void Fail(const std::string& path, std::string reason);
+
+    EncodeFunction m_encode;
+    StoreFunction m_store;
+    std::size_t m_capacity;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_jobQueued;   // to the writers: a job waits, or the pool finishes
+    std::condition_variable m_spaceFreed;  // to the submitter: a job left the queue
+    std::condition_variable m_turnPassed;  // to the writers: the next image may be stored
+    std::deque<Job> m_queue;
+    long long m_submitted = 0;
+    long long m_nextToStore = 0;  // the sequence number whose turn it is to be stored
+    bool m_finishing = false;
+    std::atomic<bool> m_failed{false};
+    std::atomic<int> m_written{0};
+    std::optional<Failure> m_failure;
+    std::vector<std::thread> m_writers;
+};
