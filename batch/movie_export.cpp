@@ -22,7 +22,9 @@ constexpr std::chrono::milliseconds kTableWaitSlice{100};
 class ProgressDisplay final : public WalkDisplay {
 public:
     explicit ProgressDisplay(MovieProgress& progress) : m_progress(progress) {}
-    void ShowFrame(const cv::Mat&) override {}
+    // Nothing is shown: frames that are not kept are never converted into pictures.
+    bool WantsFrame(bool) override { return false; }
+    void ShowFrame(cv::Mat&&) override {}
     // Called once for every image written.
     void ShowText(std::string) override { ++m_progress.images; }
     void RepaintBar() override {}

@@ -16,6 +16,14 @@ bool IsImageDemuxer(const AVInputFormat* format) {
     return name == "image2" || name.ends_with("_pipe");
 }
 
+// Raw H.261/H.263 streams have no container to recognise them by: FFmpeg takes arbitrary bytes
+// for one now and then (random data probes as H.263 at a score of 25). Such a stream is accepted
+// only when more than a weak guess from the content names it (its extension, say).
+bool IsWeakRawGuess(const AVFormatContext* format) {
+    const std::string_view name = format->iformat != nullptr ? format->iformat->name : "";
+    return (name == "h261" || name == "h263") && format->probe_score <= AVPROBE_SCORE_MAX / 4;
+}
+
 // A cover picture stored beside the sound is no movie picture.
 bool IsMoviePicture(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
@@ -52,6 +60,10 @@ Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), 
     if (IsImageDemuxer(m_format->iformat)) {
         Close();
         return Result::StillImage;
+    }
+    if (IsWeakRawGuess(m_format)) {
+        Close();
+        return Result::NotAMovie;
     }
     if (avformat_find_stream_info(m_format, nullptr) < 0) {
         Close();
