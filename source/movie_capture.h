@@ -109,6 +109,11 @@ private:
         Ended,        // past the end, or no frame at all
         Interrupted,  // the interrupt flag is raised; the decoder's position is forgotten
     };
+    // Makes the frame at the position the decoder's current one; moves the position past a frame
+    // that the decoder passed over.
+    bool ReachNext();
+    // Moves the position, and the decoder's, past the current frame.
+    void StepPast();
     Outcome Reach(int index);
     Outcome DecodeUpTo(int index);
     Outcome DecodeOne();
