@@ -13,7 +13,8 @@ jobs="$(nproc)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-vlgothic
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgtest-dev libxkbcommon-dev ffmpeg locales xvfb xauth)
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgtest-dev libxkbcommon-dev ffmpeg locales
+    desktop-file-utils appstream xvfb xauth)
 
 install_missing_packages() {
     local missing=()

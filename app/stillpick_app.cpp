@@ -9,33 +9,51 @@
 #include <clocale>
 
 #include "app/stillpick_dlg.h"
+#include "res/resource.h"
 #include "res/resources.h"
+#include "res/version.h"
 
 CStillpickApp theApp;
 
-void CStillpickApp::SetUpFramework(QApplication& application) {
-    // Number text in edits is read and written in the C locale whatever the user's locale.
+void CStillpickApp::SetUpCore(QCoreApplication& application) {
+    // Number text is read and written in the C locale whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    // The dialogs ask for the Windows UI font; VL PGothic has its metrics and glyphs.
-    QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("VL PGothic"));
-    QApplication::setOrganizationName(QStringLiteral("Stillpick"));
-    // The classic look of the Windows controls the dialog was drawn for.
-    QApplication::setStyle(QStringLiteral("Windows"));
-    application.setWindowIcon(ApplicationIcon());
+    QCoreApplication::setOrganizationName(QStringLiteral("Stillpick"));
+    QCoreApplication::setApplicationName(QStringLiteral("stillpick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(STILLPICK_VERSION));
 
     static QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+    if (qtTranslator.isEmpty() &&
+        qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                           QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         application.installTranslator(&qtTranslator);
     }
 }
 
-bool CStillpickApp::InitInstance() {
+void CStillpickApp::SetUpFramework(QApplication& application) {
+    SetUpCore(application);
+    // The dialogs ask for the Windows UI font; VL PGothic has its metrics and glyphs.
+    QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("VL PGothic"));
+    // The classic look of the Windows controls the dialog was drawn for.
+    QApplication::setStyle(QStringLiteral("Windows"));
+    application.setWindowIcon(ApplicationIcon());
+}
+
+void OpenMovieAtStart(CStillpickDlg& dialog, const std::string& moviePath) {
+    dialog.Create();
+    dialog.SetDlgItemText(IDC_MOVIE_PATH, moviePath);
+    dialog.OnMoviePathKillFocus();
+}
+
+bool CStillpickApp::InitInstance(const std::string& moviePath) {
     if (auto* application = qobject_cast<QApplication*>(QApplication::instance())) {
         SetUpFramework(*application);
     }
     CStillpickDlg dialog;
+    if (!moviePath.empty()) {
+        OpenMovieAtStart(dialog, moviePath);
+    }
     dialog.DoModal();
     return false;
 }

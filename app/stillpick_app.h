@@ -1,16 +1,27 @@
 // The application: framework set-up and the main dialog run modally.
 #pragma once
 
+#include <string>
+
 class QApplication;
+class QCoreApplication;
+class CStillpickDlg;
 
 class CStillpickApp {
 public:
-    // Runs the main dialog modally; false, so that the process ends when it closes.
-    bool InitInstance();
+    // Runs the main dialog modally, with `moviePath` opened at start when it is not empty;
+    // false, so that the process ends when it closes.
+    bool InitInstance(const std::string& moviePath = {});
 
-    // What every window of the program needs before the first widget exists: the dialog font,
-    // the Japanese translation of Qt's standard buttons, the C number locale, names and icon.
+    // What every part of the program needs, with or without a window: the C number locale,
+    // names and version, the Japanese translation of Qt's own texts.
+    static void SetUpCore(QCoreApplication& application);
+    // What every window of the program needs before the first widget exists: the above, the
+    // dialog font, the style and the icon.
     static void SetUpFramework(QApplication& application);
 };
+
+// A movie named at start opens as a path typed into the movie path edit and left does.
+void OpenMovieAtStart(CStillpickDlg& dialog, const std::string& moviePath);
 
 extern CStillpickApp theApp;

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "platform/data_exchange.h"
+#include "platform/file_uri.h"
 
 namespace platform {
 
@@ -330,8 +331,9 @@ void DialogBase::dragMoveEvent(QDragMoveEvent* event) {
 void DialogBase::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            paths.push_back(url.toLocalFile().toStdString());
+        const std::string path = LocalPathFromUrl(url);
+        if (!path.empty()) {
+            paths.push_back(path);
         }
     }
     event->acceptProposedAction();

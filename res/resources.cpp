@@ -5,6 +5,8 @@
 #include <QtGlobal>
 #include <array>
 
+#include "res/version.h"
+
 using platform::ControlKind;
 using platform::ControlTemplate;
 using platform::DialogTemplate;
@@ -92,7 +94,7 @@ constexpr std::array kAboutControls = {
     ControlTemplate{kNoControlId, ControlKind::Icon, "", {22, 17, 20, 20}},
     ControlTemplate{kNoControlId,
                     ControlKind::Label,
-                    "Stillpick、Version 1.03",
+                    "Stillpick、Version " STILLPICK_VERSION,
                     {59, 19, 114, 8},
                     kStyleNoPrefix},
     ControlTemplate{

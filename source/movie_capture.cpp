@@ -51,10 +51,12 @@ TableView ViewFor(const FrameTable& table, int index) {
 }
 
 // Opens the movie with one of OpenCV's readers, once it has delivered a first frame of the size
-// it states. Only the readers of movie files are asked: the image-sequence reader would take a
-// picture file for a movie, and the others read cameras and pipelines, not files.
+// it states. Only OpenCV's own reader of MJPEG in AVI is asked: its FFmpeg reader decodes with
+// the same libraries as the decoder, without the decoder's limit to local files; its
+// image-sequence reader would take a picture file for a movie; the others read cameras and
+// pipelines, not files.
 std::unique_ptr<cv::VideoCapture> OpenWithOpenCv(const std::string& path) {
-    for (const cv::VideoCaptureAPIs api : {cv::CAP_FFMPEG, cv::CAP_OPENCV_MJPEG}) {
+    for (const cv::VideoCaptureAPIs api : {cv::CAP_OPENCV_MJPEG}) {
         if (!cv::videoio_registry::hasBackend(api)) {
             continue;
         }
@@ -213,6 +215,14 @@ bool MovieCapture::FrameTableComplete() const {
            m_scan.Read([](const FrameTable& table) { return table.Finished() && table.Usable(); });
 }
 
+bool MovieCapture::WaitForFrameTable(std::chrono::milliseconds limit) {
+    if (!m_decoding) {
+        return true;
+    }
+    m_scan.WaitUntilKnown(INT_MAX - 1, limit);
+    return m_scan.Read([](const FrameTable& table) { return table.Finished() || !table.Usable(); });
+}
+
 int MovieCapture::FrameCount() const {
     if (FrameTableComplete()) {
         return m_scan.Read([](const FrameTable& table) { return table.Known(); });
@@ -262,12 +272,7 @@ bool MovieCapture::Read(cv::Mat& frame) {
         ++m_nextIndex;
         return true;
     }
-    const Outcome outcome = Reach(m_nextIndex);
-    if (outcome == Outcome::Undecodable) {
-        ++m_nextIndex;
-        return false;
-    }
-    if (outcome != Outcome::Reached) {
+    if (!ReachNext()) {
         return false;
     }
     // A frame of another size than the movie's comes from a damaged or spliced stream.
@@ -275,9 +280,7 @@ bool MovieCapture::Read(cv::Mat& frame) {
     if (!converted) {
         frame.release();
     }
-    m_decoded = false;
-    ++m_decoderNext;
-    ++m_nextIndex;
+    StepPast();
     return converted;
 }
 
@@ -292,18 +295,25 @@ bool MovieCapture::Grab() {
         ++m_nextIndex;
         return true;
     }
+    if (!ReachNext()) {
+        return false;
+    }
+    StepPast();
+    return true;
+}
+
+bool MovieCapture::ReachNext() {
     const Outcome outcome = Reach(m_nextIndex);
     if (outcome == Outcome::Undecodable) {
         ++m_nextIndex;
-        return false;
     }
-    if (outcome != Outcome::Reached) {
-        return false;
-    }
+    return outcome == Outcome::Reached;
+}
+
+void MovieCapture::StepPast() {
     m_decoded = false;
     ++m_decoderNext;
     ++m_nextIndex;
-    return true;
 }
 
 bool MovieCapture::StopRequested() {

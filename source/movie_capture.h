@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,9 @@ public:
     // True once the frame table is complete (FrameCount is then the counted one). Safe to ask
     // from any thread.
     bool FrameTableComplete() const;
+    // Waits until the frame table's scan has ended, complete or found unusable, or `limit` has
+    // passed; true when it has ended (or no scan runs), FrameCount is then as exact as it gets.
+    bool WaitForFrameTable(std::chrono::milliseconds limit);
     // Runs on the scanning thread whenever a movie's frame table has become complete; kept
     // across openings. The handler must not use this capture and must not wait; once this
     // returns, a handler set before is no longer called.
@@ -105,6 +109,11 @@ private:
         Ended,        // past the end, or no frame at all
         Interrupted,  // the interrupt flag is raised; the decoder's position is forgotten
     };
+    // Makes the frame at the position the decoder's current one; moves the position past a frame
+    // that the decoder passed over.
+    bool ReachNext();
+    // Moves the position, and the decoder's, past the current frame.
+    void StepPast();
     Outcome Reach(int index);
     Outcome DecodeUpTo(int index);
     Outcome DecodeOne();

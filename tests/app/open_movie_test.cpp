@@ -66,6 +66,18 @@ protected:
             urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
         }
         data.setUrls(urls);
+        DropData(data);
+    }
+
+    // A drop as file managers send it: a text/uri-list of percent-encoded URIs, each line ended
+    // by CR LF.
+    void DropUriList(const std::string& uriList) {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(uriList));
+        DropData(data);
+    }
+
+    void DropData(QMimeData& data) {
         const QPoint at(100, 200);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&dialog, &enter);
@@ -231,6 +243,30 @@ TEST_F(OpenMovie, DroppedNameIsUsedWhole) {
     EXPECT_EQ(dialog.m_moviePath, longMovie);
     EXPECT_EQ(dialog.m_bar.m_maxFrame, 6);
     EXPECT_EQ(dialog.m_outputFolder, (folder / "動画_images").string());
+}
+
+TEST_F(OpenMovie, DroppedUrisWithPercentEncodedJapaneseNamesOpen) {
+    const std::filesystem::path folder = temp.Path() / "ドローン 飛行";
+    std::filesystem::create_directories(folder);
+    const std::string japanese =
+        WriteIndexedMovie(folder, "空撮 #1 100%", MovieRecipe{.frames = 9}).string();
+    // The URI as a file manager writes it, every byte outside plain ASCII percent-encoded.
+    const QByteArray encoded = QUrl::fromLocalFile(QString::fromStdString(japanese)).toEncoded();
+    ASSERT_TRUE(encoded.contains("%E7%A9%BA%E6%92%AE%20%231%20100%25")) << encoded.toStdString();
+
+    DropUriList(encoded.toStdString() + "\r\n");
+    EXPECT_EQ(dialog.m_moviePath, japanese);
+    EXPECT_EQ(PathEdit()->text().toStdString(), japanese);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 8);
+    EXPECT_EQ(ShownIndex(), 0);
+    EXPECT_EQ(dialog.m_outputFolder, (folder / "空撮 #1 100%_images").string());
+
+    // The same file named with the host "localhost", after another movie.
+    Drop({movie});
+    std::string withHost = encoded.toStdString();
+    withHost.replace(0, std::string("file://").size(), "file://localhost");
+    DropUriList("# a comment line of the list\r\n" + withHost + "\r\n");
+    EXPECT_EQ(dialog.m_moviePath, japanese);
 }
 
 TEST_F(OpenMovie, TheBarFollowsTheCountedFramesOfTheMovie) {

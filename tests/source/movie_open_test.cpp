@@ -136,7 +136,8 @@ TEST_F(MovieOpen, AFileThatMayNotBeReadSaysSo) {
     std::filesystem::copy_file(s_movie, locked);
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
     // An administrator reads any file: the check then runs in a child that has given up those
-    // rights.
+    // rights, started afresh as the test program has threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {

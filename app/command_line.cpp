@@ -1,0 +1,220 @@
+// Parsing the command line with QCommandLineParser.
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <memory>
+
+#include "platform/file_uri.h"
+#include "res/version.h"
+
+namespace {
+
+QString Text(const char* japanese) {
+    return QString::fromUtf8(japanese);
+}
+
+// The options, each described in the program's language.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            Text("使い方を表示して終了します。")};
+    QCommandLineOption version{QStringLiteral("version"), Text("バージョンを表示して終了します。")};
+    QCommandLineOption exportMovies{
+        QStringLiteral("export"),
+        Text("ウィンドウを開かずに、指定した動画を連続書出しと同じ方法で画像に書き出します。")};
+    QCommandLineOption every{QStringLiteral("every"),
+                             Text("N フレームごとに書き出します (既定 60)。"), QStringLiteral("N")};
+    QCommandLineOption everySeconds{
+        QStringLiteral("every-seconds"),
+        Text("S 秒ごとに書き出します (動画のフレームレートでフレーム数に換算)。"),
+        QStringLiteral("S")};
+    QCommandLineOption from{QStringLiteral("from"),
+                            Text("このフレームから書き出します (0 から数えて、含む。既定 0)。"),
+                            QStringLiteral("F")};
+    QCommandLineOption to{QStringLiteral("to"),
+                          Text("このフレームまで書き出します (含む。既定は最後のフレーム)。"),
+                          QStringLiteral("T")};
+    QCommandLineOption fast{QStringLiteral("fast"),
+                            Text("コマ送り再生（高速処理）: 書き出すフレームだけを読みます。")};
+    QCommandLineOption format{
+        QStringLiteral("format"),
+        Text("画像の形式 jpg または png (既定は settings.ini の指定、なければ jpg)。"),
+        QStringLiteral("jpg|png")};
+    QCommandLineOption out{QStringLiteral("out"),
+                           Text("出力先フォルダ (既定は動画ごとに、動画の横の「<名前>_images」)。"),
+                           QStringLiteral("DIR")};
+    QCommandLineOption replace{
+        QStringLiteral("replace"),
+        Text("出力先フォルダに既存の画像があれば削除してから書き出します。")};
+    QCommandLineOption keep{QStringLiteral("keep"),
+                            Text("出力先フォルダに既存の画像があっても残したまま書き出します。")};
+    QCommandLineOption jobs{QStringLiteral("jobs"),
+                            Text("同時に書き出す動画の数 (既定はコア数の半分、最低 1)。"),
+                            QStringLiteral("N")};
+    QCommandLineOption quiet{QStringLiteral("quiet"), Text("エラーだけを表示します。")};
+
+    // The options that only a batch export takes.
+    std::vector<const QCommandLineOption*> ExportOnly() const {
+        return {&every, &everySeconds, &from, &to,   &fast, &format,
+                &out,   &replace,      &keep, &jobs, &quiet};
+    }
+};
+
+void Define(QCommandLineParser& parser, const Options& options) {
+    parser.setApplicationDescription(Text("動画ファイルから静止画を書き出します。"));
+    parser.addOption(options.help);
+    parser.addOption(options.version);
+    parser.addOption(options.exportMovies);
+    for (const QCommandLineOption* option : options.ExportOnly()) {
+        parser.addOption(*option);
+    }
+    parser.addPositionalArgument(
+        QStringLiteral("MOVIE"),
+        Text("動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では "
+             "1 つ以上を書き出します。"),
+        Text("[MOVIE…]"));
+}
+
+std::string Name(const QCommandLineOption& option) {
+    return "--" + option.names().constLast().toStdString();
+}
+
+// Fills `batch` from the parsed options; the error text when a value is wrong.
+std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& options,
+                             BatchOptions& batch) {
+    const auto value = [&](const QCommandLineOption& option) {
+        return parser.value(option).toStdString();
+    };
+    const auto wholeNumber = [&](const QCommandLineOption& option, int minimum,
+                                 std::optional<int>& target) -> std::string {
+        if (!parser.isSet(option)) {
+            return "";
+        }
+        target = ParseWholeNumber(value(option), minimum);
+        return target ? ""
+                      : Name(option) + " には " + std::to_string(minimum) +
+                            " 以上の整数を指定してください: " + value(option);
+    };
+    for (const std::string& error : {wholeNumber(options.every, 1, batch.everyFrames),
+                                     wholeNumber(options.from, 0, batch.fromFrame),
+                                     wholeNumber(options.to, 0, batch.toFrame)}) {
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    if (parser.isSet(options.everySeconds)) {
+        batch.everySeconds = ParsePositiveSeconds(value(options.everySeconds));
+        if (!batch.everySeconds) {
+            return "--every-seconds には 0 より大きい数を指定してください: " +
+                   value(options.everySeconds);
+        }
+    }
+    if (parser.isSet(options.jobs)) {
+        std::optional<int> jobs;
+        if (const std::string error = wholeNumber(options.jobs, 1, jobs); !error.empty()) {
+            return error;
+        }
+        batch.jobs = *jobs;
+    } else {
+        batch.jobs = DefaultJobCount();
+    }
+    if (parser.isSet(options.format)) {
+        batch.extension = ParseImageFormat(value(options.format));
+        if (!batch.extension) {
+            return "--format には jpg か png を指定してください: " + value(options.format);
+        }
+    }
+    if (parser.isSet(options.out)) {
+        batch.outFolder = platform::LocalPathFromArgument(parser.value(options.out));
+        if (batch.outFolder->empty()) {
+            return "--out にはフォルダを指定してください";
+        }
+    }
+    if (parser.isSet(options.replace) && parser.isSet(options.keep)) {
+        return "--replace と --keep は一緒に指定できません";
+    }
+    batch.earlierImages = parser.isSet(options.replace) ? EarlierImages::Replace
+                          : parser.isSet(options.keep)  ? EarlierImages::Keep
+                                                        : EarlierImages::Refuse;
+    batch.fastMode = parser.isSet(options.fast);
+    batch.quiet = parser.isSet(options.quiet);
+    for (const QString& argument : parser.positionalArguments()) {
+        const std::string path = platform::LocalPathFromArgument(argument);
+        if (path.empty()) {
+            return "ローカルのファイルではありません: " + argument.toStdString();
+        }
+        batch.movies.push_back(path);
+    }
+    return CheckBatchOptions(batch);
+}
+
+CommandLine UsageError(std::string error) {
+    CommandLine commandLine;
+    commandLine.action = CommandLine::Action::UsageError;
+    commandLine.error = std::move(error);
+    return commandLine;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    const Options options;
+    QCommandLineParser parser;
+    Define(parser, options);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString dashes =
+                unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+            return UsageError("不明なオプションです: " + (dashes + unknown.first()).toStdString());
+        }
+        // A missing value, the one other mistake the parser finds.
+        return UsageError("オプションの指定が正しくありません: " +
+                          parser.errorText().toStdString());
+    }
+    CommandLine commandLine;
+    if (parser.isSet(options.help)) {
+        commandLine.action = CommandLine::Action::Help;
+        return commandLine;
+    }
+    if (parser.isSet(options.version)) {
+        commandLine.action = CommandLine::Action::Version;
+        return commandLine;
+    }
+    if (parser.isSet(options.exportMovies)) {
+        commandLine.action = CommandLine::Action::Export;
+        const std::string error = ReadBatchOptions(parser, options, commandLine.batch);
+        return error.empty() ? commandLine : UsageError(error);
+    }
+    for (const QCommandLineOption* option : options.ExportOnly()) {
+        if (parser.isSet(*option)) {
+            return UsageError(Name(*option) + " は --export と一緒に指定してください");
+        }
+    }
+    const QStringList movies = parser.positionalArguments();
+    if (movies.size() > 1) {
+        return UsageError(
+            "ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)");
+    }
+    if (!movies.isEmpty()) {
+        commandLine.moviePath = platform::LocalPathFromArgument(movies.first());
+        if (commandLine.moviePath.empty()) {
+            return UsageError("ローカルのファイルではありません: " + movies.first().toStdString());
+        }
+    }
+    return commandLine;
+}
+
+std::string UsageText() {
+    const Options options;
+    QCommandLineParser parser;
+    Define(parser, options);
+    return parser.helpText().toStdString();
+}
+
+std::string VersionText() {
+    return "Stillpick " STILLPICK_VERSION;
+}
+
+bool RunsWithoutWindow(const CommandLine& commandLine) {
+    return commandLine.action != CommandLine::Action::Window;
+}

@@ -1,0 +1,72 @@
+// Checks and conversions of the batch export's options.
+#include "batch/batch_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "export/interval_units.h"
+
+int DefaultJobCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max(1, static_cast<int>(cores / 2));
+}
+
+std::optional<int> ParseWholeNumber(const std::string& text, int minimum) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < minimum) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> ParsePositiveSeconds(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string::npos) {
+        return std::nullopt;
+    }
+    // from_chars reads C notation whatever the locale says about decimal points.
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        value <= 0.0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::string> ParseImageFormat(const std::string& text) {
+    if (text == "jpg" || text == "png") {
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::string CheckBatchOptions(const BatchOptions& options) {
+    if (options.movies.empty()) {
+        return "書き出す動画ファイルを指定してください";
+    }
+    if (options.everyFrames && options.everySeconds) {
+        return "--every と --every-seconds は一緒に指定できません";
+    }
+    if (options.fromFrame && options.toFrame && *options.fromFrame > *options.toFrame) {
+        return "--from のフレーム (" + std::to_string(*options.fromFrame) +
+               ") が --to のフレーム (" + std::to_string(*options.toFrame) + ") より後ろです";
+    }
+    if (options.jobs < 1) {
+        return "--jobs には 1 以上の整数を指定してください";
+    }
+    return "";
+}
+
+int StepForMovie(const BatchOptions& options, double fps) {
+    const int step = options.everySeconds ? IntervalInFrames(*options.everySeconds, true, fps)
+                                          : options.everyFrames.value_or(kDefaultIntervalFrames);
+    return std::max(1, step);
+}

@@ -1,0 +1,52 @@
+// What a batch export is asked to do, and the checks and conversions of the values given.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What happens to a folder that already holds images before anything is written into it.
+enum class EarlierImages {
+    Refuse,   // the movies of that folder are skipped, with a message naming it
+    Replace,  // the earlier images are deleted first (the dialog's "Yes")
+    Keep,     // the new images are written beside them (the dialog's "No")
+};
+
+struct BatchOptions {
+    std::vector<std::string> movies;       // paths as given (a file:// URI already turned local)
+    std::optional<int> everyFrames;        // --every
+    std::optional<double> everySeconds;    // --every-seconds
+    std::optional<int> fromFrame;          // --from, included
+    std::optional<int> toFrame;            // --to, included
+    bool fastMode = false;                 // --fast
+    std::optional<std::string> extension;  // --format; otherwise the settings file's
+    std::optional<std::string> outFolder;  // --out; otherwise the folder proposed for each movie
+    EarlierImages earlierImages = EarlierImages::Refuse;
+    int jobs = 1;  // movies worked on at once
+    bool quiet = false;
+};
+
+// The interval when none is given: the dialog's default of 60 frames.
+inline constexpr int kDefaultIntervalFrames = 60;
+
+// Movies worked on at once when --jobs is not given: half the cores, at least one. Each movie's
+// decoder already runs threads on every core and the image writers take one per core, so one
+// movie per two cores keeps the machine busy without making the movies fight over it.
+int DefaultJobCount();
+
+// A whole number of at least `minimum`, written in plain decimal digits; nothing for any other
+// text ("", "1.5", "1e3", "+", " 2", a number beyond the int range).
+std::optional<int> ParseWholeNumber(const std::string& text, int minimum);
+
+// A finite number above zero in C notation ("2", "0.5", "1.5e1"); nothing for any other text.
+std::optional<double> ParsePositiveSeconds(const std::string& text);
+
+// The image format named by --format: "jpg" or "png" as given, nothing for anything else.
+std::optional<std::string> ParseImageFormat(const std::string& text);
+
+// What is wrong with the options as a whole (Japanese), or "" when nothing is.
+std::string CheckBatchOptions(const BatchOptions& options);
+
+// The interval in frames for a movie of `fps` frames per second: --every as given, or
+// --every-seconds converted as the interval edit converts seconds; at least 1, as a run takes it.
+int StepForMovie(const BatchOptions& options, double fps);

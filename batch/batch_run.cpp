@@ -1,0 +1,134 @@
+// Running a batch export over its movies.
+#include "batch/batch_run.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "batch/message_log.h"
+#include "batch/movie_export.h"
+#include "batch/output_folders.h"
+#include "export/image_files.h"
+#include "export/output_folder.h"
+#include "export/settings_file.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The movie's output folder, and the movie it would share its image names with, if any: two
+// movies of one name writing into one folder would overwrite each other's images.
+struct PlannedMovie {
+    MovieTask task;
+    std::optional<std::string> clashesWith;
+};
+
+std::vector<PlannedMovie> PlanMovies(const BatchOptions& options) {
+    std::vector<PlannedMovie> planned;
+    std::map<std::string, std::string> imageNames;
+    for (const std::string& movie : options.movies) {
+        PlannedMovie plan{{movie, options.outFolder.value_or(ProposeOutputFolder(movie))}, {}};
+        const std::string names =
+            OutputFolders::Key(plan.task.folder) + "/" + SplitMovieName(movie);
+        const auto [taken, added] = imageNames.emplace(names, movie);
+        if (!added) {
+            plan.clashesWith = taken->second;
+        }
+        planned.push_back(std::move(plan));
+    }
+    return planned;
+}
+
+// Shared by the pool's threads: the next movie to take, and the end of each.
+struct Pool {
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t ended = 0;
+};
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
+             ProgressReport::Style style, int columns, const std::atomic<bool>& stop) {
+    // Every movie's images take one format, as the dialog's do.
+    g_imageExt = options.extension.value_or(ReadImageExtension(kSettingsFileName));
+
+    const std::vector<PlannedMovie> planned = PlanMovies(options);
+    const std::size_t count = planned.size();
+    std::vector<MovieProgress> progress(count);
+    std::vector<MovieSummary> summaries(count);
+    MessageLog log;
+    OutputFolders folders(options.earlierImages);
+    Pool pool;
+
+    auto work = [&] {
+        for (std::size_t i = pool.next++; i < count; i = pool.next++) {
+            const PlannedMovie& plan = planned[i];
+            if (plan.clashesWith) {
+                log.Add(plan.task.movie + ": " + *plan.clashesWith +
+                        " と同じ名前の画像になるため書き出しません: " + plan.task.folder);
+                summaries[i] = {plan.task.movie, plan.task.folder, MovieStatus::Skipped};
+            } else if (stop) {
+                summaries[i] = {plan.task.movie, plan.task.folder, MovieStatus::Interrupted};
+            } else {
+                summaries[i] = ExportMovie(plan.task, options, folders, stop, progress[i], log);
+            }
+            progress[i].state = MovieProgress::Ended;
+            {
+                const std::lock_guard<std::mutex> lock(pool.mutex);
+                ++pool.ended;
+            }
+            pool.changed.notify_all();
+        }
+    };
+    const std::size_t threadCount = std::min<std::size_t>(std::max(1, options.jobs), count);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < threadCount; ++i) {
+        threads.emplace_back(work);
+    }
+
+    ProgressReport report(out, err, style, columns);
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(pool.mutex);
+            if (pool.changed.wait_for(lock, report.Interval(),
+                                      [&] { return pool.ended == count; })) {
+                break;
+            }
+        }
+        std::vector<ProgressReport::Running> running;
+        const Clock::time_point now = Clock::now();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (progress[i].state == MovieProgress::Walking) {
+                running.push_back(
+                    {SplitMovieName(planned[i].task.movie), progress[i].Figures(now)});
+            }
+        }
+        report.Update(log.Take(), running);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+
+    std::vector<std::string> lines;
+    bool allWritten = true;
+    for (const MovieSummary& summary : summaries) {
+        lines.push_back(SummaryLine(summary));
+        allWritten = allWritten && summary.status == MovieStatus::Done;
+    }
+    std::vector<std::string> messages = log.Take();
+    if (stop) {
+        messages.push_back("中断しました。書き出し済みの画像はそのまま残っています");
+    }
+    report.Finish(messages, lines);
+    if (stop) {
+        return kExitInterrupted;
+    }
+    return allWritten ? kExitSuccess : kExitFailure;
+}

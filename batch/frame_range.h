@@ -1,0 +1,24 @@
+// The frames of a movie that a batch export walks: the given first and last frame, both
+// included, fitted to the movie, and their form for the walk.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "export/frame_walk.h"
+
+struct FrameSpan {
+    int first = 0;
+    int last = 0;  // included
+    int Count() const { return last - first + 1; }
+};
+
+// The span of a movie with `frameCount` frames: --from (default 0) to --to (default the last
+// frame), a --to past the end taken as the last frame. Nothing when no frame is left: an empty
+// movie, or --from past its last frame.
+std::optional<FrameSpan> SpanOfMovie(std::optional<int> from, std::optional<int> to,
+                                     int frameCount);
+
+// The walk over the span with the step: the one place where the included last frame meets the
+// walk's range.
+WalkRange WalkRangeOf(const FrameSpan& span, int step);

@@ -1,0 +1,129 @@
+// Exporting one movie of a batch.
+#include "batch/movie_export.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "batch/frame_range.h"
+#include "export/frame_walk.h"
+#include "export/image_files.h"
+#include "export/image_target.h"
+#include "source/movie_capture.h"
+#include "source/open_problem.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a wait for the frame table looks at the stop request.
+constexpr std::chrono::milliseconds kTableWaitSlice{100};
+
+// The walk's progress goes to the report's figures; frames are not shown anywhere.
+class ProgressDisplay final : public WalkDisplay {
+public:
+    explicit ProgressDisplay(MovieProgress& progress) : m_progress(progress) {}
+    // No frame is ever converted only to be shown.
+    bool WantsFrame(bool) override { return false; }
+    void ShowFrame(cv::Mat&&) override {}
+    // Called once for every image written.
+    void ShowText(std::string) override { ++m_progress.images; }
+    void RepaintBar() override {}
+
+private:
+    MovieProgress& m_progress;
+};
+
+// The one place that learns from the walk whether an image could not be written, and why.
+std::optional<WriteFailure> WriteFailureOf(const WalkResult& result,
+                                           const ImageFileTarget& target) {
+    if (!result.failed) {
+        return std::nullopt;
+    }
+    return target.Failure().value_or(WriteFailure{"", "理由は不明です"});
+}
+
+}  // namespace
+
+ProgressFigures MovieProgress::Figures(Clock::time_point now) const {
+    ProgressFigures figures;
+    figures.images = images;
+    const int start = first;
+    figures.total = last - start + 1;
+    if (state >= Walking) {
+        figures.walked = std::clamp(position - start, 0, figures.total);
+        const Clock::time_point began{Clock::duration(walkStarted.load())};
+        figures.seconds = std::chrono::duration<double>(now - began).count();
+    }
+    return figures;
+}
+
+MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, OutputFolders& folders,
+                         const std::atomic<bool>& stop, MovieProgress& progress, MessageLog& log) {
+    MovieSummary summary{task.movie, task.folder, MovieStatus::Failed};
+    progress.state = MovieProgress::Opening;
+    MovieCapture capture;
+    OpenProblem problem = OpenProblem::None;
+    if (!capture.Open(task.movie, &problem)) {
+        log.Add("動画ファイルを開けません: " + task.movie + " (" + OpenProblemText(problem) + ")");
+        return summary;
+    }
+    // A stop cuts a slow read short.
+    capture.SetInterruptFlag(&stop);
+    // The whole movie's last frame is known once its frames have been counted.
+    while (!capture.WaitForFrameTable(kTableWaitSlice)) {
+        if (stop) {
+            summary.status = MovieStatus::Interrupted;
+            return summary;
+        }
+    }
+    const int frameCount = capture.FrameCount();
+    const std::optional<FrameSpan> span =
+        SpanOfMovie(options.fromFrame, options.toFrame, frameCount);
+    if (!span) {
+        log.Add(task.movie + ": 書き出すフレームがありません (フレーム数 " +
+                std::to_string(frameCount) + ", --from " +
+                std::to_string(options.fromFrame.value_or(0)) + ")");
+        return summary;
+    }
+
+    const OutputFolders::Answer folder = folders.Prepare(task.folder);
+    if (!folder.message.empty()) {
+        log.Add(task.movie + ": " + folder.message);
+    }
+    if (folder.outcome != OutputFolders::Outcome::Ready) {
+        summary.status = folder.outcome == OutputFolders::Outcome::EarlierImages
+                             ? MovieStatus::Skipped
+                             : MovieStatus::Failed;
+        return summary;
+    }
+
+    const int step = StepForMovie(options, capture.Fps());
+    const std::atomic<int> startMark{span->first};
+    const std::atomic<int> fastMode{options.fastMode ? 1 : 0};
+    std::atomic<bool> saveNow{false};
+    const WalkShared shared{startMark, progress.position, fastMode, stop, saveNow};
+    ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie));
+    ProgressDisplay display(progress);
+
+    progress.first = span->first;
+    progress.last = span->last;
+    progress.position = span->first;
+    const Clock::time_point began = Clock::now();
+    progress.walkStarted = began.time_since_epoch().count();
+    progress.state = MovieProgress::Walking;
+    const WalkResult result =
+        WalkFrames(capture, WalkRangeOf(*span, step), shared, target, display);
+    summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    summary.images = result.kept;
+    summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
+
+    if (const std::optional<WriteFailure> failure = WriteFailureOf(result, target)) {
+        log.Add(task.movie + ": 画像を書き出せませんでした: " + failure->path + " (" +
+                failure->reason + ")");
+        return summary;
+    }
+    // Stopped before the last frame was read: the images written so far are whole.
+    summary.status =
+        stop && result.lastIndex <= span->last ? MovieStatus::Interrupted : MovieStatus::Done;
+    return summary;
+}

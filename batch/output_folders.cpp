@@ -1,0 +1,61 @@
+// Making a batch's output folders ready.
+#include "batch/output_folders.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "export/image_files.h"
+#include "platform/file_ops.h"
+
+std::string OutputFolders::Key(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    std::string key = (error ? std::filesystem::path(folder) : absolute).lexically_normal();
+    while (key.size() > 1 && key.back() == '/') {
+        key.pop_back();
+    }
+    return key;
+}
+
+OutputFolders::Answer OutputFolders::Prepare(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string key = Key(folder);
+    const auto known = m_answers.find(key);
+    if (known != m_answers.end()) {
+        return known->second;
+    }
+    return m_answers[key] = PrepareOnce(folder);
+}
+
+OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
+    Answer answer;
+    if (platform::PathExists(folder) ? !platform::IsDirectory(folder)
+                                     : !platform::MakeOneFolderLevel(folder)) {
+        answer.outcome = Outcome::CannotOpen;
+        answer.message = "出力先フォルダが開けません: " + folder;
+        return answer;
+    }
+    std::vector<std::string> images;
+    // The kind this batch writes counts too: its images would be replaced, as in the dialog.
+    if (ListImageFiles(folder, images, "", g_imageExt) == 0 || m_policy == EarlierImages::Keep) {
+        return answer;
+    }
+    if (m_policy == EarlierImages::Refuse) {
+        answer.outcome = Outcome::EarlierImages;
+        answer.message = "出力先フォルダに既存の画像があります: " + folder +
+                         " (--replace で削除して書き出し、--keep で残したまま書き出し)";
+        return answer;
+    }
+    // A file that cannot be deleted is passed over, as the dialog does; a new image of its
+    // name replaces it.
+    for (const std::string& image : images) {
+        if (!platform::DeleteFilePath(image)) {
+            ++answer.deletionFailures;
+        }
+    }
+    if (answer.deletionFailures > 0) {
+        answer.message = "既存の画像を削除できませんでした (" +
+                         std::to_string(answer.deletionFailures) + " 個): " + folder;
+    }
+    return answer;
+}

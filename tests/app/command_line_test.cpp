@@ -1,0 +1,132 @@
+// The command line parsed: the movie opened at start, the batch export's options, and opening a
+// movie named at start in the real dialog.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "app/command_line.h"
+#include "app/stillpick_app.h"
+#include "app/stillpick_dlg.h"
+#include "res/resource.h"
+#include "source/movie_capture.h"
+#include "source/open_problem.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+using testing_support::MovieRecipe;
+using testing_support::TempFolder;
+
+CommandLine Parse(const std::vector<const char*>& arguments) {
+    QStringList list{QStringLiteral("stillpick")};
+    for (const char* argument : arguments) {
+        list.push_back(QString::fromUtf8(argument));
+    }
+    return ParseCommandLine(list);
+}
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineParse, WindowHelpAndVersion) {
+    const struct {
+        std::vector<const char*> arguments;
+        Action action;
+        std::string moviePath;
+    } cases[] = {
+        {{}, Action::Window, ""},
+        {{"clip.mp4"}, Action::Window, "clip.mp4"},
+        {{"/v/動画 一.mp4"}, Action::Window, "/v/動画 一.mp4"},
+        {{"file:///v/%E5%8B%95%E7%94%BB.mp4"}, Action::Window, "/v/動画.mp4"},
+        {{"--", "-dash.mp4"}, Action::Window, "-dash.mp4"},
+        {{"--help"}, Action::Help, ""},
+        {{"clip.mp4", "-h"}, Action::Help, ""},
+        {{"--version"}, Action::Version, ""},
+        {{"--export", "--help"}, Action::Help, ""},
+        {{"--nope"}, Action::UsageError, ""},
+        {{"file://elsewhere/v/clip.mp4"}, Action::UsageError, ""},
+    };
+    for (const auto& c : cases) {
+        const CommandLine commandLine = Parse(c.arguments);
+        EXPECT_EQ(commandLine.action, c.action) << commandLine.error;
+        EXPECT_EQ(commandLine.moviePath, c.moviePath);
+        EXPECT_EQ(RunsWithoutWindow(commandLine), c.action != Action::Window);
+    }
+    EXPECT_EQ(VersionText(), "Stillpick 1.03");
+}
+
+TEST(CommandLineParse, BatchOptions) {
+    const CommandLine all = Parse({"--export", "--every-seconds=1.5", "--from", "10", "--to", "20",
+                                   "--fast", "--format", "png", "--out", "/tmp/o", "--replace",
+                                   "--jobs", "3", "--quiet", "a.mp4", "file:///v/b%20c.mkv"});
+    ASSERT_EQ(all.action, Action::Export) << all.error;
+    const BatchOptions& batch = all.batch;
+    EXPECT_EQ(batch.movies, (std::vector<std::string>{"a.mp4", "/v/b c.mkv"}));
+    EXPECT_EQ(batch.everySeconds, 1.5);
+    EXPECT_FALSE(batch.everyFrames.has_value());
+    EXPECT_EQ(batch.fromFrame, 10);
+    EXPECT_EQ(batch.toFrame, 20);
+    EXPECT_TRUE(batch.fastMode);
+    EXPECT_EQ(batch.extension, "png");
+    EXPECT_EQ(batch.outFolder, "/tmp/o");
+    EXPECT_EQ(batch.earlierImages, EarlierImages::Replace);
+    EXPECT_EQ(batch.jobs, 3);
+    EXPECT_TRUE(batch.quiet);
+
+    const CommandLine defaults = Parse({"--export", "a.mp4"});
+    ASSERT_EQ(defaults.action, Action::Export);
+    EXPECT_FALSE(defaults.batch.everyFrames || defaults.batch.everySeconds ||
+                 defaults.batch.fromFrame || defaults.batch.toFrame || defaults.batch.extension ||
+                 defaults.batch.outFolder);
+    EXPECT_FALSE(defaults.batch.fastMode || defaults.batch.quiet);
+    EXPECT_EQ(defaults.batch.earlierImages, EarlierImages::Refuse);
+    EXPECT_EQ(defaults.batch.jobs, DefaultJobCount());
+    EXPECT_EQ(Parse({"--export", "--keep", "a.mp4"}).batch.earlierImages, EarlierImages::Keep);
+}
+
+TEST(CommandLineParse, UsageNamesEveryOption) {
+    const std::string usage = UsageText();
+    for (const char* option :
+         {"--help", "--version", "--export", "--every <N>", "--every-seconds <S>", "--from <F>",
+          "--to <T>", "--fast", "--format <jpg|png>", "--out <DIR>", "--replace", "--keep",
+          "--jobs <N>", "--quiet"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+class MovieAtStart : public ::testing::Test {
+protected:
+    void TearDown() override { g_capture.Release(); }
+
+    testing_support::ScriptedPrompts prompts;
+    TempFolder temp;
+    CStillpickDlg dialog;
+};
+
+TEST_F(MovieAtStart, OpensAsATypedPath) {
+    const std::string movie =
+        testing_support::WriteIndexedMovie(temp.Path(), "空撮", MovieRecipe{.frames = 14}).string();
+    OpenMovieAtStart(dialog, movie);
+    EXPECT_EQ(dialog.m_moviePath, movie);
+    EXPECT_EQ(dialog.m_prevMoviePath, movie);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 13);
+    EXPECT_EQ(dialog.m_outputFolder, temp / "空撮_images");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_OUTPUT_FOLDER), temp / "空撮_images");
+    EXPECT_EQ(testing_support::ReadFrameIndex(dialog.m_view.Image()), 0);
+}
+
+TEST_F(MovieAtStart, AFileThatDoesNotOpenIsReportedAsATypedOne) {
+    const std::string missing = temp / "missing.mp4";
+    OpenMovieAtStart(dialog, missing);
+    EXPECT_FALSE(g_capture.IsOpened());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "動画ファイルを開けません\n" + missing + "\n" +
+                                            OpenProblemText(OpenProblem::Missing));
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_MOVIE_PATH), missing);
+    // Leaving the edit again without a change does not try again, as with a typed path.
+    EXPECT_EQ(dialog.m_prevMoviePath, missing);
+    EXPECT_EQ(dialog.m_outputFolder, "");
+}
+
+}  // namespace

@@ -1,0 +1,443 @@
+// The real executable run as a script runs it: --help, --version, usage errors, and batch
+// exports of indexed movies, with every image written read back and checked against the frame
+// its name says. No display is given to the process.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "source/open_problem.h"
+#include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
+#include "tests/support/run_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace testing_support {
+namespace {
+
+using Indices = std::vector<int>;
+
+// A batch over a few short movies can take long under the sanitizers on a busy machine.
+constexpr int kProcessLimitMs = 600000;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+QProcessEnvironment WithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // A window would need this platform, and it cannot start without a display.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+QStringList Arguments(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list.push_back(QString::fromStdString(argument));
+    }
+    return list;
+}
+
+Result Stillpick(const std::vector<std::string>& arguments,
+                 const std::filesystem::path& workingDirectory = {}) {
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay());
+    if (!workingDirectory.empty()) {
+        process.setWorkingDirectory(QString::fromStdString(workingDirectory.string()));
+    }
+    process.start(QStringLiteral(STILLPICK_EXECUTABLE), Arguments(arguments));
+    EXPECT_TRUE(process.waitForStarted());
+    EXPECT_TRUE(process.waitForFinished(kProcessLimitMs));
+    Result result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+Indices Grid(int first, int last, int step) {
+    Indices indices;
+    for (int i = first; i <= last; i += step) {
+        indices.push_back(i);
+    }
+    return indices;
+}
+
+const TempFolder& MovieFolder() {
+    static const TempFolder folder;
+    return folder;
+}
+
+// 90 frames at 30 frames per second.
+const std::filesystem::path& ShortMovie() {
+    static const std::filesystem::path movie =
+        WriteIndexedMovie(MovieFolder().Path(), "walk", MovieRecipe{.frames = 90});
+    return movie;
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndExit) {
+    for (const char* help : {"--help", "-h"}) {
+        const Result result = Stillpick({help});
+        EXPECT_EQ(result.status, 0) << help;
+        EXPECT_TRUE(Contains(result.out, "--export")) << result.out;
+        EXPECT_TRUE(Contains(result.out, "--every-seconds <S>")) << result.out;
+        EXPECT_TRUE(Contains(result.out, "動画ファイルから静止画を書き出します")) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    const Result version = Stillpick({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Stillpick 1.03\n");
+}
+
+TEST(CommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
+    const std::string movie = ShortMovie().string();
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "不明なオプションです: --bogus"},
+        {{"-z", movie}, "不明なオプションです: -z"},
+        {{"--export"}, "書き出す動画ファイルを指定してください"},
+        {{"--export", "--every", "0", movie}, "--every には 1 以上の整数"},
+        {{"--export", "--every", "1.5", movie}, "--every には 1 以上の整数"},
+        {{"--export", "--every-seconds", "-2", movie}, "--every-seconds には 0 より大きい数"},
+        {{"--export", "--every", "2", "--every-seconds", "1", movie}, "一緒に指定できません"},
+        {{"--export", "--from", "9", "--to", "3", movie}, "より後ろです"},
+        {{"--export", "--format", "bmp", movie}, "--format には jpg か png"},
+        {{"--export", "--replace", "--keep", movie}, "--replace と --keep"},
+        {{"--export", "--jobs", "0", movie}, "--jobs には 1 以上の整数"},
+        {{"--export", movie, "--every"}, "オプションの指定が正しくありません"},
+        {{"--every", "5", movie}, "--every は --export と一緒に指定してください"},
+        {{movie, movie}, "ウィンドウで開ける動画は 1 つだけです"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Stillpick(c.arguments);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+        EXPECT_TRUE(Contains(result.err, "--export")) << "the usage follows: " << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(MovieFolder().Path() / "walk_images"));
+}
+
+TEST(BatchExport, EveryImageHoldsTheFrameItsNameSays) {
+    TempFolder temp;
+    const std::string movie = ShortMovie().string();
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        Indices frames;
+        const char* extension;
+    } cases[] = {
+        {"every 10", {"--every", "10"}, Grid(0, 89, 10), "jpg"},
+        {"the default interval", {}, Grid(0, 89, 60), "jpg"},
+        {"fast, both ends included",
+         {"--fast", "--every", "10", "--from", "5", "--to", "65"},
+         Grid(5, 65, 10),
+         "jpg"},
+        {"seconds: 0.5 s is 15 frames", {"--every-seconds", "0.5"}, Grid(0, 89, 15), "jpg"},
+        {"fast with seconds",
+         {"--fast", "--every-seconds", "0.4", "--from", "3"},
+         Grid(3, 89, 12),
+         "jpg"},
+        {"the last frame", {"--every", "1", "--from", "85"}, Grid(85, 89, 1), "jpg"},
+        {"one frame", {"--from", "44", "--to", "44"}, {44}, "png"},
+        {"a --to past the end",
+         {"--every", "30", "--to", "5000", "--format", "png"},
+         Grid(0, 89, 30),
+         "png"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path out = temp.Path() / ("out" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--out", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        if (std::string(c.extension) == "png" &&
+            std::find(c.options.begin(), c.options.end(), "--format") == c.options.end()) {
+            arguments.insert(arguments.end(), {"--format", "png"});
+        }
+        arguments.push_back(movie);
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 0) << c.name << "\n" << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "walk", c.extension), c.frames) << c.name;
+        EXPECT_EQ(FileNames(out).size(), c.frames.size()) << c.name;
+        EXPECT_TRUE(Contains(result.out, movie + ": 完了 " + std::to_string(c.frames.size()) +
+                                             " 枚 → " + out.string()))
+            << result.out;
+        EXPECT_EQ(result.err, "") << c.name;
+    }
+}
+
+TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
+    TempFolder temp;
+    const std::filesystem::path movie =
+        WriteIndexedMovie(temp.Path(), "動画 一", MovieRecipe{.frames = 20, .fps = 25.0});
+    std::ofstream(temp / "settings.ini") << "png\n";
+    // A relative movie path from the working folder, as typed in a shell.
+    const Result result =
+        Stillpick({"--export", "--every", "5", movie.filename().string()}, temp.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "動画 一_images", "動画 一", "png"),
+              Grid(0, 19, 5));
+}
+
+TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    TempFolder temp;
+    CraftedMovieRecipe recipe;
+    recipe.times = PiecewiseRateTimes({{40, 30.0}, {40, 15.0}, {40, 30.0}});
+    recipe.bFrames = 3;
+    recipe.keyframeInterval = 25;
+    const std::string movie = WriteCraftedMovie(temp.Path(), "vfr", recipe).string();
+    const struct {
+        std::vector<std::string> options;
+        Indices frames;
+    } cases[] = {
+        {{"--every", "7"}, Grid(0, 119, 7)},
+        {{"--fast", "--every", "7", "--from", "2"}, Grid(2, 119, 7)},
+        {{"--fast", "--every", "13", "--from", "30", "--to", "100"}, Grid(30, 100, 13)},
+        {{"--every", "1", "--from", "110"}, Grid(110, 119, 1)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path out = temp.Path() / ("out" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--out", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(movie);
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), c.frames) << run;
+    }
+}
+
+class EarlierImagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        movie = WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 12}).string();
+        other = WriteIndexedMovie(temp.Path(), "other", MovieRecipe{.frames = 12}).string();
+        folder = temp.Path() / "clip_images";
+        std::filesystem::create_directories(folder / "sub");
+        for (const char* name : {"a.jpg", "b.PNG", "clip_000000.jpg", "note.txt", "sub/c.jpg"}) {
+            std::ofstream(folder / name) << "earlier";
+        }
+    }
+    bool Earlier(const char* name) {
+        std::ifstream file(folder / name);
+        std::string text;
+        return file >> text && text == "earlier";
+    }
+
+    TempFolder temp;
+    std::string movie;
+    std::string other;
+    std::filesystem::path folder;
+};
+
+TEST_F(EarlierImagesTest, WithoutAnAnswerTheMovieIsSkippedAndItsFolderLeftAlone) {
+    const Result result = Stillpick({"--export", "--every", "4", movie, other});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(
+        Contains(result.err, movie + ": 出力先フォルダに既存の画像があります: " + folder.string()))
+        << result.err;
+    EXPECT_TRUE(Contains(result.out, movie + ": スキップ")) << result.out;
+    EXPECT_EQ(FileNames(folder),
+              (std::vector<std::string>{"a.jpg", "b.PNG", "clip_000000.jpg", "note.txt"}));
+    EXPECT_TRUE(Earlier("clip_000000.jpg"));
+    // The other movie, whose folder held nothing, is still done.
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "other_images", "other", "jpg"), Grid(0, 11, 4));
+}
+
+TEST_F(EarlierImagesTest, KeepWritesBesideThem) {
+    const Result result = Stillpick({"--export", "--keep", "--every", "4", movie});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Earlier("a.jpg") && Earlier("b.PNG") && Earlier("note.txt"));
+    EXPECT_FALSE(Earlier("clip_000000.jpg")) << "an image of the same name is replaced";
+    EXPECT_EQ(CheckedImageIndices(folder, "clip", "jpg"), Grid(0, 11, 4));
+}
+
+TEST_F(EarlierImagesTest, ReplaceDeletesTheEarlierImagesFirst) {
+    // Both movies write into one folder: it is cleared once, before either writes.
+    const Result result = Stillpick({"--export", "--replace", "--jobs", "2", "--every", "4",
+                                     "--out", folder.string(), movie, other});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(FileNames(folder),
+              (std::vector<std::string>{"clip_000000.jpg", "clip_000004.jpg", "clip_000008.jpg",
+                                        "note.txt", "other_000000.jpg", "other_000004.jpg",
+                                        "other_000008.jpg"}));
+    EXPECT_TRUE(Earlier("note.txt"));
+    EXPECT_TRUE(Earlier("sub/c.jpg")) << "only the folder's own level is cleared";
+    EXPECT_EQ(CheckedImageIndices(folder, "clip", "jpg"), Grid(0, 11, 4));
+}
+
+TEST(BatchExport, FailuresAreNamedAndTheOtherMoviesStillDone) {
+    TempFolder temp;
+    const std::string good = WriteIndexedMovie(temp.Path(), "good", MovieRecipe{.frames = 15});
+    const std::string notAMovie = temp / "notes.avi";
+    std::ofstream(notAMovie) << "not a movie";
+    const std::string missing = temp / "missing.avi";
+    // A movie whose output folder cannot be made: a file stands in its place.
+    const std::string blocked = WriteIndexedMovie(temp.Path(), "blocked", MovieRecipe{.frames = 9});
+    std::ofstream(temp / "blocked_images") << "a file";
+    const std::string also = WriteIndexedMovie(temp.Path(), "also", MovieRecipe{.frames = 10});
+
+    const Result result = Stillpick(
+        {"--export", "--jobs", "2", "--every", "5", notAMovie, good, missing, blocked, also});
+    EXPECT_EQ(result.status, 1);
+    // The reasons are the capture's own, as the dialog shows them.
+    EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + notAMovie + " (" +
+                                         OpenProblemText(OpenProblem::NotAMovie) + ")"))
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + missing + " (" +
+                                         OpenProblemText(OpenProblem::Missing) + ")"))
+        << result.err;
+    EXPECT_TRUE(Contains(result.err,
+                         blocked + ": 出力先フォルダが開けません: " + (temp / "blocked_images")))
+        << result.err;
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "good_images", "good", "jpg"), Grid(0, 14, 5));
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "also_images", "also", "jpg"), Grid(0, 9, 5));
+    EXPECT_TRUE(Contains(result.out, good + ": 完了 3 枚")) << result.out;
+    EXPECT_TRUE(Contains(result.out, notAMovie + ": 失敗")) << result.out;
+    // No folder is made for a movie that does not open.
+    EXPECT_FALSE(std::filesystem::exists(temp / "notes_images"));
+    EXPECT_FALSE(std::filesystem::exists(temp / "missing_images"));
+}
+
+TEST(BatchExport, AnImageThatCannotBeWrittenIsNamedWithItsReason) {
+    TempFolder temp;
+    const std::string blocked =
+        WriteIndexedMovie(temp.Path(), "blocked", MovieRecipe{.frames = 12});
+    const std::string good = WriteIndexedMovie(temp.Path(), "good", MovieRecipe{.frames = 12});
+    // A folder stands where the image of frame 4 would go; it is no earlier image.
+    const std::filesystem::path folder = temp.Path() / "blocked_images";
+    std::filesystem::create_directories(folder / "blocked_000004.jpg");
+    const Result result = Stillpick({"--export", "--every", "4", blocked, good});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, blocked + ": 画像を書き出せませんでした: " +
+                                         (folder / "blocked_000004.jpg").string() + " ("))
+        << result.err;
+    EXPECT_TRUE(Contains(result.out, blocked + ": 失敗 (1 枚書き出し済み)")) << result.out;
+    EXPECT_EQ(CheckedImageIndices(folder, "blocked", "jpg"), Indices{0});
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "good_images", "good", "jpg"), Grid(0, 11, 4));
+}
+
+// A file system of 256 KiB, mounted for the test (skipped where mounting is not allowed).
+class FullFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mountPoint = temp.Path() / "small";
+        std::filesystem::create_directories(mountPoint);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=256k"), QStringLiteral("tmpfs"),
+                     QString::fromStdString(mountPoint.string())});
+        mounted = mount.waitForFinished(kProcessLimitMs) &&
+                  mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        if (!mounted) {
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        }
+    }
+    void TearDown() override {
+        if (mounted) {
+            QProcess::execute(QStringLiteral("umount"),
+                              {QString::fromStdString(mountPoint.string())});
+        }
+    }
+    TempFolder temp;
+    std::filesystem::path mountPoint;
+    bool mounted = false;
+};
+
+TEST_F(FullFileSystem, AFullFolderStopsTheMovieAndLeavesOnlyWholeImages) {
+    // 640 x 480 frames at JPEG quality 100: the file system holds a few of them at most.
+    const std::string movie = WriteIndexedMovie(
+        temp.Path(), "big", MovieRecipe{.frames = 40, .width = 640, .height = 480});
+    const Result result =
+        Stillpick({"--export", "--every", "1", "--out", mountPoint.string(), movie});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(
+        Contains(result.err, movie + ": 画像を書き出せませんでした: " + mountPoint.string()))
+        << result.err;
+    const Indices written = CheckedImageIndices(mountPoint, "big", "jpg");
+    EXPECT_LT(written.size(), 40u);
+    EXPECT_EQ(FileNames(mountPoint).size(), written.size()) << "nothing but whole images";
+}
+
+TEST(BatchExport, MoviesOfOneNameIntoOneFolderAreNotMixed) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.Path() / "a");
+    std::filesystem::create_directories(temp.Path() / "b");
+    const std::string first =
+        WriteIndexedMovie(temp.Path() / "a", "clip", MovieRecipe{.frames = 6});
+    const std::string second =
+        WriteIndexedMovie(temp.Path() / "b", "clip", MovieRecipe{.frames = 8});
+    const std::string out = temp / "out";
+    const Result result = Stillpick({"--export", "--every", "2", "--out", out, first, second});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, second + ": " + first)) << result.err;
+    EXPECT_EQ(CheckedImageIndices(out, "clip", "jpg"), Grid(0, 5, 2));
+}
+
+TEST(BatchExport, SeveralMoviesAtOnce) {
+    TempFolder temp;
+    std::vector<std::string> arguments = {"--export", "--jobs", "3", "--every", "3", "--quiet"};
+    for (int i = 0; i < 4; ++i) {
+        arguments.push_back(
+            WriteIndexedMovie(temp.Path(), "m" + std::to_string(i), MovieRecipe{.frames = 20 + i}));
+    }
+    const Result result = Stillpick(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "") << "--quiet prints only errors";
+    EXPECT_EQ(result.err, "");
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        EXPECT_EQ(CheckedImageIndices(temp.Path() / (name + "_images"), name, "jpg"),
+                  Grid(0, 19 + i, 3));
+    }
+}
+
+TEST(BatchExport, AnInterruptLeavesOnlyWholeImages) {
+    TempFolder temp;
+    // Long enough that the interrupt arrives while images are still being written.
+    const std::string movie = WriteIndexedMovie(temp.Path(), "long", MovieRecipe{.frames = 1500});
+    const std::filesystem::path out = temp.Path() / "long_images";
+    QProcess process;
+    process.setProcessEnvironment(WithoutDisplay());
+    process.start(QStringLiteral(STILLPICK_EXECUTABLE),
+                  Arguments({"--export", "--every", "1", movie}));
+    ASSERT_TRUE(process.waitForStarted());
+    const bool writing = QTest::qWaitFor(
+        [&] { return std::filesystem::exists(out) && FileNames(out).size() >= 3; }, kEventWaitMs);
+    ASSERT_TRUE(writing);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(kProcessLimitMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_TRUE(Contains(err, "中断しました")) << err;
+    // Every file in the folder is a whole image of the frame its name says, from frame 0 on
+    // without a gap.
+    const Indices written = CheckedImageIndices(out, "long", "jpg");
+    EXPECT_EQ(FileNames(out).size(), written.size()) << "nothing but images";
+    ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.size(), 1500u);
+    EXPECT_EQ(written, Grid(0, static_cast<int>(written.size()) - 1, 1));
+}
+
+}  // namespace
+}  // namespace testing_support
