@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kTableWaitSlice{100};
 class ProgressDisplay final : public WalkDisplay {
 public:
     explicit ProgressDisplay(MovieProgress& progress) : m_progress(progress) {}
-    // Nothing is shown: frames that are not kept are never converted into pictures.
+    // No frame is ever converted only to be shown.
     bool WantsFrame(bool) override { return false; }
     void ShowFrame(cv::Mat&&) override {}
     // Called once for every image written.

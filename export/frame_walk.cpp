@@ -114,12 +114,19 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         }
 
         const int start = shared.startMark;
-        if (Kept(index, start, lastKept, range, shared)) {
-            shared.saveNow = false;
-            if (frame.empty()) {
-                // Not converted yet, or handed to the display.
-                capture.RetrieveGrabbed(frame);
+        // A frame kept but not converted yet (or handed to the display) is converted now; one
+        // that cannot be (a damaged frame) reads as empty, as a read would have given it.
+        const bool kept = Kept(index, start, lastKept, range, shared);
+        if (kept && frame.empty() && !capture.RetrieveGrabbed(frame)) {
+            if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
+                break;
             }
+            std::this_thread::sleep_for(kAfterEmptyFrame);
+            ++index;
+            continue;
+        }
+        if (kept) {
+            shared.saveNow = false;
             if (!target.Keep(std::move(frame), index)) {
                 result.failed = true;
                 break;

@@ -1,7 +1,22 @@
 // Kept frames handed to the image writers.
 #include "export/image_target.h"
 
+#include <mutex>
+
 #include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+// OpenCV's lookup of an encoder by name is not safe from several threads at once, and batch
+// exports run side by side.
+std::mutex g_encoderLookup;
+
+bool HaveEncoderFor(const std::string& path) {
+    std::lock_guard lock(g_encoderLookup);
+    return cv::haveImageWriter(path);
+}
+
+}  // namespace
 
 ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, int writers)
     : m_folder(std::move(folder)), m_namePart(std::move(namePart)), m_pool(writers) {}
@@ -11,7 +26,11 @@ bool ImageFileTarget::Keep(cv::Mat&& frame, int index) {
         return false;
     }
     const std::string path = MakeImagePath(m_folder, m_namePart, index);
-    if (path.empty() || frame.empty() || !cv::haveImageWriter(path)) {
+    // Every image of a run has the same extension: its encoder is looked up once.
+    if (!m_encoderFound && !path.empty()) {
+        m_encoderFound = HaveEncoderFor(path);
+    }
+    if (path.empty() || frame.empty() || !*m_encoderFound) {
         // No name, no frame or no encoder: refused whatever the writers would do, and said why
         // here, before anything goes to them.
         std::vector<uchar> bytes;

@@ -37,5 +37,7 @@ private:
     std::string m_namePart;
     // Found before an image went to the writers.
     std::optional<WriteFailure> m_failure;
+    // Whether an encoder exists for the images' extension, once looked up.
+    std::optional<bool> m_encoderFound;
     ImageWriterPool m_pool;
 };
