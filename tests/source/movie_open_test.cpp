@@ -33,8 +33,8 @@ std::string ReadBytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string RandomBytes(size_t size) {
-    std::mt19937 random(1234);
+std::string RandomBytes(size_t size, unsigned seed = 1234) {
+    std::mt19937 random(seed);
     std::string bytes(size, '\0');
     for (char& byte : bytes) {
         byte = static_cast<char>(random() & 0xff);
@@ -153,6 +153,12 @@ TEST_F(MovieOpen, AFileThatMayNotBeReadSaysSo) {
 TEST_F(MovieOpen, FilesThatAreNoMovieNeverOpen) {
     const std::string random = m_temp / "random.mp4";
     WriteBytes(random, RandomBytes(300 * 1024));
+    // Random bytes that FFmpeg's probe takes for a raw H.263 stream.
+    std::vector<std::string> h263Guesses;
+    for (const unsigned seed : {129u, 176u, 180u, 187u, 443u, 640u}) {
+        h263Guesses.push_back(m_temp / ("random" + std::to_string(seed) + ".mp4"));
+        WriteBytes(h263Guesses.back(), RandomBytes(300 * 1024, seed));
+    }
     const std::string text = m_temp / "notes.avi";
     WriteBytes(text, "これは動画ではありません。\nJust some text, line after line.\n");
     const std::string empty = m_temp / "empty.mp4";
@@ -188,6 +194,9 @@ TEST_F(MovieOpen, FilesThatAreNoMovieNeverOpen) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProblemOpening(c.path), c.problem) << c.path;
+    }
+    for (const std::string& guess : h263Guesses) {
+        EXPECT_EQ(ProblemOpening(guess), OpenProblem::NotAMovie) << guess;
     }
 }
 
