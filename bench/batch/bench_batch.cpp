@@ -28,6 +28,7 @@
 
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "bench/unanswered_prompts.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 
@@ -108,21 +109,6 @@ std::optional<double> TimeCommandLine(std::vector<std::string> arguments,
     return seconds;
 }
 
-// Nobody answers prompts in a benchmark: a message means a run did not happen as measured.
-class NoPrompts final : public platform::Prompts {
-public:
-    platform::MessageAnswer ShowMessage(QWidget*, const std::string& text, platform::MessageButtons,
-                                        platform::MessageIcon) override {
-        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
-        std::_Exit(1);
-    }
-    std::optional<std::string> ChooseOpenFile(QWidget*) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(QWidget*, const std::string&,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-};
-
 void RunEventsUntil(const std::function<bool()>& done) {
     QEventLoop loop;
     QTimer poll;
@@ -172,7 +158,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     CStillpickApp::SetUpFramework(application);
-    NoPrompts prompts;
+    bench::UnansweredPrompts prompts;
     platform::InstallPrompts(&prompts);
 
     const bool ownFolder = argc < 2;

@@ -40,6 +40,7 @@
 #include "bench/export/process_tools.h"
 #include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
+#include "bench/unanswered_prompts.h"
 #include "export/image_target.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
@@ -110,22 +111,6 @@ double ReadLoopFps(const std::filesystem::path& movie) {
     }
     return frames / SecondsSince(start);
 }
-
-// Nobody answers prompts in a benchmark: a message means a run did not happen as measured, so
-// the benchmark ends there rather than print figures of nothing.
-class NoPrompts final : public platform::Prompts {
-public:
-    platform::MessageAnswer ShowMessage(QWidget*, const std::string& text, platform::MessageButtons,
-                                        platform::MessageIcon) override {
-        std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
-        std::_Exit(1);
-    }
-    std::optional<std::string> ChooseOpenFile(QWidget*) override { return std::nullopt; }
-    std::optional<std::string> ChooseFolder(QWidget*, const std::string&,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 // The peak resident size of this process so far.
 double PeakMemoryMb() {
@@ -238,8 +223,7 @@ bool RunWindowChild(const std::filesystem::path& folder, int frames, int runs,
     const std::string self = bench::OwnExecutable();
     const bool done =
         bench::RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x900x24", self, kWindowChild,
-                           folder.string(), std::to_string(frames), std::to_string(runs),
-                           sections},
+                           folder.string(), std::to_string(frames), std::to_string(runs), sections},
                           {"QT_QPA_PLATFORM=xcb"});
     if (!done) {
         std::fprintf(stderr, "the run on an X server failed: its figures are left out\n");
@@ -253,7 +237,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     CStillpickApp::SetUpFramework(application);
-    NoPrompts prompts;
+    bench::UnansweredPrompts prompts;
     platform::InstallPrompts(&prompts);
     if (argc == 4 && std::string(argv[1]) == "--peak-run") {
         return PeakMemoryRun(argv[2], std::atoi(argv[3]));

@@ -33,17 +33,6 @@ protected:
     }
 };
 
-// Names left by a write that did not finish.
-Texts TemporaryFiles(const std::filesystem::path& folder) {
-    Texts names;
-    for (const std::string& name : FileNames(folder)) {
-        if (name.find(".part") != std::string::npos) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
 const Texts kSixOfSix = {"1 枚 (0%)",  "2 枚 (20%)", "3 枚 (40%)",
                          "4 枚 (60%)", "5 枚 (80%)", "6 枚 (100%)"};
 const std::vector<int> kGrid = {0, 60, 120, 180, 240, 300};

@@ -40,17 +40,6 @@ private:
     bool m_mounted = false;
 };
 
-// Names left by a write that did not finish.
-Texts TemporaryFiles(const std::filesystem::path& folder) {
-    Texts names;
-    for (const std::string& name : FileNames(folder)) {
-        if (name.find(".part") != std::string::npos) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
 class WriteFailure : public RunTest {
 protected:
     bool Contains(const std::string& text, const std::string& part) {

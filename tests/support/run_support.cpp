@@ -78,6 +78,16 @@ std::vector<std::string> FileNames(const std::filesystem::path& folder) {
     return names;
 }
 
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : FileNames(folder)) {
+        if (name.find(".part") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
 std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {

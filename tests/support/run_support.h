@@ -50,6 +50,8 @@ private:
 
 // Names of the regular files in a folder (not its subfolders), sorted.
 std::vector<std::string> FileNames(const std::filesystem::path& folder);
+// The names in the folder that a write which did not finish would leave (temporary files).
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder);
 // Every file in the folder and below it, as paths relative to it, sorted.
 std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder);
 
