@@ -77,6 +77,16 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     int lastKept = range.firstFrame;
     cv::Mat frame;
     SettledTexts texts;
+    // An empty frame (none to read, or one that cannot be decoded): the target decides whether the
+    // walk ends there or moves on to the next index after a pause, without showing or counting.
+    const auto endsAtEmptyFrame = [&] {
+        if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
+            return true;
+        }
+        std::this_thread::sleep_for(kAfterEmptyFrame);
+        ++index;
+        return false;
+    };
     capture.SeekFrame(index);
     while (index <= lastFrame) {
         texts.ShowSettled(target, display);
@@ -95,11 +105,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             present = capture.RetrieveGrabbed(frame);
         }
         if (!present) {
-            if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
+            if (endsAtEmptyFrame()) {
                 break;
             }
-            std::this_thread::sleep_for(kAfterEmptyFrame);
-            ++index;
             continue;
         }
 
@@ -118,11 +126,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
         const bool kept = Kept(index, start, lastKept, range, shared);
         if (kept && frame.empty() && !capture.RetrieveGrabbed(frame)) {
-            if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
+            if (endsAtEmptyFrame()) {
                 break;
             }
-            std::this_thread::sleep_for(kAfterEmptyFrame);
-            ++index;
             continue;
         }
         if (kept) {

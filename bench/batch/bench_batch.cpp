@@ -28,6 +28,7 @@
 
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "bench/event_wait.h"
 #include "bench/unanswered_prompts.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
@@ -109,20 +110,6 @@ std::optional<double> TimeCommandLine(std::vector<std::string> arguments,
     return seconds;
 }
 
-void RunEventsUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    poll.start(5);
-    if (!done()) {
-        loop.exec();
-    }
-}
-
 // Seconds of the real dialog's run over the whole movie with `interval` frames, in a fresh
 // output folder, the movie opened and counted before the clock starts.
 double TimeDialogRun(CStillpickDlg& dialog, int frames, int interval, int fastMode,
@@ -136,7 +123,7 @@ double TimeDialogRun(CStillpickDlg& dialog, int frames, int interval, int fastMo
     dialog.UpdateData(false);
     const Clock::time_point start = Clock::now();
     dialog.OnStartExport();
-    RunEventsUntil([] { return !g_exporting; });
+    bench::RunEventsUntil([] { return !g_exporting; }, std::chrono::milliseconds(5));
     const double seconds = SecondsSince(start);
     QCoreApplication::processEvents();
     std::filesystem::remove_all(out);
@@ -203,8 +190,9 @@ int main(int argc, char** argv) {
             dialog.UpdateData(false);
             dialog.OpenMovie();
             const Clock::time_point opened = Clock::now();
-            RunEventsUntil(
-                [&] { return g_capture.FrameTableComplete() || SecondsSince(opened) > 60; });
+            bench::RunEventsUntil(
+                [&] { return g_capture.FrameTableComplete() || SecondsSince(opened) > 60; },
+                std::chrono::milliseconds(5));
             dialogSeconds = Best(runs, [&] {
                 return TimeDialogRun(dialog, kFrames, mode.interval, mode.fastMode,
                                      folder / "dialog_out");

@@ -13,21 +13,6 @@
 
 namespace bench {
 
-void RunEventsUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    // Seldom enough to cost the user-interface thread next to nothing.
-    poll.start(20);
-    if (!done()) {
-        loop.exec();
-    }
-}
-
 DialogRunner::DialogRunner(const std::filesystem::path& movie, const std::filesystem::path& folder,
                            pid_t xServer)
     : m_folder(folder), m_xServer(xServer) {

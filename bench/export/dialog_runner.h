@@ -6,12 +6,10 @@
 #include <functional>
 
 #include "app/stillpick_dlg.h"
+#include "bench/event_wait.h"
 #include "bench/export/thread_cpu.h"
 
 namespace bench {
-
-// Waits on the event loop, as the program does, until the predicate holds.
-void RunEventsUntil(const std::function<bool()>& done);
 
 struct RunFigures {
     double seconds = 0.0;  // from the start command until the dialog has handled the run's end
