@@ -57,6 +57,8 @@ public:
     // True when the frame's packet had no presentation timestamp and the table inferred it: a
     // decoder reports another timestamp for such a frame.
     bool Inferred(int index) const;
+    // True when some frame's timestamp was inferred.
+    bool HasInferred() const { return !m_inferred.empty(); }
 
 private:
     void Place(int64_t timestamp, bool keyframe);

@@ -194,6 +194,7 @@ void MovieCapture::Release() {
     m_decoded = false;
     m_countedFromStart = true;
     m_tableAgrees = true;
+    m_skipUnreferenced = true;
 }
 
 void MovieCapture::SetFrameTableHandler(std::function<void()> handler) {
@@ -331,6 +332,12 @@ void MovieCapture::ForgetPosition() {
 
 // Makes frame `index` the decoder's current frame, decoded and not yet delivered.
 MovieCapture::Outcome MovieCapture::Reach(int index) {
+    const Outcome outcome = ReachOnce(index);
+    // Sought once more, every frame on the way decoded.
+    return outcome == Outcome::LeftOut ? ReachOnce(index) : outcome;
+}
+
+MovieCapture::Outcome MovieCapture::ReachOnce(int index) {
     if (!m_decoding || index < 0) {
         return Outcome::Ended;
     }
@@ -378,6 +385,8 @@ MovieCapture::Outcome MovieCapture::Reach(int index) {
 
 // Decodes forward from the decoder's position to frame `index`, counting frames.
 MovieCapture::Outcome MovieCapture::DecodeUpTo(int index) {
+    const bool leavingOut =
+        m_decoderNext >= 0 && index - m_decoderNext > 1 && SkipUnreferencedTo(index);
     while (m_decoderNext >= 0 && m_decoderNext <= index) {
         if (!m_decoded) {
             if (StopRequested()) {
@@ -397,8 +406,26 @@ MovieCapture::Outcome MovieCapture::DecodeUpTo(int index) {
         m_decoded = false;
         ++m_decoderNext;
     }
+    if (m_decoderNext > index && leavingOut) {
+        m_skipUnreferenced = false;
+        ForgetPosition();
+        return Outcome::LeftOut;
+    }
     // The frame wanted lies behind the decoder's frame, which the timestamps placed later.
     return m_decoderNext > index ? Outcome::Undecodable : Outcome::Ended;
+}
+
+bool MovieCapture::SkipUnreferencedTo(int index) {
+    if (!m_skipUnreferenced || !m_tableAgrees) {
+        return false;
+    }
+    // The frames passed over are then recognised by their timestamps alone.
+    const int64_t timestamp = m_scan.Read([&](const FrameTable& table) {
+        return table.Usable() && index < table.Known() && !table.HasInferred()
+                   ? table.Timestamp(index)
+                   : FrameTable::kNoTimestamp;
+    });
+    return timestamp != FrameTable::kNoTimestamp && m_decoder->SkipUnreferencedUntil(timestamp);
 }
 
 // Decodes frame m_decoderNext, or, where the decoder passes over frames of a damaged movie, the
@@ -456,7 +483,7 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
     // A landing on a frame that the table knows shows that the timestamps agree, only the seek
     // went too far.
     bool landedOnKnownFrame = false;
-    for (int attempt = 0; attempt < 3 && keyframe >= 0; ++attempt) {
+    for (int attempt = 0; attempt < 3 && keyframe >= 0;) {
         const auto [start, position] = m_scan.Read([&](const FrameTable& table) {
             return std::pair(table.Timestamp(keyframe), table.KeyframePosition(keyframe));
         });
@@ -464,6 +491,8 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
         if (!m_decoder->SeekToKeyframe(start, position)) {
             break;
         }
+        const bool leavingOut = anchor > keyframe && SkipUnreferencedTo(anchor);
+        bool landedBeforeAnchor = false;
         while (m_decoder->DecodeNext()) {
             ++m_counters.decoded;
             const int64_t timestamp = m_decoder->Timestamp();
@@ -472,6 +501,8 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
                 m_decoded = true;
                 return true;
             }
+            landedBeforeAnchor =
+                landedBeforeAnchor || (timestamp != FrameTable::kNoTimestamp && timestamp < target);
             landedOnKnownFrame = landedOnKnownFrame || m_scan.Read([&](const FrameTable& table) {
                 return timestamp != FrameTable::kNoTimestamp && table.IndexOf(timestamp) >= 0;
             });
@@ -482,6 +513,13 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
         if (m_interrupt.Raised()) {
             return false;
         }
+        if (leavingOut && landedBeforeAnchor) {
+            // Passed over the anchor, not landed past it: the same jump again, every frame
+            // decoded (see Outcome::LeftOut).
+            m_skipUnreferenced = false;
+            continue;
+        }
+        ++attempt;
         keyframe = m_scan.Read(
             [&](const FrameTable& table) { return table.KeyframeAtOrBefore(keyframe - 1); });
     }

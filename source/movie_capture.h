@@ -108,6 +108,10 @@ private:
         Undecodable,  // the table counts it, the decoder passed it over: the capture moves on
         Ended,        // past the end, or no frame at all
         Interrupted,  // the interrupt flag is raised; the decoder's position is forgotten
+        // The frame did not come out while unreferenced frames were left out (a damaged movie
+        // can make the decoder take a frame for one): the position is forgotten, and frames are
+        // no longer left out for this movie.
+        LeftOut,
     };
     // Makes the frame at the position the decoder's current one; moves the position past a frame
     // that the decoder passed over.
@@ -115,9 +119,13 @@ private:
     // Moves the position, and the decoder's, past the current frame.
     void StepPast();
     Outcome Reach(int index);
+    Outcome ReachOnce(int index);
     Outcome DecodeUpTo(int index);
     Outcome DecodeOne();
     bool JumpTo(int keyframe, int anchor);
+    // Lets the decoder leave out the frames that no other frame refers to on its way to frame
+    // `index`, where the frame table can tell every frame by its timestamp; true if it does.
+    bool SkipUnreferencedTo(int index);
     bool Restart();
     // Whether the interrupt flag is raised; if so, forgets the decoder's position.
     bool StopRequested();
@@ -145,6 +153,8 @@ private:
     bool m_countedFromStart = true;
     // Cleared when decoding disagrees with the frame table: frames are then counted from the start.
     std::atomic<bool> m_tableAgrees{true};
+    // Cleared when a frame wanted did not come out while unreferenced frames were left out.
+    bool m_skipUnreferenced = true;
     // Set when the movie is opened, so that the count can be asked from another thread.
     std::atomic<bool> m_decoding{false};
     std::atomic<bool> m_fallbackOpen{false};

@@ -105,6 +105,33 @@ void MovieDecoder::Close() {
     m_hasFrame = false;
     m_draining = false;
     m_waitForKeyframe = false;
+    m_skipUntil = INT64_MIN;
+}
+
+bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
+    if (m_codec == nullptr || timestamp == INT64_MIN) {
+        return false;
+    }
+    switch (m_codec->codec_id) {
+        case AV_CODEC_ID_H264:        // nal_ref_idc 0
+        case AV_CODEC_ID_MPEG1VIDEO:  // B-pictures
+        case AV_CODEC_ID_MPEG2VIDEO:
+        case AV_CODEC_ID_MPEG4:
+            break;
+        default:
+            return false;
+    }
+    m_skipUntil = timestamp;
+    // Frame threads take the setting along with each packet sent.
+    m_codec->skip_frame = AVDISCARD_NONREF;
+    return true;
+}
+
+void MovieDecoder::StopSkipping() {
+    m_skipUntil = INT64_MIN;
+    if (m_codec != nullptr) {
+        m_codec->skip_frame = AVDISCARD_DEFAULT;
+    }
 }
 
 int MovieDecoder::InterruptRequested(void* decoder) {
@@ -135,6 +162,10 @@ bool MovieDecoder::ReadPacket() {
         if (m_packet->stream_index == m_demuxer.StreamIndex() &&
             (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY))) {
             m_waitForKeyframe = false;
+            if (SkippingUnreferenced() &&
+                (m_packet->pts == AV_NOPTS_VALUE || m_packet->pts >= m_skipUntil)) {
+                StopSkipping();
+            }
             return true;
         }
         av_packet_unref(m_packet);
@@ -248,6 +279,7 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position) {
             ? av_seek_frame(format, -1, position, AVSEEK_FLAG_BYTE) >= 0
             : av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
                   avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
+    StopSkipping();
     if (!sought) {
         return false;
     }

@@ -62,8 +62,17 @@ public:
     // index, by timestamp in the others. False when the stream cannot seek.
     bool SeekToKeyframe(int64_t timestamp, int64_t position);
 
+    // Until the packet of the frame shown at `timestamp`, or of any frame shown at or after it,
+    // frames that no other frame refers to are not decoded: on the way to that frame they would
+    // only be passed over. A seek, reopening, or a packet without a timestamp ends it too. False,
+    // and nothing left out, for codecs where a frame the decoder calls unreferenced may still be
+    // referred to (HEVC's sub-layer pictures) or that are not known to tell.
+    bool SkipUnreferencedUntil(int64_t timestamp);
+
 private:
     bool ReadPacket();
+    void StopSkipping();
+    bool SkippingUnreferenced() const { return m_skipUntil != INT64_MIN; }
     static int InterruptRequested(void* decoder);
 
     Demuxer m_demuxer;
@@ -82,4 +91,5 @@ private:
     bool m_hasFrame = false;
     bool m_draining = false;
     bool m_waitForKeyframe = false;
+    int64_t m_skipUntil = INT64_MIN;
 };

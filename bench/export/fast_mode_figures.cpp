@@ -101,7 +101,7 @@ bool PrintFastModeFigures(const std::filesystem::path& folder, int frames, int r
             decodeOnly = std::min(decodeOnly, DecodeOnlySeconds(movie));
         }
         Print(name + "_decode_only_s", decodeOnly);
-        for (const int step : {1, 10, 60, 300}) {
+        for (const int step : {1, 3, 10, 60, 300}) {
             const std::string at = name + "_i" + std::to_string(step);
             // The two modes take turns, so that a slow spell of the machine hits both.
             TimedWalk normal = Walk(movie, frames, step, false);

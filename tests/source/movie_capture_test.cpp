@@ -11,6 +11,7 @@
 
 #include "source/movie_capture.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -430,6 +431,61 @@ INSTANTIATE_TEST_SUITE_P(Containers, MpegStreamSeek,
                                            MpegStreamKind{"Mpeg2Ts", "mpeg2video", ".ts", 15},
                                            MpegStreamKind{"Mpeg2Vob", "mpeg2video", ".vob", 15}),
                          [](const ::testing::TestParamInfo<MpegStreamKind>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// On the way to a frame further on, as fast mode goes, the frames that no other frame refers to
+// are not decoded; every frame asked for still comes, and is the one asked for.
+struct PassingOverKind {
+    const char* name;
+    const char* encoder;
+    const char* extension;
+};
+
+void PrintTo(const PassingOverKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+class PassingOver : public ::testing::TestWithParam<PassingOverKind> {};
+
+TEST_P(PassingOver, FramesNoOtherFrameRefersToAreNotDecoded) {
+    const PassingOverKind& kind = GetParam();
+    if (!testing_support::HasFfmpegEncoder(kind.encoder)) {
+        GTEST_SKIP() << "ffmpeg has no encoder " << kind.encoder;
+    }
+    const testing_support::TempFolder folder;
+    constexpr int kFrames = 150;
+    // One group of pictures, so that every frame asked for is reached by decoding forward.
+    CraftedMovieRecipe recipe =
+        Recipe(ConstantRateTimes(kFrames, 25.0), 3, kFrames, kind.extension);
+    recipe.encoder = kind.encoder;
+    recipe.timeBase = "1/25";  // MPEG-4 Part 2 takes no finer one
+    MovieCapture capture;
+    ASSERT_TRUE(capture.Open(WriteCraftedMovie(folder.Path(), "gop", recipe).string()));
+    capture.WaitForFrameTable(testing_support::kEventWait);
+    ASSERT_TRUE(capture.FrameTableComplete());
+
+    cv::Mat frame;
+    for (int target = 0; target < kFrames; target += 15) {
+        capture.SeekFrame(target);
+        ASSERT_TRUE(capture.Read(frame)) << "seek to " << target;
+        ASSERT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
+    }
+    // Three B-frames in four frames, most of them referred to by none.
+    EXPECT_LT(capture.Work().decoded, kFrames * 3 / 4);
+    EXPECT_EQ(capture.Work().restarts, 0);
+    RecordProperty("decoded", capture.Work().decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, PassingOver,
+                         ::testing::Values(PassingOverKind{"H264", "libx264", ".mp4"},
+                                           PassingOverKind{"Mpeg2Ts", "mpeg2video", ".ts"},
+                                           PassingOverKind{"Mpeg4Part2", "mpeg4", ".mp4"}),
+                         [](const ::testing::TestParamInfo<PassingOverKind>& info) {
                              return std::string(info.param.name);
                          });
 
