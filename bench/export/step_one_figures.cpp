@@ -11,6 +11,7 @@
 #include "bench/export/process_tools.h"
 #include "export/image_files.h"
 #include "export/image_writer_pool.h"
+#include "source/movie_capture.h"
 
 namespace bench {
 namespace {
@@ -34,6 +35,38 @@ double FfmpegEveryFrameSeconds(const std::filesystem::path& movie, const std::fi
     return done ? seconds : -1.0;
 }
 
+// The first `count` frames of the movie, decoded.
+std::vector<cv::Mat> DecodedFrames(const std::filesystem::path& movie, int count) {
+    std::vector<cv::Mat> frames;
+    MovieCapture capture;
+    cv::Mat frame;
+    if (capture.Open(movie.string())) {
+        while (static_cast<int>(frames.size()) < count && capture.Read(frame) && !frame.empty()) {
+            frames.push_back(frame.clone());
+        }
+    }
+    return frames;
+}
+
+// Frames per second of `writers` encoding frames already decoded, the bytes then dropped: how far
+// the pool scales when no decoding shares the processor.
+double EncodingOnlyFps(const std::vector<cv::Mat>& decoded, const std::string& extension,
+                       int writers) {
+    std::vector<cv::Mat> frames;
+    for (const cv::Mat& frame : decoded) {
+        frames.push_back(frame.clone());
+    }
+    ImageWriterPool pool(
+        writers, {},
+        [](const std::string&, const std::vector<uchar>&, std::string&) { return true; });
+    const Clock::time_point start = Clock::now();
+    for (cv::Mat& frame : frames) {
+        pool.Submit("frame." + extension, std::move(frame));
+    }
+    pool.Finish();
+    return static_cast<double>(decoded.size()) / SecondsSince(start);
+}
+
 }  // namespace
 
 bool PrintStepOneFigures(const std::string& prefix, const std::filesystem::path& folder,
@@ -48,6 +81,7 @@ bool PrintStepOneFigures(const std::string& prefix, const std::filesystem::path&
     const std::string savedExtension = g_imageExt;
     const int savedWriters = g_imageWriters;
     DialogRunner runner(movie, folder / (prefix + "step1_runs"), xServer);
+    const std::vector<cv::Mat> decoded = DecodedFrames(movie, 60);
     for (const std::string extension : {"jpg", "png"}) {
         const std::string format = extension == "jpg" ? "jpeg" : "png";
         const std::string at = prefix + "step1_" + format;
@@ -84,6 +118,13 @@ bool PrintStepOneFigures(const std::string& prefix, const std::filesystem::path&
         Print(at + "_ffmpeg_s", ffmpeg);
         Print(at + "_pool_over_one_writer", best[2] / best[0]);
         Print(at + "_over_ffmpeg", (frames / best[2]) / ffmpeg);
+        double encodingOnly[2] = {0.0, 0.0};
+        for (int i = 0; i < runs; ++i) {
+            encodingOnly[0] = std::max(encodingOnly[0], EncodingOnlyFps(decoded, extension, 1));
+            encodingOnly[1] = std::max(encodingOnly[1], EncodingOnlyFps(decoded, extension, cores));
+        }
+        Print(at + "_encoding_only_one_writer_fps", encodingOnly[0]);
+        Print(at + "_encoding_only_pool_over_one_writer", encodingOnly[1] / encodingOnly[0]);
     }
     return true;
 }
