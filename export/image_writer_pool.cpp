@@ -1,5 +1,6 @@
 // Image writer pool: a mutex-guarded queue, writers that take jobs off it in order, encode them
-// side by side and store them by turns, and a submitter that waits for room. Every frame buffer
+// side by side and store them by turns (an image encoded early is parked for the writer whose turn
+// it is to store), and a submitter that waits for room. Every frame buffer and every encoded image
 // is handed over under the mutex and touched by one thread at a time.
 #include "export/image_writer_pool.h"
 
@@ -15,7 +16,8 @@ std::atomic<int> g_imageWriters{0};
 ImageWriterPool::ImageWriterPool(int writers, EncodeFunction encode, StoreFunction store)
     : m_encode(std::move(encode)),
       m_store(std::move(store)),
-      m_capacity(static_cast<std::size_t>(std::max(1, writers) * kQueuedPerWriter)) {
+      m_capacity(static_cast<std::size_t>(std::max(1, writers) * kQueuedPerWriter)),
+      m_parkLimit(static_cast<std::size_t>(std::max(1, writers))) {
     if (!m_encode) {
         m_encode = [](const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
                       std::string& reason) { return EncodeImage(path, frame, bytes, &reason); };
@@ -101,31 +103,48 @@ void ImageWriterPool::WriterLoop() {
         }
         m_spaceFreed.notify_one();
 
-        std::vector<uchar> bytes;
-        std::string reason;
-        const bool encoded = !m_failed && m_encode(job.path, job.frame, bytes, reason);
+        Encoded image{std::move(job.path), false, {}, {}};
+        image.encoded = !m_failed && m_encode(image.path, job.frame, image.bytes, image.reason);
         // The buffer is freed here, on the thread that used it last.
         job.frame.release();
 
         // Stored by turns, in the order handed in: a later image never lands before an earlier
-        // one that may yet fail.
+        // one that may yet fail. An image done early is parked for the writer whose turn it is,
+        // so that this one goes on encoding; only when enough are parked does it wait.
         std::unique_lock lock(m_mutex);
+        if (m_nextToStore != job.sequence && m_parked.size() < m_parkLimit) {
+            m_parked.emplace(job.sequence, std::move(image));
+            continue;
+        }
         m_turnPassed.wait(lock, [&] { return m_nextToStore == job.sequence; });
+        StoreInTurn(lock, std::move(image));
+    }
+}
+
+void ImageWriterPool::StoreInTurn(std::unique_lock<std::mutex>& lock, Encoded image) {
+    for (;;) {
         if (!m_failed) {
-            if (!encoded) {
-                Fail(job.path, std::move(reason));
+            if (!image.encoded) {
+                Fail(image.path, std::move(image.reason));
             } else {
                 lock.unlock();
-                const bool stored = m_store(job.path, bytes, reason);
+                std::string reason;
+                const bool stored = m_store(image.path, image.bytes, reason);
                 lock.lock();
                 if (stored) {
                     ++m_written;
                 } else {
-                    Fail(job.path, std::move(reason));
+                    Fail(image.path, std::move(reason));
                 }
             }
         }
         ++m_nextToStore;
         m_turnPassed.notify_all();
+        const auto next = m_parked.find(m_nextToStore);
+        if (next == m_parked.end()) {
+            return;
+        }
+        image = std::move(next->second);
+        m_parked.erase(next);
     }
 }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -72,7 +73,18 @@ private:
         cv::Mat frame;
     };
 
+    // An image encoded before its turn to be stored came.
+    struct Encoded {
+        std::string path;
+        bool encoded = false;
+        std::vector<uchar> bytes;
+        std::string reason;  // why it could not be encoded
+    };
+
     void WriterLoop();
+    // Stores `image` (whose turn it is) and then every parked image whose turn follows; called
+    // and returns with `lock` held.
+    void StoreInTurn(std::unique_lock<std::mutex>& lock, Encoded image);
     void Fail(const std::string& path, std::string reason);
 
     EncodeFunction m_encode;
@@ -83,6 +95,10 @@ private:
     std::condition_variable m_spaceFreed;  // to the submitter: a job left the queue
     std::condition_variable m_turnPassed;  // to the writers: the next image may be stored
     std::deque<Job> m_queue;
+    // Images encoded before their turn, by sequence number: their writer went on to the next
+    // frame instead of waiting. At most one per writer.
+    std::map<long long, Encoded> m_parked;
+    std::size_t m_parkLimit;
     long long m_submitted = 0;
     long long m_nextToStore = 0;  // the sequence number whose turn it is to be stored
     bool m_finishing = false;

@@ -12,6 +12,7 @@
 
 #include "export/image_files.h"
 #include "export/image_writer_pool.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -172,8 +173,49 @@ TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePool) {
         for (int i = 0; i < 10; ++i) {
             EXPECT_NE(std::find(written.begin(), written.end(), i), written.end()) << i;
         }
-        EXPECT_TRUE(written.empty() || written.back() < index);
+        // Stored in the order handed in: nothing after the failed image, though later ones
+        // may have been encoded before it.
+        EXPECT_EQ(written, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     }
+}
+
+TEST(ImageWriterPool, ASlowImageHoldsBackNoOtherEncodingAndImagesAreStoredInOrder) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool slowMayEnd = false;
+    int othersEncoded = 0;
+    std::vector<std::string> stored;
+    ImageWriterPool pool(
+        2,
+        [&](const std::string& path, const cv::Mat&, std::vector<uchar>&, std::string&) {
+            std::unique_lock lock(mutex);
+            if (path == "0") {
+                changed.wait(lock, [&] { return slowMayEnd; });
+            } else {
+                ++othersEncoded;
+                changed.notify_all();
+            }
+            return true;
+        },
+        [&](const std::string& path, const std::vector<uchar>&, std::string&) {
+            std::lock_guard lock(mutex);
+            stored.push_back(path);
+            return true;
+        });
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(pool.Submit(std::to_string(i), MakeIndexedFrame(i, 32, 24)));
+    }
+    {
+        // While image 0 is being encoded, the other writer encodes 1 and goes on to 2.
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(changed.wait_for(lock, kEventWait, [&] { return othersEncoded >= 2; }));
+        EXPECT_TRUE(stored.empty());
+        slowMayEnd = true;
+        changed.notify_all();
+    }
+    pool.Finish();
+    EXPECT_EQ(stored, std::vector<std::string>({"0", "1", "2", "3", "4", "5"}));
+    EXPECT_EQ(pool.Written(), 6);
 }
 
 }  // namespace
