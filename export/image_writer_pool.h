@@ -73,12 +73,12 @@ private:
         cv::Mat frame;
     };
 
-    // An image encoded before its turn to be stored came.
+    // An encoded image on its way to be stored, or why it could not be encoded.
     struct Encoded {
         std::string path;
         bool encoded = false;
         std::vector<uchar> bytes;
-        std::string reason;  // why it could not be encoded
+        std::string reason;
     };
 
     void WriterLoop();
