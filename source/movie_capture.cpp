@@ -385,6 +385,7 @@ MovieCapture::Outcome MovieCapture::ReachOnce(int index) {
 
 // Decodes forward from the decoder's position to frame `index`, counting frames.
 MovieCapture::Outcome MovieCapture::DecodeUpTo(int index) {
+    const int damage = m_decoder->Damage();
     const bool leavingOut =
         m_decoderNext >= 0 && index - m_decoderNext > 1 && SkipUnreferencedTo(index);
     while (m_decoderNext >= 0 && m_decoderNext <= index) {
@@ -393,6 +394,11 @@ MovieCapture::Outcome MovieCapture::DecodeUpTo(int index) {
                 return Outcome::Interrupted;
             }
             const Outcome decoded = DecodeOne();
+            if (leavingOut && m_decoder->Damage() != damage) {
+                // Around damage, what the decoder makes of a frame can depend on the frames
+                // left out.
+                return StopLeavingOut();
+            }
             if (decoded != Outcome::Reached) {
                 return decoded;
             }
@@ -407,12 +413,16 @@ MovieCapture::Outcome MovieCapture::DecodeUpTo(int index) {
         ++m_decoderNext;
     }
     if (m_decoderNext > index && leavingOut) {
-        m_skipUnreferenced = false;
-        ForgetPosition();
-        return Outcome::LeftOut;
+        return StopLeavingOut();
     }
     // The frame wanted lies behind the decoder's frame, which the timestamps placed later.
     return m_decoderNext > index ? Outcome::Undecodable : Outcome::Ended;
+}
+
+MovieCapture::Outcome MovieCapture::StopLeavingOut() {
+    m_skipUnreferenced = false;
+    ForgetPosition();
+    return Outcome::LeftOut;
 }
 
 bool MovieCapture::SkipUnreferencedTo(int index) {
@@ -491,11 +501,15 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
         if (!m_decoder->SeekToKeyframe(start, position)) {
             break;
         }
+        const int damage = m_decoder->Damage();
         const bool leavingOut = anchor > keyframe && SkipUnreferencedTo(anchor);
         bool landedBeforeAnchor = false;
         while (m_decoder->DecodeNext()) {
             ++m_counters.decoded;
             const int64_t timestamp = m_decoder->Timestamp();
+            if (leavingOut && m_decoder->Damage() != damage) {
+                break;  // the same jump again, every frame decoded (see DecodeUpTo)
+            }
             if (timestamp == target) {
                 m_decoderNext = anchor;
                 m_decoded = true;
@@ -513,9 +527,9 @@ bool MovieCapture::JumpTo(int keyframe, int anchor) {
         if (m_interrupt.Raised()) {
             return false;
         }
-        if (leavingOut && landedBeforeAnchor) {
-            // Passed over the anchor, not landed past it: the same jump again, every frame
-            // decoded (see Outcome::LeftOut).
+        if (leavingOut && (landedBeforeAnchor || m_decoder->Damage() != damage)) {
+            // Passed over the anchor (not landed past it), or met damage, while frames were
+            // left out: the same jump again, every frame decoded (see Outcome::LeftOut).
             m_skipUnreferenced = false;
             continue;
         }

@@ -108,9 +108,8 @@ private:
         Undecodable,  // the table counts it, the decoder passed it over: the capture moves on
         Ended,        // past the end, or no frame at all
         Interrupted,  // the interrupt flag is raised; the decoder's position is forgotten
-        // The frame did not come out while unreferenced frames were left out (a damaged movie
-        // can make the decoder take a frame for one): the position is forgotten, and frames are
-        // no longer left out for this movie.
+        // The frame did not come out, or damage was met, while unreferenced frames were left
+        // out: the position is forgotten, and frames are no longer left out for this movie.
         LeftOut,
     };
     // Makes the frame at the position the decoder's current one; moves the position past a frame
@@ -126,6 +125,8 @@ private:
     // Lets the decoder leave out the frames that no other frame refers to on its way to frame
     // `index`, where the frame table can tell every frame by its timestamp; true if it does.
     bool SkipUnreferencedTo(int index);
+    // Ends leaving frames out for this movie and forgets the position: Outcome::LeftOut.
+    Outcome StopLeavingOut();
     bool Restart();
     // Whether the interrupt flag is raised; if so, forgets the decoder's position.
     bool StopRequested();

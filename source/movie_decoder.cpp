@@ -194,6 +194,7 @@ bool MovieDecoder::DecodeNext() {
         }
         if (received != AVERROR(EAGAIN)) {
             ++failures;
+            ++m_damage;
             continue;
         }
         if (m_draining) {
@@ -211,6 +212,7 @@ bool MovieDecoder::DecodeNext() {
         av_packet_unref(m_packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             ++failures;
+            ++m_damage;
         }
     }
     return false;

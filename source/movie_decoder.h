@@ -68,6 +68,9 @@ public:
     // and nothing left out, for codecs where a frame the decoder calls unreferenced may still be
     // referred to (HEVC's sub-layer pictures) or that are not known to tell.
     bool SkipUnreferencedUntil(int64_t timestamp);
+    // Packets the decoder has refused or could not decode so far: a count that grows where the
+    // movie is damaged.
+    int Damage() const { return m_damage; }
 
 private:
     bool ReadPacket();
@@ -92,4 +95,5 @@ private:
     bool m_draining = false;
     bool m_waitForKeyframe = false;
     int64_t m_skipUntil = INT64_MIN;
+    int m_damage = 0;
 };

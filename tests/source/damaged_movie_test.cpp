@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "source/movie_capture.h"
 #include "tests/source/piped_movie.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
@@ -150,6 +152,10 @@ protected:
             }
             m_carried.resize(asked + 1, -2);
             m_carried[asked] = read ? testing_support::ReadFrameIndex(frame) : -2;
+            m_pictures.resize(asked + 1);
+            if (read) {
+                m_pictures[asked] = frame.clone();
+            }
         }
     }
 
@@ -184,6 +190,7 @@ protected:
     std::filesystem::path m_movie;
     MovieCapture m_capture;
     std::vector<int> m_carried;
+    std::vector<cv::Mat> m_pictures;  // as reading from the start delivers them
     int m_delivered = 0;
     int m_empty = 0;
 };
@@ -223,9 +230,91 @@ TEST_P(DamagedMovie, RandomSeeksDeliverTheFrameAskedOrNothing) {
     RecordProperty("empty", m_empty);
 }
 
+// The pictures reading from the start gives; empty where a read gave none.
+std::vector<cv::Mat> PicturesFromTheStart(const std::filesystem::path& movie, int limit) {
+    std::vector<cv::Mat> pictures;
+    MovieCapture capture;
+    if (!capture.Open(movie.string())) {
+        return pictures;
+    }
+    for (int i = 0; i < limit; ++i) {
+        const int asked = capture.NextIndex();
+        cv::Mat frame;
+        const bool read = capture.Read(frame) && !frame.empty();
+        if (capture.NextIndex() == asked) {
+            break;  // the end
+        }
+        pictures.resize(asked + 1);
+        if (read) {
+            pictures[asked] = frame.clone();
+        }
+    }
+    return pictures;
+}
+
+// Reads every `step`-th frame as fast mode does, seeking each, and counts the pictures that differ
+// from those reading from the start gave.
+int FastModeDifferences(const std::filesystem::path& movie, const std::vector<cv::Mat>& pictures,
+                        int step) {
+    MovieCapture capture;
+    if (!capture.Open(movie.string())) {
+        return -1;
+    }
+    capture.WaitForFrameTable(testing_support::kEventWait);
+    int differ = 0;
+    for (int index = 0; index < static_cast<int>(pictures.size()); index += step) {
+        capture.SeekFrame(index);
+        cv::Mat frame;
+        if (capture.Read(frame) && !frame.empty() && !pictures[index].empty() &&
+            cv::norm(frame, pictures[index], cv::NORM_INF) != 0) {
+            ++differ;
+        }
+    }
+    return differ;
+}
+
+TEST_P(DamagedMovie, FastModeReadsGiveThePicturesReadingFromTheStartGives) {
+    for (const int step : {7, 40}) {
+        EXPECT_EQ(FastModeDifferences(m_movie, m_pictures, step), 0) << "step " << step;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Movies, DamagedMovie, ::testing::ValuesIn(kDamaged),
                          [](const ::testing::TestParamInfo<DamagedKind>& info) {
                              return std::string(info.param.name);
                          });
+
+// A long group of pictures with a pyramid of B-frames, overwritten in places: on the way to a
+// frame, fast mode leaves out frames that no other frame refers to, but where the decoder meets
+// damage what it makes of the next frames depends on every frame before, so the pictures must
+// still be those reading from the start gives.
+TEST(DamagedLongGroupOfPictures, FastModeReadsGiveThePicturesReadingFromTheStartGives) {
+    if (!testing_support::HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    const testing_support::TempFolder folder;
+    const std::filesystem::path movie = folder.Path() / "long.mp4";
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+        "testsrc2=size=640x360:rate=30 -t 12 -c:v libx264 -x264-params "
+        "keyint=250:bframes=5:b-pyramid=strict:weightp=2 '" +
+        movie.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string bytes = ReadBytes(movie);
+    std::mt19937 random(0);
+    std::uniform_int_distribution<size_t> where(bytes.size() / 5, bytes.size() - 1);
+    for (int place = 0; place < 3; ++place) {
+        const size_t at = where(random);
+        for (size_t i = at; i < std::min(bytes.size(), at + 2000); ++i) {
+            bytes[i] = static_cast<char>(random() & 0xff);
+        }
+    }
+    WriteBytes(movie, bytes);
+    const std::vector<cv::Mat> pictures = PicturesFromTheStart(movie, 1000);
+    ASSERT_GT(pictures.size(), 300u);
+    for (const int step : {7, 40}) {
+        EXPECT_EQ(FastModeDifferences(movie, pictures, step), 0) << "step " << step;
+    }
+}
 
 }  // namespace
