@@ -2,6 +2,8 @@
 // order, and turning each frame into an upright 8-bit blue-green-red picture.
 #pragma once
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -68,8 +70,8 @@ public:
     // and nothing left out, for codecs where a frame the decoder calls unreferenced may still be
     // referred to (HEVC's sub-layer pictures) or that are not known to tell.
     bool SkipUnreferencedUntil(int64_t timestamp);
-    // Packets the decoder has refused or could not decode so far: a count that grows where the
-    // movie is damaged.
+    // Packets the decoder has refused or could not decode, and errors it logged, so far: a count
+    // that grows where the movie is damaged.
     int Damage() const { return m_damage; }
 
 private:
@@ -77,6 +79,7 @@ private:
     void StopSkipping();
     bool SkippingUnreferenced() const { return m_skipUntil != INT64_MIN; }
     static int InterruptRequested(void* decoder);
+    static void CountLoggedError(void* object, int level, const char* format, va_list arguments);
 
     Demuxer m_demuxer;
     const InterruptFlag* m_interrupt = nullptr;
@@ -95,5 +98,5 @@ private:
     bool m_draining = false;
     bool m_waitForKeyframe = false;
     int64_t m_skipUntil = INT64_MIN;
-    int m_damage = 0;
+    std::atomic<int> m_damage{0};  // counted on the decoder's threads too
 };

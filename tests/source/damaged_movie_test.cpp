@@ -35,7 +35,7 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 std::filesystem::path Overwritten(const std::filesystem::path& movie, std::vector<double> parts,
                                   size_t count) {
     std::string bytes = ReadBytes(movie);
-    std::mt19937 random(5);
+    std::mt19937 random(0);
     for (const double part : parts) {
         const size_t at = static_cast<size_t>(static_cast<double>(bytes.size()) * part);
         for (size_t i = at; i < std::min(bytes.size(), at + count); ++i) {
@@ -213,7 +213,7 @@ TEST_P(DamagedMovie, ReadingFromTheStartDeliversEachFrameOnceInItsOrder) {
 }
 
 TEST_P(DamagedMovie, RandomSeeksDeliverTheFrameAskedOrNothing) {
-    std::mt19937 random(17);
+    std::mt19937 random(0);
     std::uniform_int_distribution<int> anywhere(0, GetParam().frames - 1);
     for (int seek = 0; seek < 60; ++seek) {
         const int target = anywhere(random);
@@ -287,33 +287,39 @@ INSTANTIATE_TEST_SUITE_P(Movies, DamagedMovie, ::testing::ValuesIn(kDamaged),
 // A long group of pictures with a pyramid of B-frames, overwritten in places: on the way to a
 // frame, fast mode leaves out frames that no other frame refers to, but where the decoder meets
 // damage what it makes of the next frames depends on every frame before, so the pictures must
-// still be those reading from the start gives.
+// still be those reading from the start gives. Two ways of damaging it: in one the decoder refuses
+// whole packets, in the other it only logs the slices it conceals.
 TEST(DamagedLongGroupOfPictures, FastModeReadsGiveThePicturesReadingFromTheStartGives) {
     if (!testing_support::HasFfmpegEncoder("libx264")) {
         GTEST_SKIP() << "ffmpeg has no encoder libx264";
     }
     const testing_support::TempFolder folder;
-    const std::filesystem::path movie = folder.Path() / "long.mp4";
+    const std::filesystem::path intact = folder.Path() / "intact.mp4";
     const std::string command =
         "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
         "testsrc2=size=640x360:rate=30 -t 12 -c:v libx264 -x264-params "
         "keyint=250:bframes=5:b-pyramid=strict:weightp=2 '" +
-        movie.string() + "'";
+        intact.string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::string bytes = ReadBytes(movie);
-    std::mt19937 random(0);
-    std::uniform_int_distribution<size_t> where(bytes.size() / 5, bytes.size() - 1);
-    for (int place = 0; place < 3; ++place) {
-        const size_t at = where(random);
-        for (size_t i = at; i < std::min(bytes.size(), at + 2000); ++i) {
-            bytes[i] = static_cast<char>(random() & 0xff);
+    for (const unsigned seed : {0u, 5u}) {
+        SCOPED_TRACE(testing::Message() << "damage " << seed);
+        std::string bytes = ReadBytes(intact);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<size_t> where(bytes.size() / 5, bytes.size() - 1);
+        for (int place = 0; place < 3; ++place) {
+            const size_t at = where(random);
+            for (size_t i = at; i < std::min(bytes.size(), at + 2000); ++i) {
+                bytes[i] = static_cast<char>(random() & 0xff);
+            }
         }
-    }
-    WriteBytes(movie, bytes);
-    const std::vector<cv::Mat> pictures = PicturesFromTheStart(movie, 1000);
-    ASSERT_GT(pictures.size(), 300u);
-    for (const int step : {7, 40}) {
-        EXPECT_EQ(FastModeDifferences(movie, pictures, step), 0) << "step " << step;
+        const std::filesystem::path movie =
+            folder.Path() / ("damaged" + std::to_string(seed) + ".mp4");
+        WriteBytes(movie, bytes);
+        const std::vector<cv::Mat> pictures = PicturesFromTheStart(movie, 1000);
+        ASSERT_GT(pictures.size(), 300u);
+        for (const int step : {7, 40}) {
+            EXPECT_EQ(FastModeDifferences(movie, pictures, step), 0) << "step " << step;
+        }
     }
 }
 
