@@ -67,6 +67,28 @@ PipedMovieRecipe Recipe(const std::string& extension, const std::string& options
     return recipe;
 }
 
+// The pictures reading from the start gives; empty where a read gave none.
+std::vector<cv::Mat> PicturesFromTheStart(const std::filesystem::path& movie, int limit) {
+    std::vector<cv::Mat> pictures;
+    MovieCapture capture;
+    if (!capture.Open(movie.string())) {
+        return pictures;
+    }
+    for (int i = 0; i < limit; ++i) {
+        const int asked = capture.NextIndex();
+        cv::Mat frame;
+        const bool read = capture.Read(frame) && !frame.empty();
+        if (capture.NextIndex() == asked) {
+            break;  // the end
+        }
+        pictures.resize(asked + 1);
+        if (read) {
+            pictures[asked] = frame.clone();
+        }
+    }
+    return pictures;
+}
+
 struct DamagedKind {
     const char* name;
     std::filesystem::path (*make)(const std::filesystem::path& folder);
@@ -141,21 +163,9 @@ protected:
         m_movie = GetParam().make(m_folder.Path());
         ASSERT_TRUE(m_capture.Open(m_movie.string()));
         // The reading from the start that defines the frames.
-        MovieCapture first;
-        ASSERT_TRUE(first.Open(m_movie.string()));
-        for (int i = 0; i < 2 * GetParam().frames; ++i) {
-            const int asked = first.NextIndex();
-            cv::Mat frame;
-            const bool read = first.Read(frame) && !frame.empty();
-            if (first.NextIndex() == asked) {
-                break;  // the end
-            }
-            m_carried.resize(asked + 1, -2);
-            m_carried[asked] = read ? testing_support::ReadFrameIndex(frame) : -2;
-            m_pictures.resize(asked + 1);
-            if (read) {
-                m_pictures[asked] = frame.clone();
-            }
+        m_pictures = PicturesFromTheStart(m_movie, 2 * GetParam().frames);
+        for (const cv::Mat& picture : m_pictures) {
+            m_carried.push_back(picture.empty() ? -2 : testing_support::ReadFrameIndex(picture));
         }
     }
 
@@ -228,28 +238,6 @@ TEST_P(DamagedMovie, RandomSeeksDeliverTheFrameAskedOrNothing) {
     EXPECT_GT(m_delivered, 0);
     RecordProperty("delivered", m_delivered);
     RecordProperty("empty", m_empty);
-}
-
-// The pictures reading from the start gives; empty where a read gave none.
-std::vector<cv::Mat> PicturesFromTheStart(const std::filesystem::path& movie, int limit) {
-    std::vector<cv::Mat> pictures;
-    MovieCapture capture;
-    if (!capture.Open(movie.string())) {
-        return pictures;
-    }
-    for (int i = 0; i < limit; ++i) {
-        const int asked = capture.NextIndex();
-        cv::Mat frame;
-        const bool read = capture.Read(frame) && !frame.empty();
-        if (capture.NextIndex() == asked) {
-            break;  // the end
-        }
-        pictures.resize(asked + 1);
-        if (read) {
-            pictures[asked] = frame.clone();
-        }
-    }
-    return pictures;
 }
 
 // Reads every `step`-th frame as fast mode does, seeking each, and counts the pictures that differ
