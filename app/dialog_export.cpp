@@ -3,7 +3,7 @@
 
 #include "app/dialog_texts.h"
 #include "app/stillpick_dlg.h"
-#include "export/image_files.h"
+#include "images/image_files.h"
 #include "source/movie_capture.h"
 
 void CStillpickDlg::OnStartExport() {

@@ -1,7 +1,7 @@
 // The interval in frames or seconds.
 #include "app/stillpick_dlg.h"
-#include "export/interval_units.h"
 #include "res/resource.h"
+#include "walk/interval_units.h"
 
 namespace {
 

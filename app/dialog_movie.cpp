@@ -2,7 +2,7 @@
 #include <opencv2/core.hpp>
 
 #include "app/stillpick_dlg.h"
-#include "export/output_folder.h"
+#include "images/output_folder.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 

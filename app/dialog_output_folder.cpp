@@ -4,7 +4,7 @@
 #include <map>
 
 #include "app/stillpick_dlg.h"
-#include "export/image_files.h"
+#include "images/image_files.h"
 #include "platform/file_ops.h"
 #include "platform/prompts.h"
 

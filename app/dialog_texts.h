@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "export/image_files.h"
+#include "images/image_files.h"
 
 inline constexpr const char* kNoMovieOpen = "動画ファイルが開かれていません";
 

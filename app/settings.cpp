@@ -2,7 +2,7 @@
 #include "app/settings.h"
 
 #include "app/stillpick_dlg.h"
-#include "export/image_files.h"
+#include "images/image_files.h"
 
 void CStillpickDlg::ReadSettings() {
     g_imageExt = ReadImageExtension(kSettingsFileName);

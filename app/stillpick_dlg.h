@@ -6,11 +6,11 @@
 #include <atomic>
 #include <string>
 
-#include "export/export_job.h"
-#include "export/progress_handoff.h"
-#include "export/run_lifecycle.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
+#include "run/export_job.h"
+#include "run/progress_handoff.h"
+#include "run/run_lifecycle.h"
 #include "source/open_problem.h"
 #include "timeline/bar_ctrl.h"
 #include "view/cv_wrapper.h"

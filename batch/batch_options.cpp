@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "export/interval_units.h"
+#include "walk/interval_units.h"
 
 int DefaultJobCount() {
     const unsigned cores = std::thread::hardware_concurrency();

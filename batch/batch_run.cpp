@@ -13,9 +13,9 @@
 #include "batch/message_log.h"
 #include "batch/movie_export.h"
 #include "batch/output_folders.h"
-#include "export/image_files.h"
-#include "export/output_folder.h"
-#include "export/settings_file.h"
+#include "images/image_files.h"
+#include "images/output_folder.h"
+#include "images/settings_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "export/frame_walk.h"
+#include "walk/frame_walk.h"
 
 struct FrameSpan {
     int first = 0;

@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "batch/frame_range.h"
-#include "export/frame_walk.h"
-#include "export/image_files.h"
-#include "export/image_target.h"
+#include "images/image_files.h"
+#include "images/image_target.h"
 #include "source/movie_capture.h"
 #include "source/open_problem.h"
+#include "walk/frame_walk.h"
 
 namespace {
 

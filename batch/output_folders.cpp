@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "export/image_files.h"
+#include "images/image_files.h"
 #include "platform/file_ops.h"
 
 std::string OutputFolders::Key(const std::string& folder) {

@@ -3,8 +3,8 @@
 
 #include "clip/clip_test_thread.h"
 #include "clip/clip_writer.h"
-#include "export/export_job.h"
-#include "export/run_lifecycle.h"
+#include "run/export_job.h"
+#include "run/run_lifecycle.h"
 #include "source/movie_capture.h"
 
 void ClipTestThreadProc(ExportJob* job) {

@@ -1,7 +1,7 @@
 // The clip test's worker procedure.
 #pragma once
 
-#include "export/export_job.h"
+#include "run/export_job.h"
 
 // Walks the job's range and appends the kept frames to one movie clip; it owns the job.
 void ClipTestThreadProc(ExportJob* job);

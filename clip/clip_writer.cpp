@@ -5,7 +5,7 @@
 #include <cmath>
 #include <exception>
 
-#include "export/image_files.h"
+#include "images/image_files.h"
 
 int ClipStepFrames(double interval) {
     const double whole = std::trunc(interval);

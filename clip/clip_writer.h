@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 
-#include "export/frame_walk.h"
+#include "walk/frame_walk.h"
 
 // The step of a clip test: the interval truncated toward zero and taken as frames whatever its
 // unit; below 1, not finite or beyond the int range it is 1.

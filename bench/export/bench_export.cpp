@@ -41,7 +41,7 @@
 #include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
 #include "bench/unanswered_prompts.h"
-#include "export/image_target.h"
+#include "images/image_target.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 

@@ -9,8 +9,8 @@
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
 #include "bench/export/process_tools.h"
-#include "export/image_files.h"
-#include "export/image_writer_pool.h"
+#include "images/image_files.h"
+#include "images/image_writer_pool.h"
 #include "source/movie_capture.h"
 
 namespace bench {

@@ -2,8 +2,8 @@
 // apart from the preview.
 #pragma once
 
-#include "export/frame_walk.h"
 #include "source/movie_capture.h"
+#include "walk/frame_walk.h"
 
 namespace bench {
 

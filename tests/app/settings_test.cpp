@@ -5,7 +5,7 @@
 
 #include "app/settings.h"
 #include "app/stillpick_dlg.h"
-#include "export/image_files.h"
+#include "images/image_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

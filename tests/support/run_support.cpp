@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "export/image_files.h"
+#include "images/image_files.h"
 #include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/test_movie.h"

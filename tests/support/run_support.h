@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/stillpick_dlg.h"
-#include "export/progress_handoff.h"
+#include "run/progress_handoff.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,0 +1,20 @@
+// The continuous export's worker: the walk with kept frames written as image files.
+#include <memory>
+
+#include "images/image_target.h"
+#include "run/export_job.h"
+#include "run/run_lifecycle.h"
+#include "source/movie_capture.h"
+
+void ExportThreadProc(ExportJob* job) {
+    const std::unique_ptr<ExportJob> owned(job);
+    RunOutcome outcome;
+    if (g_capture.IsOpened()) {
+        ImageFileTarget target(job->folder, job->namePart);
+        // The walk ends only when the last image handed to the writers is on disk.
+        job->run->Walk(*job, target);
+        outcome.kept = target.Written();
+        outcome.failure = target.Failure();
+    }
+    job->run->End(std::move(outcome));
+}

@@ -1,0 +1,127 @@
+// Hand-off slot. The worker hands over the buffer of a frame it shows and keeps no reference to
+// it, and the UI takes that buffer whole, so no frame buffer is ever shared by the two threads:
+// each buffer is touched by one thread at a time, handed over under the mutex. (Sharing one by
+// its reference count would do the same, but the count lives in OpenCV, where race checkers
+// cannot see it.)
+#include "run/progress_handoff.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <time.h>
+
+namespace {
+
+// The calling thread's processor time.
+ProgressHandoff::Clock::duration ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::duration_cast<ProgressHandoff::Clock::duration>(
+        std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
+
+}  // namespace
+
+ProgressHandoff::Clock::duration ProgressHandoff::IntervalInForce() const {
+    if (m_previewInterval <= Clock::duration::zero()) {
+        return Clock::duration::zero();
+    }
+    const auto budgeted = std::chrono::duration_cast<Clock::duration>(m_showCost / kPreviewShare);
+    return std::max(m_previewInterval, std::min(budgeted, kLongestPreviewInterval));
+}
+
+bool ProgressHandoff::PreviewDue(Clock::time_point& next) {
+    const Clock::time_point now = Clock::now();
+    if (now < next) {
+        return false;
+    }
+    next = now + IntervalInForce();
+    return true;
+}
+
+bool ProgressHandoff::MarkPending() {
+    const bool post = !m_pending;
+    m_pending = true;
+    return post;
+}
+
+bool ProgressHandoff::TakeFrame(cv::Mat&& frame) {
+    m_frame = std::move(frame);
+    return MarkPending();
+}
+
+bool ProgressHandoff::FrameWanted() {
+    std::lock_guard lock(m_mutex);
+    return m_observer != nullptr || Clock::now() >= m_nextFrame;
+}
+
+bool ProgressHandoff::OfferFrame(cv::Mat&& frame, bool& taken) {
+    std::lock_guard lock(m_mutex);
+    if (m_observer != nullptr) {
+        m_observer->FrameOffered(frame);
+    }
+    taken = PreviewDue(m_nextFrame);
+    return taken && TakeFrame(std::move(frame));
+}
+
+bool ProgressHandoff::OfferLastFrame(cv::Mat&& frame) {
+    std::lock_guard lock(m_mutex);
+    return TakeFrame(std::move(frame));
+}
+
+bool ProgressHandoff::OfferText(std::string text) {
+    std::lock_guard lock(m_mutex);
+    if (m_observer != nullptr) {
+        m_observer->TextOffered(text);
+    }
+    m_text = std::move(text);
+    return MarkPending();
+}
+
+bool ProgressHandoff::RequestRepaint() {
+    std::lock_guard lock(m_mutex);
+    if (!PreviewDue(m_nextRepaint)) {
+        return false;
+    }
+    return MarkPending();
+}
+
+ProgressHandoff::Contents ProgressHandoff::Take() {
+    const Clock::duration cpu = ThreadCpuTime();
+    const Clock::time_point now = Clock::now();
+    Contents contents;
+    std::lock_guard lock(m_mutex);
+    // During a run the takes follow each other within an interval; after a longer gap (between
+    // runs) the time spent is the user's work, not the showing of a frame.
+    if (m_showingFrame && now - m_takenAt <= IntervalInForce() + kLongestPreviewInterval) {
+        // Rises fast and falls slowly: a few cheap frames do not open the gate for many dear ones.
+        const Clock::duration cost = cpu - m_cpuAtTake;
+        m_showCost = cost > m_showCost ? (m_showCost + cost) / 2 : (m_showCost * 3 + cost) / 4;
+    }
+    m_cpuAtTake = cpu;
+    m_takenAt = now;
+    contents.frame = std::move(m_frame);
+    m_frame.release();
+    contents.text = std::move(m_text);
+    m_text.reset();
+    m_pending = false;
+    m_showingFrame = !contents.frame.empty();
+    return contents;
+}
+
+void ProgressHandoff::SetPreviewInterval(Clock::duration interval) {
+    std::lock_guard lock(m_mutex);
+    m_previewInterval = interval;
+    m_nextFrame = {};
+    m_nextRepaint = {};
+}
+
+ProgressHandoff::Clock::duration ProgressHandoff::PreviewInterval() {
+    std::lock_guard lock(m_mutex);
+    return IntervalInForce();
+}
+
+void ProgressHandoff::SetObserver(Observer* observer) {
+    std::lock_guard lock(m_mutex);
+    m_observer = observer;
+}

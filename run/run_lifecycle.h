@@ -1,0 +1,75 @@
+// The life of a run, shared by the continuous export and the clip test: the worker thread, the
+// run state, the walk with the state shared with the user-interface thread, and the end of a run.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "images/image_files.h"
+#include "platform/worker_thread.h"
+#include "run/export_job.h"
+#include "run/progress_handoff.h"
+#include "walk/frame_walk.h"
+
+class QObject;
+
+// How a run ended, for what the user is told at its end.
+struct RunOutcome {
+    int kept = 0;  // images (or clip frames) written
+    std::optional<WriteFailure> failure;
+};
+
+enum class RunState {
+    Idle,      // no worker: a run may start
+    Running,   // a worker walks and no stop has been asked for
+    Stopping,  // a worker still runs, or has ended and is not yet joined, after a stop or its end
+};
+
+class RunLifecycle {
+public:
+    // The owner's run state flag `stopped` (true while idle or once a stop has been asked for),
+    // and the start mark, position and fast-mode flag that the walk shares with the
+    // user-interface thread; frames and texts go through `handoff`, and `receiver` gets
+    // WM_EXPORT_PROGRESS and WM_EXPORT_ENDED. All must outlive this object.
+    RunLifecycle(std::atomic<bool>& stopped, const std::atomic<int>& startMark,
+                 std::atomic<int>& position, const std::atomic<int>& fastMode,
+                 ProgressHandoff& handoff, QObject* receiver)
+        : m_stopped(stopped),
+          m_shared{startMark, position, fastMode, stopped, g_saveNow},
+          m_handoff(handoff),
+          m_receiver(receiver) {}
+    RunLifecycle(const RunLifecycle&) = delete;
+    RunLifecycle& operator=(const RunLifecycle&) = delete;
+    // Stops a running worker and waits for it.
+    ~RunLifecycle() { StopAndWait(); }
+
+    // User-interface side.
+    RunState State() const;
+    // False while the worker of an earlier run has not ended and been joined.
+    bool CanStart() const;
+    // The run state becomes Running and `procedure` starts on the worker with the job.
+    void Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJob> job);
+    // Asks a running worker to stop and waits for it to end; its leftovers in the hand-off slot
+    // are dropped so that nothing of it shows after the wait.
+    void StopAndWait();
+    // WM_EXPORT_ENDED has arrived: the ended worker is joined, unless a newer run has started.
+    void OnEnded();
+    // How the last joined run ended.
+    const RunOutcome& Outcome() const { return m_outcome; }
+
+    // Worker side: walks the job's range with the shared run state, showing frames and texts
+    // through the hand-off.
+    WalkResult Walk(const ExportJob& job, WalkTarget& target);
+    // Worker side, the last thing a worker does: the outcome is left for the user-interface
+    // thread, the run state becomes Idle and the end is posted.
+    void End(RunOutcome outcome);
+
+private:
+    std::atomic<bool>& m_stopped;
+    WalkShared m_shared;
+    ProgressHandoff& m_handoff;
+    QObject* m_receiver;
+    platform::WorkerThread m_worker;
+    // Written by the worker before its end is posted, read after it has been joined.
+    RunOutcome m_outcome;
+};

@@ -1,0 +1,347 @@
+// The walk over a frame range on a real movie, without a window: which frames are read, shown
+// and kept, the progress texts, the position, and requests arriving during the walk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+#include "source/movie_capture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+#include "walk/frame_walk.h"
+
+namespace testing_support {
+namespace {
+
+using Texts = std::vector<std::string>;
+using Indices = std::vector<int>;
+
+class RecordingTarget final : public WalkTarget {
+public:
+    RecordingTarget(EmptyFrame rule, const char* unit) : m_rule(rule), m_unit(unit) {}
+    EmptyFrame OnEmptyFrame() const override { return m_rule; }
+    const char* CountUnit() const override { return m_unit; }
+    bool Keep(cv::Mat&& frame, int index) override {
+        EXPECT_EQ(ReadFrameIndex(frame), index);
+        if (index == failAt) {
+            return false;
+        }
+        kept.push_back(index);
+        return true;
+    }
+    Indices kept;
+    int failAt = -1;  // this frame cannot be kept
+
+private:
+    EmptyFrame m_rule;
+    const char* m_unit;
+};
+
+class RecordingDisplay final : public WalkDisplay {
+public:
+    void ShowFrame(cv::Mat&& frame) override {
+        const int index = ReadFrameIndex(frame);
+        shown.push_back(index);
+        if (onShow) {
+            onShow(index);
+        }
+    }
+    void ShowText(std::string text) override { texts.push_back(std::move(text)); }
+    void RepaintBar() override { ++repaints; }
+
+    Indices shown;
+    Texts texts;
+    int repaints = 0;
+    // Acts as the user at the moment a frame is shown.
+    std::function<void(int)> onShow;
+};
+
+class FrameWalk : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TempFolder;
+        // Frames 0 to 300.
+        movie = WriteIndexedMovie(folder->Path(), "walk", MovieRecipe{.frames = 301}).string();
+    }
+    static void TearDownTestSuite() { delete folder; }
+
+    void SetUp() override { ASSERT_TRUE(capture.Open(movie)); }
+
+    WalkResult Walk(int first, int last, int step, WalkTarget& target, WalkDisplay& display) {
+        return WalkFrames(capture, {first, last, step}, shared, target, display);
+    }
+
+    static TempFolder* folder;
+    static std::string movie;
+    MovieCapture capture;
+
+public:
+    // The run state, changed by the cases as the user would during a run.
+    std::atomic<int> startMark{0};
+    std::atomic<int> position{-1};
+    std::atomic<int> fastMode{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> saveNow{false};
+    WalkShared shared{startMark, position, fastMode, stopped, saveNow};
+};
+
+TempFolder* FrameWalk::folder = nullptr;
+std::string FrameWalk::movie;
+
+Indices Range(int first, int last) {
+    Indices indices;
+    for (int i = first; i <= last; ++i) {
+        indices.push_back(i);
+    }
+    return indices;
+}
+
+TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
+    // The end mark's frame belongs to the range: the percentage reaches 100 there, and the
+    // position never passes it.
+    const Texts sixOfSix = {"1 枚 (0%)",  "2 枚 (20%)", "3 枚 (40%)",
+                            "4 枚 (60%)", "5 枚 (80%)", "6 枚 (100%)"};
+    const Indices grid = {0, 60, 120, 180, 240, 300};
+    const struct {
+        const char* what;
+        int fast;
+        int first, last, step;
+        Indices kept;
+        Indices shown;
+        int position;
+        Texts texts;
+    } cases[] = {
+        {"normal", 0, 0, 300, 60, grid, Range(0, 300), 300, sixOfSix},
+        {"fast", 1, 0, 300, 60, grid, grid, 300, sixOfSix},
+        {"fast, end between grid frames",
+         1,
+         0,
+         290,
+         60,
+         {0, 60, 120, 180, 240},
+         {0, 60, 120, 180, 240},
+         290,
+         {"1 枚 (0%)", "2 枚 (21%)", "3 枚 (41%)", "4 枚 (62%)", "5 枚 (83%)"}},
+        {"start on the end mark", 0, 100, 100, 60, {100}, {100}, 100, {"1 枚"}},
+        {"start past the end mark", 1, 120, 100, 60, {}, {}, -1, {}},
+        {"every frame",
+         0,
+         10,
+         13,
+         1,
+         {10, 11, 12, 13},
+         {10, 11, 12, 13},
+         13,
+         {"1 枚 (0%)", "2 枚 (33%)", "3 枚 (67%)", "4 枚 (100%)"}},
+        {"the last frames of the movie",
+         1,
+         290,
+         300,
+         5,
+         {290, 295, 300},
+         {290, 295, 300},
+         300,
+         {"1 枚 (0%)", "2 枚 (50%)", "3 枚 (100%)"}},
+        // A step beyond every frame: the first one only, and no overflow on the way.
+        {"huge step, normal", 0, 0, 2, INT_MAX, {0}, {0, 1, 2}, 2, {"1 枚 (0%)"}},
+        {"huge step, fast", 1, 5, 299, INT_MAX, {5}, {5}, 299, {"1 枚 (0%)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = c.first;
+        position = -1;
+        fastMode = c.fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingDisplay display;
+        const WalkResult result = Walk(c.first, c.last, c.step, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.shown);
+        EXPECT_EQ(display.texts, c.texts);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(display.repaints, static_cast<int>(c.shown.size()));
+        EXPECT_EQ(result.kept, static_cast<int>(c.kept.size()));
+    }
+}
+
+TEST_F(FrameWalk, EmptyFramesAreSkippedOrEndTheWalk) {
+    // Frames 301 to 304 do not exist and read empty.
+    const struct {
+        WalkTarget::EmptyFrame rule;
+        int fast;
+        Indices kept;
+        int lastIndex;
+        int position;
+    } cases[] = {
+        {WalkTarget::EmptyFrame::Skip, 0, {298, 299, 300}, 305, 301},
+        {WalkTarget::EmptyFrame::End, 0, {298, 299, 300}, 301, 301},
+        // Fast mode: an empty frame moves on by one, without a seek.
+        {WalkTarget::EmptyFrame::Skip, 1, {298, 299, 300}, 305, 301},
+    };
+    for (const auto& c : cases) {
+        startMark = 298;
+        fastMode = c.fast;
+        RecordingTarget target(c.rule, "フレーム");
+        RecordingDisplay display;
+        const WalkResult result = Walk(298, 304, 1, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.kept);
+        EXPECT_EQ(result.lastIndex, c.lastIndex);
+        EXPECT_EQ(position, c.position);
+        EXPECT_EQ(display.texts.back(), "3 フレーム (33%)");
+    }
+}
+
+TEST_F(FrameWalk, RequestsDuringTheWalk) {
+    const struct {
+        const char* what;
+        int actAt;
+        std::function<void(FrameWalk&)> act;
+        Indices kept;
+        Texts texts;
+        int lastShown;
+    } cases[] = {
+        {"save request: kept at once, the grid goes on from it",
+         75,
+         [](FrameWalk& t) { t.saveNow = true; },
+         {0, 60, 75, 135, 195, 255},
+         {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (25%)", "4 枚 (45%)", "5 枚 (65%)", "6 枚 (85%)"},
+         299},
+        {"start mark moved ahead: kept when reached, shares from the new mark",
+         50,
+         [](FrameWalk& t) { t.startMark = 100; },
+         {0, 60, 100, 160, 220, 280},
+         {"1 枚 (0%)", "2 枚 (-20%)", "3 枚 (0%)", "4 枚 (30%)", "5 枚 (60%)", "6 枚 (90%)"},
+         299},
+        {"start mark moved onto the end mark: the count alone, and that frame kept",
+         50,
+         [](FrameWalk& t) { t.startMark = 299; },
+         {0, 60, 120, 180, 240, 299},
+         {"1 枚 (0%)", "2 枚", "3 枚", "4 枚", "5 枚", "6 枚"},
+         299},
+        {"stop: the frame on show finishes its turn, the next read ends the walk",
+         100,
+         [](FrameWalk& t) { t.stopped = true; },
+         {0, 60},
+         {"1 枚 (0%)", "2 枚 (20%)"},
+         100},
+        {"fast mode switched on: seeks from the next advance",
+         60,
+         [](FrameWalk& t) { t.fastMode = 1; },
+         {0, 60, 120, 180, 240},
+         {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (40%)", "4 枚 (60%)", "5 枚 (80%)"},
+         240},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = 0;
+        fastMode = 0;
+        stopped = false;
+        saveNow = false;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingDisplay display;
+        display.onShow = [&](int index) {
+            if (index == c.actAt) {
+                c.act(*this);
+            }
+        };
+        Walk(0, 299, 60, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.texts, c.texts);
+        EXPECT_EQ(display.shown.back(), c.lastShown);
+        EXPECT_FALSE(saveNow);
+    }
+}
+
+TEST_F(FrameWalk, AFrameThatCannotBeKeptEndsTheWalkUncounted) {
+    for (const int fast : {0, 1}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        startMark = 0;
+        fastMode = fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        target.failAt = 120;
+        RecordingDisplay display;
+        const WalkResult result = Walk(0, 300, 60, target, display);
+        EXPECT_TRUE(result.failed);
+        EXPECT_EQ(result.kept, 2);
+        EXPECT_EQ(target.kept, (Indices{0, 60}));
+        // No text ever counts the frame that was not kept.
+        EXPECT_EQ(display.texts, (Texts{"1 枚 (0%)", "2 枚 (20%)"}));
+        EXPECT_EQ(display.shown.back(), 120);
+    }
+}
+
+// Wants every seventh frame offered and the last of the range, as a display that passes frames
+// over within its preview interval does.
+class SparseDisplay final : public WalkDisplay {
+public:
+    bool WantsFrame(bool last) override {
+        lastFlags.push_back(last);
+        return last || (lastFlags.size() - 1) % 7 == 0;
+    }
+    void ShowFrame(cv::Mat&& frame) override { shown.push_back(ReadFrameIndex(frame)); }
+    void ShowText(std::string) override {}
+    void RepaintBar() override {}
+
+    std::vector<bool> lastFlags;  // one per frame offered
+    Indices shown;
+};
+
+TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) {
+    Indices everySeventh;
+    for (int i = 0; i < 300; i += 7) {
+        everySeventh.push_back(i);
+    }
+    everySeventh.push_back(299);
+    const struct {
+        const char* what;
+        int fast;
+        int step;
+        Indices shown;
+        Indices kept;
+    } cases[] = {
+        {"normal", 0, 60, everySeventh, {0, 60, 120, 180, 240}},
+        {"normal, every frame kept", 0, 1, everySeventh, Range(0, 299)},
+        {"fast", 1, 60, {0, 240}, {0, 60, 120, 180, 240}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = 0;
+        fastMode = c.fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        SparseDisplay display;
+        Walk(0, 299, c.step, target, display);
+        // The target checks that each kept frame is the frame of its index.
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.shown);
+        // Only the last turn of the range says so.
+        ASSERT_FALSE(display.lastFlags.empty());
+        EXPECT_TRUE(display.lastFlags.back());
+        EXPECT_EQ(std::count(display.lastFlags.begin(), display.lastFlags.end(), true), 1);
+    }
+}
+
+TEST(ProgressText, CountAndShareOfTheRange) {
+    const struct {
+        const char* unit;
+        int count, index, start, end;
+        std::string text;
+    } cases[] = {
+        {"枚", 1, 0, 0, 300, "1 枚 (0%)"},
+        {"枚", 5, 240, 0, 300, "5 枚 (80%)"},
+        {"フレーム", 2, 60, 0, 300, "2 フレーム (20%)"},
+        {"枚", 1, 1, 0, 3, "1 枚 (33%)"},
+        {"枚", 2, 2, 0, 3, "2 枚 (67%)"},
+        {"枚", 3, 60, 100, 300, "3 枚 (-20%)"},
+        {"枚", 1, 50, 300, 100, "1 枚 (125%)"},
+        {"枚", 4, 120, 300, 300, "4 枚"},
+        {"フレーム", 4, 0, 0, 0, "4 フレーム"},
+        {"枚", 7, INT_MAX - 1, INT_MIN, INT_MAX, "7 枚 (100%)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgressText(c.unit, c.count, c.index, c.start, c.end), c.text);
+    }
+}
+
+}  // namespace
+}  // namespace testing_support
