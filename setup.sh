@@ -14,7 +14,7 @@ jobs="$(nproc)"
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-vlgothic
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgtest-dev libxkbcommon-dev ffmpeg locales
-    desktop-file-utils appstream xvfb xauth)
+    desktop-file-utils appstream xvfb xauth man-db binutils)
 
 install_missing_packages() {
     local missing=()

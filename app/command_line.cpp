@@ -2,6 +2,8 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <algorithm>
 #include <memory>
 
 #include "platform/file_uri.h"
@@ -78,9 +80,27 @@ std::string Name(const QCommandLineOption& option) {
     return "--" + option.names().constLast().toStdString();
 }
 
+// The error text when an option is given more than once: which value would count is not
+// the user's to guess.
+std::string RepeatedOption(const QCommandLineParser& parser, const Options& options) {
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption* option : options.ExportOnly()) {
+        const auto times = std::count_if(given.begin(), given.end(), [&](const QString& name) {
+            return option->names().contains(name);
+        });
+        if (times > 1) {
+            return Name(*option) + " は 1 回だけ指定してください";
+        }
+    }
+    return "";
+}
+
 // Fills `batch` from the parsed options; the error text when a value is wrong.
 std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& options,
                              BatchOptions& batch) {
+    if (std::string error = RepeatedOption(parser, options); !error.empty()) {
+        return error;
+    }
     const auto value = [&](const QCommandLineOption& option) {
         return parser.value(option).toStdString();
     };
@@ -208,7 +228,21 @@ std::string UsageText() {
     const Options options;
     QCommandLineParser parser;
     Define(parser, options);
-    return parser.helpText().toStdString();
+    QString text = parser.helpText();
+    // The parser names the program by the path it was started with (a build folder's, say);
+    // the usage names it as the user types it.
+    if (QCoreApplication::instance() != nullptr && !QCoreApplication::arguments().isEmpty()) {
+        const QString started = QCoreApplication::arguments().constFirst();
+        const qsizetype at = text.indexOf(started);
+        if (at >= 0 && at < text.indexOf(QLatin1Char('\n'))) {
+            text.replace(at, started.size(), QStringLiteral("stillpick"));
+        }
+    }
+    return text.toStdString();
+}
+
+std::string UsageHint() {
+    return "オプションの一覧: stillpick --help";
 }
 
 std::string VersionText() {

@@ -28,6 +28,9 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // lays them out. Its headings are translated once the application's translator is installed.
 std::string UsageText();
 
+// The line after a usage error that says where the options are told.
+std::string UsageHint();
+
 // "Stillpick 1.03".
 std::string VersionText();
 

@@ -32,8 +32,10 @@ int RunWithoutWindow(const CommandLine& commandLine) {
             std::printf("%s\n", VersionText().c_str());
             return kExitSuccess;
         case CommandLine::Action::UsageError:
-            std::fprintf(stderr, "stillpick: %s\n\n%s", commandLine.error.c_str(),
-                         UsageText().c_str());
+            // The mistake and where the options are told; the whole help would bury the one
+            // line that matters.
+            std::fprintf(stderr, "stillpick: %s\n%s\n", commandLine.error.c_str(),
+                         UsageHint().c_str());
             return kExitUsage;
         case CommandLine::Action::Export: {
             CatchInterrupts();

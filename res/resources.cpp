@@ -99,7 +99,18 @@ constexpr std::array kAboutControls = {
                     kStyleNoPrefix},
     ControlTemplate{
         kNoControlId, ControlKind::Label, "動画から静止画を書き出すツール", {59, 34, 114, 8}},
-    ControlTemplate{IDOK, ControlKind::DefaultPushButton, "OK", {185, 55, 50, 14}, kStyleTabStop},
+    // What the program may be passed on under, and the libraries it links with theirs.
+    ControlTemplate{kNoControlId,
+                    ControlKind::Label,
+                    "ライセンス: GPL-3.0-or-later",
+                    {59, 49, 176, 8},
+                    kStyleNoPrefix},
+    ControlTemplate{kNoControlId,
+                    ControlKind::Label,
+                    "Qt 6 (LGPL-3.0)\nOpenCV 4 (Apache-2.0)\nFFmpeg (GPL-2.0-or-later)",
+                    {59, 61, 176, 26},
+                    kStyleNoPrefix},
+    ControlTemplate{IDOK, ControlKind::DefaultPushButton, "OK", {185, 91, 50, 14}, kStyleTabStop},
 };
 
 constexpr std::array kPopupMenu = {
@@ -136,7 +147,7 @@ const DialogTemplate& AboutDialogTemplate() {
         .fontFamily = "MS UI Gothic",
         .fontPointSize = 9,
         .width = 242,
-        .height = 76,
+        .height = 112,
         .controls = kAboutControls,
     };
     return dialog;

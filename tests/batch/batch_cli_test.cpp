@@ -95,6 +95,8 @@ TEST(CommandLine, HelpAndVersionPrintAndExit) {
         EXPECT_TRUE(Contains(result.out, "--export")) << result.out;
         EXPECT_TRUE(Contains(result.out, "--every-seconds <S>")) << result.out;
         EXPECT_TRUE(Contains(result.out, "動画ファイルから静止画を書き出します")) << result.out;
+        EXPECT_EQ(result.out.rfind("使い方: stillpick ", 0), 0u)
+            << "named as typed: " << result.out;
         EXPECT_EQ(result.err, "");
     }
     const Result version = Stillpick({"--version"});
@@ -102,7 +104,7 @@ TEST(CommandLine, HelpAndVersionPrintAndExit) {
     EXPECT_EQ(version.out, "Stillpick 1.03\n");
 }
 
-TEST(CommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
+TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
     const std::string movie = ShortMovie().string();
     const struct {
         std::vector<std::string> arguments;
@@ -122,12 +124,22 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndTheUsage) {
         {{"--export", movie, "--every"}, "オプションの指定が正しくありません"},
         {{"--every", "5", movie}, "--every は --export と一緒に指定してください"},
         {{movie, movie}, "ウィンドウで開ける動画は 1 つだけです"},
+        {{"--export", "--every", "5", "--every", "50", movie},
+         "--every は 1 回だけ指定してください"},
+        {{"--export", "--format", "png", "--format", "jpg", movie}, "--format は 1 回だけ"},
+        {{"--export", "--out", "/tmp/a", "--out=/tmp/b", movie}, "--out は 1 回だけ"},
+        {{"--export", "--fast", "--fast", movie}, "--fast は 1 回だけ"},
     };
     for (const auto& c : cases) {
         const Result result = Stillpick(c.arguments);
         EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
-        EXPECT_TRUE(Contains(result.err, "--export")) << "the usage follows: " << result.err;
+        // The mistake on one line, then where the options are told.
+        const std::size_t firstEnd = result.err.find('\n');
+        ASSERT_NE(firstEnd, std::string::npos) << result.err;
+        EXPECT_EQ(result.err.rfind("stillpick: ", 0), 0u) << result.err;
+        EXPECT_EQ(result.err.substr(firstEnd + 1), "オプションの一覧: stillpick --help\n")
+            << result.err;
         EXPECT_EQ(result.out, "");
     }
     EXPECT_FALSE(std::filesystem::exists(MovieFolder().Path() / "walk_images"));

@@ -50,11 +50,11 @@ protected:
         root = new testing_support::TempFolder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DESTDIR"), QString::fromStdString(root->Path()));
-        installed =
-            new Result(RunProgram(QStringLiteral(STILLPICK_CMAKE),
-                                  {QStringLiteral("--install"), QStringLiteral(STILLPICK_BUILD_DIR),
-                                   QStringLiteral("--prefix"), QStringLiteral("/usr")},
-                                  environment));
+        installed = new Result(RunProgram(
+            QStringLiteral(STILLPICK_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(STILLPICK_BUILD_DIR),
+             QStringLiteral("--prefix"), QStringLiteral("/usr"), QStringLiteral("--strip")},
+            environment));
     }
     static void TearDownTestSuite() {
         delete installed;
@@ -95,6 +95,39 @@ TEST_F(Install, PutsEveryFileInItsPlace) {
         const QImage image(QString::fromStdString(icon.string()));
         EXPECT_EQ(image.size(), QSize(size, size)) << icon;
     }
+    const std::string scalable =
+        ReadText(Usr(std::string("share/icons/hicolor/scalable/apps/") + kAppId + ".svg"));
+    EXPECT_NE(scalable.find("<svg"), std::string::npos);
+    EXPECT_NE(scalable.find("viewBox=\"0 0 128 128\""), std::string::npos);
+    EXPECT_NE(ReadText(Usr("share/doc/Stillpick/LICENSE")).find("Version 3, 29 June 2007"),
+              std::string::npos);
+}
+
+TEST_F(Install, TheBinaryIsStrippedAndTheManualPageReads) {
+    ASSERT_EQ(installed->status, 0) << installed->output;
+    const Result sections = RunProgram(QStringLiteral("readelf"),
+                                       {QStringLiteral("--section-headers"),
+                                        QString::fromStdString(Usr("bin/stillpick").string())});
+    ASSERT_EQ(sections.status, 0) << sections.output;
+    EXPECT_EQ(sections.output.find(".debug_info"), std::string::npos) << "not stripped";
+    EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << "not stripped";
+
+    const std::filesystem::path page = Usr("share/man/man1/stillpick.1");
+    ASSERT_TRUE(std::filesystem::is_regular_file(page));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    environment.insert(QStringLiteral("MANPAGER"), QStringLiteral("cat"));
+    environment.insert(QStringLiteral("PAGER"), QStringLiteral("cat"));
+    const Result man =
+        RunProgram(QStringLiteral("man"),
+                   {QStringLiteral("-l"), QString::fromStdString(page.string())}, environment);
+    EXPECT_EQ(man.status, 0) << "man (package man-db): " << man.output;
+    // Every option of the help text is in the page, and so are the exit statuses.
+    for (const char* part : {"--help", "--version", "--export", "--every N", "--every-seconds S",
+                             "--from F", "--to T", "--fast", "--format", "--out DIR", "--replace",
+                             "--keep", "--jobs N", "--quiet", "EXIT STATUS", "130"}) {
+        EXPECT_NE(man.output.find(part), std::string::npos) << part << "\n" << man.output;
+    }
 }
 
 TEST_F(Install, DesktopEntryOpensMoviesAndSpeaksJapanese) {
@@ -113,6 +146,8 @@ TEST_F(Install, DesktopEntryOpensMoviesAndSpeaksJapanese) {
     EXPECT_NE(metainfo.find(std::string(">") + kAppId + ".desktop</launchable>"),
               std::string::npos);
     EXPECT_NE(metainfo.find("<release version=\"1.03\""), std::string::npos);
+    EXPECT_NE(metainfo.find("<project_license>GPL-3.0-or-later</project_license>"),
+              std::string::npos);
 }
 
 TEST_F(Install, BothFilesPassTheirValidators) {
