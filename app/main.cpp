@@ -1,10 +1,12 @@
 // Stillpick's entry point: the window, or without one the usage, the version or a batch export.
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 
 #include "app/command_line.h"
 #include "app/run_without_window.h"
 #include "app/stillpick_app.h"
+#include "batch/interrupt.h"
 
 namespace {
 
@@ -16,17 +18,39 @@ QStringList ArgumentsOf(int argc, char** argv) {
     return arguments;
 }
 
+// True when the window's platform needs a display server and none is named: Qt would end the
+// process with its plugin error, which does not tell a user what to do.
+bool NoDisplayForTheWindow() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool needsServer =
+        platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+    return needsServer && qEnvironmentVariableIsEmpty("DISPLAY") &&
+           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const QStringList arguments = ArgumentsOf(argc, argv);
     const CommandLine commandLine = ParseCommandLine(arguments);
+    if (commandLine.action == CommandLine::Action::Export) {
+        // Before anything slow: a Ctrl-C while the libraries start up still ends the export
+        // the way it ends one under way.
+        CatchInterrupts();
+    }
     if (RunsWithoutWindow(commandLine)) {
         // No display is needed for any of these.
         QCoreApplication application(argc, argv);
         CStillpickApp::SetUpCore(application);
         // Again, now that the parser's own messages are translated.
         return RunWithoutWindow(ParseCommandLine(arguments));
+    }
+    if (NoDisplayForTheWindow()) {
+        std::fputs(
+            "stillpick: ディスプレイがないためウィンドウを開けません (--export "
+            "ならディスプレイなしで書き出せます)\n",
+            stderr);
+        return 1;
     }
     QApplication application(argc, argv);
     theApp.InitInstance(commandLine.moviePath);

@@ -38,7 +38,6 @@ int RunWithoutWindow(const CommandLine& commandLine) {
                          UsageHint().c_str());
             return kExitUsage;
         case CommandLine::Action::Export: {
-            CatchInterrupts();
             // A movie that does not open is reported once, in the program's words; OpenCV's
             // readers would each add their own lines about it.
             cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);

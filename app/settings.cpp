@@ -2,8 +2,16 @@
 #include "app/settings.h"
 
 #include "app/stillpick_dlg.h"
+#include "batch/settings_message.h"
 #include "images/image_files.h"
+#include "images/settings_file.h"
+#include "platform/prompts.h"
 
 void CStillpickDlg::ReadSettings() {
-    g_imageExt = ReadImageExtension(kSettingsFileName);
+    const std::string path = SettingsFilePath();
+    const ImageExtensionSetting setting = ReadImageExtension(path);
+    g_imageExt = setting.extension;
+    if (const std::string text = SettingsProblemText(setting, path); !text.empty()) {
+        platform::AfxMessageBox(this, text);
+    }
 }

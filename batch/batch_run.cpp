@@ -13,6 +13,7 @@
 #include "batch/message_log.h"
 #include "batch/movie_export.h"
 #include "batch/output_folders.h"
+#include "batch/settings_message.h"
 #include "images/image_files.h"
 #include "images/output_folder.h"
 #include "images/settings_file.h"
@@ -56,8 +57,18 @@ struct Pool {
 
 int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
              ProgressReport::Style style, int columns, const std::atomic<bool>& stop) {
-    // Every movie's images take one format, as the dialog's do.
-    g_imageExt = options.extension.value_or(ReadImageExtension(kSettingsFileName));
+    // Every movie's images take one format, as the dialog's do. The settings file is read only
+    // when no format was given, and a warning says when it could not be used.
+    if (options.extension) {
+        g_imageExt = *options.extension;
+    } else {
+        const std::string settingsPath = SettingsFilePath();
+        const ImageExtensionSetting setting = ReadImageExtension(settingsPath);
+        g_imageExt = setting.extension;
+        if (const std::string text = SettingsProblemText(setting, settingsPath); !text.empty()) {
+            std::fprintf(err, "stillpick: %s\n", text.c_str());
+        }
+    }
 
     const std::vector<PlannedMovie> planned = PlanMovies(options);
     const std::size_t count = planned.size();

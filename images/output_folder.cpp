@@ -1,15 +1,11 @@
 // Output folder proposal from the movie path.
 #include "images/output_folder.h"
 
-#include "platform/utf8_text.h"
-
 std::string ProposeOutputFolder(const std::string& moviePath) {
-    std::size_t end = moviePath.size();
-    for (int removed = 0; removed < 4 && end > 0; ++removed) {
-        --end;
-        while (end > 0 && platform::IsContinuationByte(moviePath[end])) {
-            --end;
-        }
-    }
-    return moviePath.substr(0, end) + "_images";
+    const std::size_t nameStart =
+        moviePath.rfind('/') == std::string::npos ? 0 : moviePath.rfind('/') + 1;
+    const std::size_t dot = moviePath.rfind('.');
+    // A dot that opens the name (".hidden") starts no extension.
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
+    return moviePath.substr(0, hasExtension ? dot : moviePath.size()) + "_images";
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
-// The movie path less its last four characters, followed by "_images": clip.mp4 gives
-// clip_images. Characters, not bytes, so that a UTF-8 name is never cut inside a character.
+// The movie path less its extension (the part of the file name from its last dot on), followed
+// by "_images": clip.mp4 gives clip_images, clip.ts clip_images, noext noext_images. Movies
+// that differ in more than their extension never share a folder.
 std::string ProposeOutputFolder(const std::string& moviePath);

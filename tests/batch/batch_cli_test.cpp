@@ -104,6 +104,17 @@ TEST(CommandLine, HelpAndVersionPrintAndExit) {
     EXPECT_EQ(version.out, "Stillpick 1.03\n");
 }
 
+TEST(CommandLine, TheWindowWithoutADisplaySaysSoInOneLine) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, {ShortMovie().string()}}) {
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.err,
+                  "stillpick: ディスプレイがないためウィンドウを開けません (--export "
+                  "ならディスプレイなしで書き出せます)\n");
+    }
+}
+
 TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
     const std::string movie = ShortMovie().string();
     const struct {
@@ -204,6 +215,18 @@ TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "動画 一_images", "動画 一", "png"),
               Grid(0, 19, 5));
+}
+
+TEST(BatchExport, ASettingsFileThatCannotBeUsedIsToldAndJpegWritten) {
+    TempFolder temp;
+    const std::filesystem::path movie =
+        WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 10});
+    std::ofstream(temp / "settings.ini") << "jpg/../../x\n";
+    const Result result = Stillpick({"--export", "--every", "5", movie.string()}, temp.Path());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.err, "「jpg/../../x」 (" + (temp / "settings.ini") + ")"))
+        << result.err;
+    EXPECT_EQ(CheckedImageIndices(temp.Path() / "clip_images", "clip", "jpg"), Grid(0, 9, 5));
 }
 
 TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {

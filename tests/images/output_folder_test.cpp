@@ -194,17 +194,23 @@ TEST_F(OutputFolder, TheQuestionIsAskedOnlyWhenImagesAreThere) {
     }
 }
 
-TEST(ProposeOutputFolder, RemovesTheLastFourCharacters) {
+TEST(ProposeOutputFolder, RemovesTheExtension) {
     const struct {
         const char* movie;
         const char* folder;
     } cases[] = {
         {"/v/clip.mp4", "/v/clip_images"},
-        {"/v/clip.mpeg", "/v/clip._images"},
-        {"/v/clip.ts", "/v/cli_images"},
-        {"/v/動画.ts", "/v/動_images"},
-        {"/v/映像ファイル.動画", "/v/映像ファイ_images"},
-        {"abc", "_images"},
+        {"/v/clip.mpeg", "/v/clip_images"},
+        {"/v/clip.ts", "/v/clip_images"},
+        {"/v/clix.ts", "/v/clix_images"},
+        {"/v/n_vfr_vp8.webm", "/v/n_vfr_vp8_images"},
+        {"/v/clip.final.mkv", "/v/clip.final_images"},
+        {"/v/動画.ts", "/v/動画_images"},
+        {"/v/映像ファイル.動画", "/v/映像ファイル_images"},
+        {"/v/noext", "/v/noext_images"},
+        {"/v.d/noext", "/v.d/noext_images"},
+        {"/v/.hidden", "/v/.hidden_images"},
+        {"abc", "abc_images"},
         {"", "_images"},
     };
     for (const auto& c : cases) {

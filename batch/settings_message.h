@@ -1,0 +1,10 @@
+// What the user is told about a settings file whose image extension cannot be used: the same
+// words in the window and on the command line.
+#pragma once
+
+#include <string>
+
+#include "images/settings_file.h"
+
+// The message for `setting` read from `path`; empty when there is nothing to tell.
+std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path);
