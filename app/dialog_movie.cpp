@@ -6,6 +6,24 @@
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 
+namespace {
+
+// The folder part of a path: "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The open-file dialog's choices: the movie files first, then everything.
+std::vector<std::string> MovieFileFilters() {
+    return {
+        "動画ファイル (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.wmv *.flv *.mpg *.mpeg *.ts "
+        "*.m2ts *.mts *.vob *.3gp *.ogv *.mxf *.h264 *.264 *.hevc *.265)",
+        "すべてのファイル (*)"};
+}
+
+}  // namespace
+
 bool CStillpickDlg::OpenMovie() {
     OpenProblem problem = OpenProblem::None;
     // A run goes on when the new movie does not open: it is tried on a reader of its own first.
@@ -81,10 +99,16 @@ void CStillpickDlg::OnMoviePathKillFocus() {
 
 void CStillpickDlg::OnBrowseMovie() {
     m_prevMoviePath = m_moviePath;
-    const std::optional<std::string> chosen = platform::CurrentPrompts().ChooseOpenFile(this);
+    // Movies are mostly opened one after another from one folder: the open movie's, else the
+    // folder of the last file chosen.
+    const std::string start =
+        m_openMoviePath.empty() ? m_lastChosenFolder : FolderOf(m_openMoviePath);
+    const std::optional<std::string> chosen =
+        platform::CurrentPrompts().ChooseOpenFile(this, start, MovieFileFilters());
     if (!chosen) {
         return;
     }
+    m_lastChosenFolder = FolderOf(*chosen);
     m_moviePath = *chosen;
     UpdateData(false);
     if (m_prevMoviePath != m_moviePath) {

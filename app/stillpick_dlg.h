@@ -126,5 +126,7 @@ private:
 
     // The path of the movie g_capture has open.
     std::string m_openMoviePath;
+    // The folder of the last file chosen in the open-file dialog.
+    std::string m_lastChosenFolder;
     bool m_inFocusHandler = false;
 };

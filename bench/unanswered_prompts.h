@@ -18,7 +18,10 @@ public:
         std::fprintf(stderr, "unexpected message: %s\n", text.c_str());
         std::_Exit(1);
     }
-    std::optional<std::string> ChooseOpenFile(QWidget*) override { return std::nullopt; }
+    std::optional<std::string> ChooseOpenFile(QWidget*, const std::string&,
+                                              const std::vector<std::string>&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> ChooseFolder(QWidget*, const std::string&,
                                             const std::string&) override {
         return std::nullopt;

@@ -39,8 +39,15 @@ public:
         }
     }
 
-    std::optional<std::string> ChooseOpenFile(QWidget* owner) override {
-        QFileDialog dialog(owner);
+    std::optional<std::string> ChooseOpenFile(
+        QWidget* owner, const std::string& startFolder,
+        const std::vector<std::string>& nameFilters) override {
+        QFileDialog dialog(owner, QString(), QString::fromStdString(startFolder));
+        QStringList filters;
+        for (const std::string& filter : nameFilters) {
+            filters.push_back(QString::fromStdString(filter));
+        }
+        dialog.setNameFilters(filters);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -21,8 +22,12 @@ public:
     // A modal message box captioned with the application name.
     virtual MessageAnswer ShowMessage(QWidget* owner, const std::string& text,
                                       MessageButtons buttons, MessageIcon icon) = 0;
-    // The open-file dialog: every file listed. Empty when cancelled.
-    virtual std::optional<std::string> ChooseOpenFile(QWidget* owner) = 0;
+    // The open-file dialog, starting in `startFolder` (the working folder when empty) with
+    // `nameFilters` to choose from, the first one chosen ("Movies (*.mp4 *.mkv)"). Empty when
+    // cancelled.
+    virtual std::optional<std::string> ChooseOpenFile(
+        QWidget* owner, const std::string& startFolder,
+        const std::vector<std::string>& nameFilters) = 0;
     // The folder picker. Empty when cancelled.
     virtual std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title,
                                                     const std::string& startFolder) = 0;

@@ -203,6 +203,12 @@ TEST_F(OpenMovie, FileDialogOpensAChosenFileOnce) {
     EXPECT_FALSE(WasReopened());
     EXPECT_EQ(dialog.m_moviePath, movie);
     EXPECT_EQ(prompts.openFileDialogs, 3);
+    // It opens where the open movie is, offering movie files first and then every file.
+    EXPECT_EQ(prompts.openFileStarts.back(), temp.Path().string());
+    ASSERT_EQ(prompts.openFileFilters.size(), 2u);
+    EXPECT_EQ(prompts.openFileFilters.front().rfind("動画ファイル (*.mp4 ", 0), 0u);
+    EXPECT_NE(prompts.openFileFilters.front().find(" *.mkv "), std::string::npos);
+    EXPECT_EQ(prompts.openFileFilters.back(), "すべてのファイル (*)");
 }
 
 TEST_F(OpenMovie, DropOpensTheFirstFile) {

@@ -31,8 +31,11 @@ MessageAnswer ScriptedPrompts::ShowMessage(QWidget*, const std::string& text,
     return answer;
 }
 
-std::optional<std::string> ScriptedPrompts::ChooseOpenFile(QWidget*) {
+std::optional<std::string> ScriptedPrompts::ChooseOpenFile(
+    QWidget*, const std::string& startFolder, const std::vector<std::string>& nameFilters) {
     ++openFileDialogs;
+    openFileStarts.push_back(startFolder);
+    openFileFilters = nameFilters;
     if (openFileChoices.empty()) {
         return std::nullopt;
     }

@@ -28,6 +28,8 @@ public:
     std::deque<std::optional<std::string>> openFileChoices;
     std::deque<std::optional<std::string>> folderChoices;
     int openFileDialogs = 0;
+    std::vector<std::string> openFileStarts;
+    std::vector<std::string> openFileFilters;  // of the last open-file dialog
     std::vector<std::string> folderPickerStarts;
     std::vector<std::string> folderPickerTitles;
 
@@ -36,7 +38,8 @@ public:
     platform::MessageAnswer ShowMessage(QWidget* owner, const std::string& text,
                                         platform::MessageButtons buttons,
                                         platform::MessageIcon icon) override;
-    std::optional<std::string> ChooseOpenFile(QWidget* owner) override;
+    std::optional<std::string> ChooseOpenFile(QWidget* owner, const std::string& startFolder,
+                                              const std::vector<std::string>& nameFilters) override;
     std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title,
                                             const std::string& startFolder) override;
 
