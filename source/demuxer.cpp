@@ -16,12 +16,66 @@ bool IsImageDemuxer(const AVInputFormat* format) {
     return name == "image2" || name.ends_with("_pipe");
 }
 
-// Raw H.261/H.263 streams have no container to recognise them by: FFmpeg takes arbitrary bytes
-// for one now and then (random data probes as H.263 at a score of 25). Such a stream is accepted
-// only when more than a weak guess from the content names it (its extension, say).
-bool IsWeakRawGuess(const AVFormatContext* format) {
-    const std::string_view name = format->iformat != nullptr ? format->iformat->name : "";
-    return (name == "h261" || name == "h263") && format->probe_score <= AVPROBE_SCORE_MAX / 4;
+// Formats whose file names other files to read (segments, parts, scripts): opening one would
+// read whatever it names, a named pipe included, which can block for good.
+bool ReadsOtherFiles(const AVInputFormat* format) {
+    static constexpr std::string_view kNames[] = {
+        "concat", "hls",      "dash",        "imf",   "webm_dash_manifest", "sdp",  "rtsp",
+        "rtp",    "avisynth", "vapoursynth", "lavfi", "ffmetadata",         "mpl2", "segment",
+    };
+    const std::string_view name = format->name;
+    for (const std::string_view other : kNames) {
+        if (name == other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Demuxers that take any bytes for pictures of text characters: random data opens as a
+// 1280 x 10000 movie whenever its name ends in ".bin".
+bool IsTextArt(const AVInputFormat* format) {
+    const std::string_view name = format->name;
+    return name == "bin" || name == "xbin" || name == "adf" || name == "idf" || name == "tty";
+}
+
+// A format recognised only by a weak guess from the content, with no container to say so:
+// FFmpeg takes arbitrary bytes for a raw stream now and then (random data probes as H.263 at a
+// score of 25). Such a file is accepted when its extension names the format too.
+bool IsWeakGuess(const AVInputFormat* format, int score, const std::string& url) {
+    const bool namedByExtension =
+        format->extensions != nullptr && av_match_ext(url.c_str(), format->extensions) != 0;
+    return score <= AVPROBE_SCORE_MAX / 4 && !namedByExtension;
+}
+
+// Finds the file's format from its first bytes and its name, reading nothing that the file
+// names: the demuxer's own opening, which may read further files, comes only once the format is
+// known to be one that holds its movie in the one file.
+Demuxer::Result ProbeFormat(const std::string& url, AVIOInterruptCB interrupt,
+                            const AVInputFormat** format) {
+    AVIOContext* io = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &interrupt, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        return Demuxer::Result::NotAMovie;
+    }
+    const int score = av_probe_input_buffer2(io, format, url.c_str(), nullptr, 0, 0);
+    avio_closep(&io);
+    if (score < 0 || *format == nullptr) {
+        return Demuxer::Result::NotAMovie;
+    }
+    if (IsImageDemuxer(*format)) {
+        return Demuxer::Result::StillImage;
+    }
+    if (ReadsOtherFiles(*format)) {
+        return Demuxer::Result::OtherFiles;
+    }
+    if (IsTextArt(*format) || IsWeakGuess(*format, score, url)) {
+        return Demuxer::Result::NotAMovie;
+    }
+    return Demuxer::Result::Opened;
 }
 
 // A cover picture stored beside the sound is no movie picture.
@@ -46,23 +100,23 @@ Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), 
     }
     m_format->interrupt_callback.callback = interrupt;
     m_format->interrupt_callback.opaque = opaque;
-    // The name is a file's, never a protocol's ("pipe:", "concat:", a web address), and what the
-    // container refers to may only be further local files.
+    // The name is a file's, never a protocol's ("pipe:", "concat:", a web address).
+    const std::string url = "file:" + path;
+    const AVInputFormat* format = nullptr;
+    if (const Result probed = ProbeFormat(url, m_format->interrupt_callback, &format);
+        probed != Result::Opened) {
+        avformat_free_context(m_format);
+        m_format = nullptr;
+        return probed;
+    }
+    // The format found is the one opened (no second guess), and the demuxer itself may open no
+    // other protocol either.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const std::string url = "file:" + path;
-    const int opened = avformat_open_input(&m_format, url.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&m_format, url.c_str(), format, &options);
     av_dict_free(&options);
     if (opened < 0) {
         m_format = nullptr;  // freed by the failed open
-        return Result::NotAMovie;
-    }
-    if (IsImageDemuxer(m_format->iformat)) {
-        Close();
-        return Result::StillImage;
-    }
-    if (IsWeakRawGuess(m_format)) {
-        Close();
         return Result::NotAMovie;
     }
     if (avformat_find_stream_info(m_format, nullptr) < 0) {
@@ -73,6 +127,12 @@ Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), 
     if (picked != Result::Opened) {
         Close();
         return picked;
+    }
+    const AVCodecParameters* picture = m_format->streams[m_stream]->codecpar;
+    if (picture->width > kMaxEdge || picture->height > kMaxEdge ||
+        static_cast<long long>(picture->width) * picture->height > kMaxPixels) {
+        Close();
+        return Result::TooLarge;
     }
     for (unsigned i = 0; i < m_format->nb_streams; ++i) {
         if (static_cast<int>(i) != m_stream) {

@@ -15,7 +15,13 @@ public:
         NotAMovie,   // no demuxer recognises the file, or its streams cannot be read
         StillImage,  // an image file: a single picture, nothing to pick stills from
         NoVideo,     // a container without a picture stream that can be decoded
+        // A playlist or another format that reads further files (or pipes and devices) named
+        // inside it: the movie is not in the one file the user chose.
+        OtherFiles,
+        TooLarge,  // a picture larger than any movie's: more than kMaxEdge or kMaxPixels
     };
+    static constexpr int kMaxEdge = 16384;
+    static constexpr long long kMaxPixels = 1LL << 28;
 
     Demuxer() = default;
     ~Demuxer();

@@ -120,6 +120,12 @@ MovieCapture::Reader MovieCapture::OpenReader(const std::string& path) {
         case Demuxer::Result::NoVideo:
             reader.problem = OpenProblem::NoVideo;
             return reader;
+        case Demuxer::Result::OtherFiles:
+            reader.problem = OpenProblem::OtherFiles;
+            return reader;
+        case Demuxer::Result::TooLarge:
+            reader.problem = OpenProblem::TooLarge;
+            return reader;
         case Demuxer::Result::NotAMovie:
             break;
     }

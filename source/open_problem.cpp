@@ -23,6 +23,10 @@ const char* OpenProblemText(OpenProblem problem) {
             return "動画ファイルとして読めません";
         case OpenProblem::NoVideo:
             return "再生できる映像がありません";
+        case OpenProblem::OtherFiles:
+            return "ほかのファイルを読み込む形式 (プレイリストなど) は開けません";
+        case OpenProblem::TooLarge:
+            return "映像のサイズが大きすぎます";
     }
     return "";
 }

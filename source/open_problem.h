@@ -12,6 +12,8 @@ enum class OpenProblem {
     NoPermission,    // the file may not be read
     NotAMovie,       // no reader recognises the file as a movie (a still image included)
     NoVideo,         // a movie container without a picture stream that can be decoded
+    OtherFiles,      // a playlist or a format that reads further files named inside it
+    TooLarge,        // a picture larger than any movie's
 };
 
 // The reason as shown after the file's name in a message; empty for OpenProblem::None.

@@ -85,6 +85,9 @@ TEST_F(MovieOpen, EveryReasonHasAShortText) {
              {OpenProblem::NoPermission, "読み取りが許可されていません"},
              {OpenProblem::NotAMovie, "動画ファイルとして読めません"},
              {OpenProblem::NoVideo, "再生できる映像がありません"},
+             {OpenProblem::OtherFiles,
+              "ほかのファイルを読み込む形式 (プレイリストなど) は開けません"},
+             {OpenProblem::TooLarge, "映像のサイズが大きすぎます"},
          }) {
         EXPECT_EQ(OpenProblemText(problem), text);
     }
@@ -197,6 +200,48 @@ TEST_F(MovieOpen, FilesThatAreNoMovieNeverOpen) {
     }
     for (const std::string& guess : h263Guesses) {
         EXPECT_EQ(ProblemOpening(guess), OpenProblem::NotAMovie) << guess;
+    }
+}
+
+TEST_F(MovieOpen, OnlyAMovieInTheOneFileOpens) {
+    // Playlists that name a pipe nobody writes to: reading what they name would wait for good.
+    const std::string fifo = m_temp / "part.ts";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string concatPipe = m_temp / "pipe.ffconcat";
+    WriteBytes(concatPipe, "ffconcat version 1.0\nfile 'part.ts'\n");
+    const std::string hlsPipe = m_temp / "pipe.m3u8";
+    WriteBytes(hlsPipe,
+               "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\npart.ts\n#EXT-X-ENDLIST\n");
+    // A playlist of a real movie still reads another file than the one chosen.
+    const std::string concatMovie = m_temp / "movie.ffconcat";
+    WriteBytes(concatMovie, "ffconcat version 1.0\nfile '" + s_movie + "'\n");
+    // Random bytes named as a text-art file: FFmpeg reads any bytes as text characters.
+    std::vector<std::string> textArt;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        textArt.push_back(m_temp / ("random" + std::to_string(seed) + ".bin"));
+        WriteBytes(textArt.back(), RandomBytes(64 * 1024, seed));
+    }
+    // A picture wider than any movie's.
+    const std::string wide = m_temp / "wide.nut";
+    ASSERT_EQ(RunCommand("ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+                         "color=c=gray:s=16400x16:d=0.2:r=10 -c:v rawvideo -pix_fmt gray '" +
+                         wide + "'"),
+              "");
+
+    const struct {
+        std::string path;
+        OpenProblem problem;
+    } cases[] = {
+        {concatPipe, OpenProblem::OtherFiles},
+        {hlsPipe, OpenProblem::OtherFiles},
+        {concatMovie, OpenProblem::OtherFiles},
+        {wide, OpenProblem::TooLarge},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProblemOpening(c.path), c.problem) << c.path;
+    }
+    for (const std::string& path : textArt) {
+        EXPECT_EQ(ProblemOpening(path), OpenProblem::NotAMovie) << path;
     }
 }
 
