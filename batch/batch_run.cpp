@@ -28,11 +28,12 @@ struct PlannedMovie {
     std::optional<std::string> clashesWith;
 };
 
-std::vector<PlannedMovie> PlanMovies(const BatchOptions& options) {
+std::vector<PlannedMovie> PlanMovies(const BatchOptions& options, const std::string& extension) {
     std::vector<PlannedMovie> planned;
     std::map<std::string, std::string> imageNames;
     for (const std::string& movie : options.movies) {
-        PlannedMovie plan{{movie, options.outFolder.value_or(ProposeOutputFolder(movie))}, {}};
+        PlannedMovie plan{
+            {movie, options.outFolder.value_or(ProposeOutputFolder(movie)), extension}, {}};
         const std::string names =
             OutputFolders::Key(plan.task.folder) + "/" + SplitMovieName(movie);
         const auto [taken, added] = imageNames.emplace(names, movie);
@@ -57,14 +58,14 @@ struct Pool {
 int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
              ProgressReport::Style style, int columns, const std::atomic<bool>& stop) {
     // Every movie's images take one format, as the dialog's do.
-    g_imageExt = options.extension.value_or(ReadImageExtension(kSettingsFileName));
+    const std::string extension = options.extension.value_or(ReadImageExtension(kSettingsFileName));
 
-    const std::vector<PlannedMovie> planned = PlanMovies(options);
+    const std::vector<PlannedMovie> planned = PlanMovies(options, extension);
     const std::size_t count = planned.size();
     std::vector<MovieProgress> progress(count);
     std::vector<MovieSummary> summaries(count);
     MessageLog log;
-    OutputFolders folders(options.earlierImages);
+    OutputFolders folders(options.earlierImages, extension);
     Pool pool;
 
     auto work = [&] {
