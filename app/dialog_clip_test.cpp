@@ -1,4 +1,5 @@
 // The clip extraction test: the marked range written as one movie clip.
+#include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "clip/clip_test_thread.h"
 #include "clip/clip_writer.h"
@@ -9,5 +10,5 @@ void CStillpickDlg::OnClipTest() {
     }
     // Whole frames whatever the unit, truncated; the marks as they stand, so that a reversed
     // range walks nothing.
-    StartRun(ClipTestThreadProc, ClipStepFrames(m_interval));
+    StartRun(ClipTestThreadProc, ClipStepFrames(m_interval), kClipFramesUnit);
 }

@@ -1,7 +1,9 @@
 // Continuous and single-frame export.
 #include <algorithm>
 
+#include "app/app_globals.h"
 #include "app/dialog_texts.h"
+#include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
 #include "source/movie_capture.h"
@@ -11,7 +13,7 @@ void CStillpickDlg::OnStartExport() {
         return;
     }
     NormalizeRange();
-    StartRun(ExportThreadProc, std::max(1, StepFrames()));
+    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit);
 }
 
 void CStillpickDlg::OnAbortExport() {
@@ -51,9 +53,9 @@ void CStillpickDlg::OnExportOneFrame() {
         ShowProblem("フレーム " + std::to_string(index) + " を読み込めません");
         return;
     }
-    WriteFailure failure{MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index),
-                         {}};
-    if (!WriteImage(failure.path, frame, &failure.reason)) {
-        ShowProblem(ImageNotWrittenText(failure));
+    const std::string path =
+        MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index, g_imageExt);
+    if (const std::optional<platform::WriteFailure> failure = WriteImage(path, frame)) {
+        ShowProblem(ImageNotWrittenText(*failure, g_imageExt));
     }
 }

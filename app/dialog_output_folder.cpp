@@ -1,10 +1,7 @@
 // The output folder: choosing it, opening it, making it, clearing earlier images.
-#include <algorithm>
-#include <cctype>
-#include <map>
-
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
-#include "images/image_files.h"
+#include "images/output_folder.h"
 #include "platform/file_ops.h"
 #include "platform/prompts.h"
 
@@ -14,30 +11,24 @@ constexpr const char* kCannotOpenFolder = "出力先フォルダが開けませ�
 
 // "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\n削除しますか？": what a Yes
 // deletes, counted by kind.
-std::string DeleteEarlierImagesQuestion(const std::vector<std::string>& images) {
-    std::map<std::string, int> kinds;
-    for (const std::string& image : images) {
-        std::string kind = image.substr(image.rfind('.') + 1);
-        std::transform(kind.begin(), kind.end(), kind.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        ++kinds[kind];
-    }
+std::string DeleteEarlierImagesQuestion(const EarlierImageFiles& images) {
     std::string counts;
-    for (const auto& [kind, count] : kinds) {
+    for (const auto& [kind, count] : images.countByKind) {
         counts += (counts.empty() ? "" : "、") + kind + " " + std::to_string(count) + "個";
     }
-    return "出力先フォルダに既存の画像ファイルが" + std::to_string(images.size()) + "個あります（" +
-           counts + "）\n削除しますか？";
+    return "出力先フォルダに既存の画像ファイルが" + std::to_string(images.paths.size()) +
+           "個あります（" + counts + "）\n削除しますか？";
 }
 
 }  // namespace
 
 void CStillpickDlg::OnBrowseOutputFolder() {
-    std::string chosen;
-    if (!PickFolder(m_outputFolder, chosen)) {
+    const std::optional<std::string> chosen =
+        platform::CurrentPrompts().ChooseFolder(nullptr, "出力先フォルダを選択", m_outputFolder);
+    if (!chosen) {
         return;
     }
-    m_outputFolder = chosen;
+    m_outputFolder = *chosen;
     UpdateData(false);
 }
 
@@ -47,8 +38,7 @@ void CStillpickDlg::OnOpenOutputFolder() {
 
 bool CStillpickDlg::EnsureOutputFolder() {
     // A file of that name is no folder to write into.
-    if (platform::IsDirectory(m_outputFolder) ||
-        (!platform::PathExists(m_outputFolder) && platform::MakeOneFolderLevel(m_outputFolder))) {
+    if (PrepareOutputFolder(m_outputFolder).Ready()) {
         return true;
     }
     platform::AfxMessageBox(this, kCannotOpenFolder, platform::MessageButtons::Ok,
@@ -57,9 +47,9 @@ bool CStillpickDlg::EnsureOutputFolder() {
 }
 
 bool CStillpickDlg::CheckExistingImages() {
-    std::vector<std::string> images;
     // The kind this run writes is replaced too, so it is asked about whatever it is.
-    if (ListImageFiles(m_outputFolder, images, "", g_imageExt) == 0) {
+    const EarlierImageFiles images = FindEarlierImages(m_outputFolder, g_imageExt);
+    if (images.Empty()) {
         return true;
     }
     const platform::MessageAnswer answer = platform::AfxMessageBox(
@@ -70,9 +60,7 @@ bool CStillpickDlg::CheckExistingImages() {
     }
     if (answer == platform::MessageAnswer::Yes) {
         // A file that cannot be deleted is passed over; the run replaces it if it can.
-        for (const std::string& image : images) {
-            platform::DeleteFilePath(image);
-        }
+        DeleteEarlierImages(images);
     }
     return true;
 }

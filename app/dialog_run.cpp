@@ -2,9 +2,12 @@
 // checks and the start of the run's worker.
 #include <memory>
 
+#include "app/app_globals.h"
 #include "app/dialog_texts.h"
+#include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
+#include "images/image_writer_pool.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 
@@ -26,7 +29,7 @@ bool CStillpickDlg::PrepareRun() {
 void CStillpickDlg::ReportRunEnd() {
     const RunOutcome& outcome = m_run.Outcome();
     if (outcome.failure) {
-        ShowProblem(ImageNotWrittenText(*outcome.failure) +
+        ShowProblem(ImageNotWrittenText(*outcome.failure, g_imageExt) +
                     "\n書き出した画像: " + std::to_string(outcome.kept) + " 枚");
     }
 }
@@ -36,13 +39,20 @@ void CStillpickDlg::ShowProblem(const std::string& text) {
                             platform::MessageIcon::Exclamation);
 }
 
-void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step) {
+void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char* unit) {
     auto job = std::make_unique<ExportJob>();
+    job->capture = &g_capture;
     job->namePart = SplitMovieName(m_moviePath);
     job->folder = m_outputFolder + "/";
+    job->extension = g_imageExt;
+    const int writers = g_imageWriters;
+    job->writers = writers > 0 ? writers : ImageWriterPool::OnePerCore();
     job->step = step;
     job->firstFrame = m_bar.m_startFrame;
     job->lastFrame = m_bar.m_endFrame;
+    job->progressText = [unit](const WalkProgress& progress) {
+        return RunProgressText(unit, progress);
+    };
     m_run.Start(procedure, std::move(job));
     UpdateRunButtons();
 }

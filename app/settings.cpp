@@ -1,6 +1,7 @@
 // Reading the settings file into the image extension when the dialog starts.
 #include "app/settings.h"
 
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "batch/settings_message.h"
 #include "images/image_files.h"

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "app/about_dlg.h"
+#include "app/app_globals.h"
 #include "platform/data_exchange.h"
 #include "res/resources.h"
 #include "source/movie_capture.h"
@@ -45,7 +46,8 @@ constexpr std::array kCommands = {
 
 CStillpickDlg::CStillpickDlg(QWidget* parent)
     : DialogBase(MainDialogTemplate(), parent),
-      m_run(m_stopped, m_bar.m_startFrame, m_bar.m_curFrame, m_fastMode, m_handoff, this) {
+      m_run(g_exporting, g_saveNow, m_bar.m_startFrame, m_bar.m_curFrame, m_fastMode, m_handoff,
+            this) {
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameView(&m_view);
@@ -80,8 +82,8 @@ void CStillpickDlg::DoDataExchange(platform::DataExchange& exchange) {
 
 void CStillpickDlg::UpdateRunButtons() {
     // A stopped run's worker may still be writing: start comes back once it has really ended.
-    EnableDlgItem(IDC_START_EXPORT, m_stopped && m_run.State() == RunState::Idle);
-    EnableDlgItem(IDC_ABORT_EXPORT, !m_stopped);
+    EnableDlgItem(IDC_START_EXPORT, IsStopped() && m_run.State() == RunState::Idle);
+    EnableDlgItem(IDC_ABORT_EXPORT, !IsStopped());
 }
 
 void CStillpickDlg::OnCommand(int id) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "app/app_globals.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
 #include "run/export_job.h"
@@ -22,9 +23,9 @@ public:
     explicit CStillpickDlg(QWidget* parent = nullptr);
     ~CStillpickDlg() override;
 
-    // Run state: true while idle or once a stop has been requested.
-    void SetStopped(bool value) { m_stopped = value; }
-    bool IsStopped() const { return m_stopped; }
+    // Run state: true while idle or once a stop has been requested. The flag belongs to the run.
+    void SetStopped(bool value) { m_run.SetStopped(value); }
+    bool IsStopped() const { return m_run.IsStopped(); }
     void UpdateRunButtons();
     // True from the start of a run until its end has been handled here and its worker joined.
     bool HasWorker() const { return m_run.State() != RunState::Idle; }
@@ -79,7 +80,6 @@ public:
     void OnSize(int width, int height) override;
 
     // Working state, in the order of the bindings' owner.
-    std::atomic<bool> m_stopped{false};
     std::string m_prevMoviePath;
     double m_fps = 60.0;
     bool m_intervalInSeconds = false;
@@ -112,8 +112,9 @@ private:
     // be active; the controls are taken into the members; the output folder must exist or be
     // made; the question about earlier images must not be cancelled.
     bool PrepareRun();
-    // Fills the job from the members and the marks as they stand and starts the run's worker.
-    void StartRun(void (*procedure)(ExportJob*), int step);
+    // Fills the job from the members and the marks as they stand and starts the run's worker;
+    // the bar's progress text counts `unit`.
+    void StartRun(void (*procedure)(ExportJob*), int step, const char* unit);
     // After a run has been joined: tells the user what went wrong in it, if anything did.
     void ReportRunEnd();
     // A message box with the text and an exclamation mark.

@@ -29,11 +29,12 @@ struct PlannedMovie {
     std::optional<std::string> clashesWith;
 };
 
-std::vector<PlannedMovie> PlanMovies(const BatchOptions& options) {
+std::vector<PlannedMovie> PlanMovies(const BatchOptions& options, const std::string& extension) {
     std::vector<PlannedMovie> planned;
     std::map<std::string, std::string> imageNames;
     for (const std::string& movie : options.movies) {
-        PlannedMovie plan{{movie, options.outFolder.value_or(ProposeOutputFolder(movie))}, {}};
+        PlannedMovie plan{
+            {movie, options.outFolder.value_or(ProposeOutputFolder(movie)), extension}, {}};
         const std::string names =
             OutputFolders::Key(plan.task.folder) + "/" + SplitMovieName(movie);
         const auto [taken, added] = imageNames.emplace(names, movie);
@@ -59,23 +60,25 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
              ProgressReport::Style style, int columns, const std::atomic<bool>& stop) {
     // Every movie's images take one format, as the dialog's do. The settings file is read only
     // when no format was given, and a warning says when it could not be used.
+    std::string extension;
     if (options.extension) {
-        g_imageExt = *options.extension;
+        extension = *options.extension;
     } else {
         const std::string settingsPath = SettingsFilePath();
         const ImageExtensionSetting setting = ReadImageExtension(settingsPath);
-        g_imageExt = setting.extension;
+        extension = setting.extension;
         if (const std::string text = SettingsProblemText(setting, settingsPath); !text.empty()) {
-            std::fprintf(err, "stillpick: %s\n", text.c_str());
+            std::fprintf(err, "stillpick: %s
+", text.c_str());
         }
     }
 
-    const std::vector<PlannedMovie> planned = PlanMovies(options);
+    const std::vector<PlannedMovie> planned = PlanMovies(options, extension);
     const std::size_t count = planned.size();
     std::vector<MovieProgress> progress(count);
     std::vector<MovieSummary> summaries(count);
     MessageLog log;
-    OutputFolders folders(options.earlierImages);
+    OutputFolders folders(options.earlierImages, extension);
     Pool pool;
 
     auto work = [&] {

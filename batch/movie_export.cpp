@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "batch/frame_range.h"
+#include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_target.h"
+#include "images/image_writer_pool.h"
 #include "source/movie_capture.h"
 #include "source/open_problem.h"
 #include "walk/frame_walk.h"
@@ -26,21 +28,12 @@ public:
     bool WantsFrame(bool) override { return false; }
     void ShowFrame(cv::Mat&&) override {}
     // Called once for every image written.
-    void ShowText(std::string) override { ++m_progress.images; }
+    void ShowProgress(const WalkProgress& progress) override { m_progress.images = progress.count; }
     void RepaintBar() override {}
 
 private:
     MovieProgress& m_progress;
 };
-
-// The one place that learns from the walk whether an image could not be written, and why.
-std::optional<WriteFailure> WriteFailureOf(const WalkResult& result,
-                                           const ImageFileTarget& target) {
-    if (!result.failed) {
-        return std::nullopt;
-    }
-    return target.Failure().value_or(WriteFailure{"", "理由は不明です"});
-}
 
 }  // namespace
 
@@ -102,7 +95,8 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const std::atomic<int> fastMode{options.fastMode ? 1 : 0};
     std::atomic<bool> saveNow{false};
     const WalkShared shared{startMark, progress.position, fastMode, stop, saveNow};
-    ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie));
+    ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie), task.extension,
+                           ImageWriterPool::OnePerCore());
     ProgressDisplay display(progress);
 
     progress.first = span->first;
@@ -117,9 +111,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     summary.images = result.kept;
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
 
-    if (const std::optional<WriteFailure> failure = WriteFailureOf(result, target)) {
-        log.Add(task.movie + ": 画像を書き出せませんでした: " + failure->path + " (" +
-                failure->reason + ")");
+    if (result.failure) {
+        log.Add(task.movie + ": 画像を書き出せませんでした: " + result.failure->path + " (" +
+                WriteProblemText(*result.failure, task.extension) + ")");
         return summary;
     }
     // Stopped before the last frame was read: the images written so far are whole.

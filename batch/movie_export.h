@@ -27,8 +27,9 @@ struct MovieProgress {
 };
 
 struct MovieTask {
-    std::string movie;   // the path as given
-    std::string folder;  // its output folder
+    std::string movie;      // the path as given
+    std::string folder;     // its output folder
+    std::string extension;  // its images' kind, without its dot
 };
 
 // Exports one movie. Messages (Japanese, naming the movie, the file and the reason) go to

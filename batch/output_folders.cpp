@@ -2,10 +2,8 @@
 #include "batch/output_folders.h"
 
 #include <filesystem>
-#include <vector>
 
-#include "images/image_files.h"
-#include "platform/file_ops.h"
+#include "images/output_folder.h"
 
 std::string OutputFolders::Key(const std::string& folder) {
     std::error_code error;
@@ -29,15 +27,14 @@ OutputFolders::Answer OutputFolders::Prepare(const std::string& folder) {
 
 OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     Answer answer;
-    if (platform::PathExists(folder) ? !platform::IsDirectory(folder)
-                                     : !platform::MakeOneFolderLevel(folder)) {
+    if (!PrepareOutputFolder(folder).Ready()) {
         answer.outcome = Outcome::CannotOpen;
         answer.message = "出力先フォルダが開けません: " + folder;
         return answer;
     }
-    std::vector<std::string> images;
     // The kind this batch writes counts too: its images would be replaced, as in the dialog.
-    if (ListImageFiles(folder, images, "", g_imageExt) == 0 || m_policy == EarlierImages::Keep) {
+    const EarlierImageFiles images = FindEarlierImages(folder, m_extension);
+    if (images.Empty() || m_policy == EarlierImages::Keep) {
         return answer;
     }
     if (m_policy == EarlierImages::Refuse) {
@@ -48,11 +45,7 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     }
     // A file that cannot be deleted is passed over, as the dialog does; a new image of its
     // name replaces it.
-    for (const std::string& image : images) {
-        if (!platform::DeleteFilePath(image)) {
-            ++answer.deletionFailures;
-        }
-    }
+    answer.deletionFailures = DeleteEarlierImages(images);
     if (answer.deletionFailures > 0) {
         answer.message = "既存の画像を削除できませんでした (" +
                          std::to_string(answer.deletionFailures) + " 個): " + folder;

@@ -21,7 +21,10 @@ public:
         int deletionFailures = 0;
     };
 
-    explicit OutputFolders(EarlierImages policy) : m_policy(policy) {}
+    // Folders for images of `extension` (without its dot), whose earlier images are dealt with
+    // as `policy` says.
+    OutputFolders(EarlierImages policy, std::string extension)
+        : m_policy(policy), m_extension(std::move(extension)) {}
 
     // The first call for a folder makes it (one level, as the dialog does) and deals with its
     // earlier images as the policy says; later calls give the same answer without touching it.
@@ -35,6 +38,7 @@ private:
     Answer PrepareOnce(const std::string& folder);
 
     EarlierImages m_policy;
+    std::string m_extension;
     std::mutex m_mutex;
     std::map<std::string, Answer> m_answers;
 };

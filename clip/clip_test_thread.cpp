@@ -10,9 +10,10 @@
 void ClipTestThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);
     RunOutcome outcome;
-    if (g_capture.IsOpened()) {
-        ClipTarget clip(ClipPath(job->folder, job->namePart), g_capture.Fps(),
-                        cv::Size(g_capture.FrameWidth(), g_capture.FrameHeight()));
+    const MovieCapture* capture = job->capture;
+    if (capture != nullptr && capture->IsOpened()) {
+        ClipTarget clip(ClipPath(job->folder, job->namePart), capture->Fps(),
+                        cv::Size(capture->FrameWidth(), capture->FrameHeight()));
         outcome.kept = job->run->Walk(*job, clip).kept;
     }
     job->run->End(std::move(outcome));

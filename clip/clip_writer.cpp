@@ -35,14 +35,14 @@ ClipTarget::~ClipTarget() {
     }
 }
 
-bool ClipTarget::Keep(cv::Mat&& frame, int) {
+std::optional<platform::WriteFailure> ClipTarget::Keep(cv::Mat&& frame, int) {
     if (!m_writer.isOpened()) {
-        return true;
+        return std::nullopt;
     }
     try {
         m_writer.write(frame);
     } catch (const std::exception&) {
         // A frame the encoder refuses is left out of the clip.
     }
-    return true;
+    return std::nullopt;
 }

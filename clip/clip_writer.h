@@ -1,5 +1,5 @@
-// The clip extraction test's side of the walk: kept frames are appended to one movie clip, an
-// empty frame ends the walk, and the progress counts frames ("フレーム").
+// The clip extraction test's side of the walk: kept frames are appended to one movie clip, and
+// an empty frame ends the walk.
 #pragma once
 
 #include <string>
@@ -26,9 +26,8 @@ public:
     ~ClipTarget() override;
 
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::End; }
-    const char* CountUnit() const override { return "フレーム"; }
-    // A frame the encoder refuses is left out of the clip; the walk goes on.
-    bool Keep(cv::Mat&& frame, int index) override;
+    // A frame the encoder refuses is left out of the clip; the walk goes on, and nothing fails.
+    std::optional<platform::WriteFailure> Keep(cv::Mat&& frame, int index) override;
 
 private:
     cv::VideoWriter m_writer;

@@ -4,16 +4,15 @@
 #include <array>
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 #include <opencv2/imgcodecs.hpp>
 
 #include "platform/file_ops.h"
-#include "platform/prompts.h"
 #include "platform/utf8_text.h"
 #include "platform/whole_file.h"
 
-std::string g_imageExt = "jpg";
+using platform::WriteFailure;
+using platform::WriteProblem;
 
 namespace {
 
@@ -55,16 +54,6 @@ int ListImageFiles(std::string folder, std::vector<std::string>& list, const std
     return static_cast<int>(list.size());
 }
 
-bool PickFolder(const std::string& startFolder, std::string& chosen) {
-    const std::optional<std::string> picked =
-        platform::CurrentPrompts().ChooseFolder(nullptr, "出力先フォルダを選択", startFolder);
-    if (!picked) {
-        return false;
-    }
-    chosen = *picked;
-    return true;
-}
-
 std::string SplitMovieName(const std::string& moviePath) {
     const std::size_t slash = moviePath.rfind('/');
     const std::string name = slash == std::string::npos ? moviePath : moviePath.substr(slash + 1);
@@ -84,60 +73,48 @@ std::string FitNamePart(const std::string& namePart, const std::string& suffix) 
     return namePart.substr(0, keep);
 }
 
-std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index) {
-    if (g_imageExt.find('/') != std::string::npos) {
+std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index,
+                          const std::string& extension) {
+    if (extension.find('/') != std::string::npos) {
         return {};
     }
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06d", index);
-    const std::string suffix = std::string("_") + digits + "." + g_imageExt;
+    const std::string suffix = std::string("_") + digits + "." + extension;
     return folder + FitNamePart(namePart, suffix) + suffix;
 }
 
-namespace {
-
-bool Fail(std::string* reason, std::string why) {
-    if (reason != nullptr) {
-        *reason = std::move(why);
-    }
-    return false;
-}
-
-}  // namespace
-
-bool EncodeImage(const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
-                 std::string* reason) {
+EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame) {
     if (path.empty()) {
-        return Fail(reason, "画像の名前が作れません（拡張子: " + g_imageExt + "）");
+        return WriteFailure{path, WriteProblem::NoName, 0};
     }
     if (frame.empty()) {
-        return Fail(reason, "書き出すフレームがありません");
+        return WriteFailure{path, WriteProblem::NoFrame, 0};
     }
     const std::size_t slash = path.rfind('/');
     const std::size_t dot = path.rfind('.');
     const std::string extension =
         dot == std::string::npos || (slash != std::string::npos && dot < slash) ? ""
                                                                                 : path.substr(dot);
+    std::vector<uchar> bytes;
     try {
-        if (!cv::imencode(extension, frame, bytes, {cv::IMWRITE_JPEG_QUALITY, 100})) {
-            return Fail(reason, "この形式の画像は書き出せません（" + extension + "）");
+        if (cv::imencode(extension, frame, bytes, {cv::IMWRITE_JPEG_QUALITY, 100})) {
+            return bytes;
         }
     } catch (const std::exception&) {
         // No encoder for the extension, or the encoder refused the frame.
-        return Fail(reason, "この形式の画像は書き出せません（" + extension + "）");
     }
-    return true;
+    return WriteFailure{path, WriteProblem::NoEncoder, 0};
 }
 
-bool StoreImage(const std::string& path, const std::vector<uchar>& bytes, std::string* reason) {
-    const int error = platform::WriteFileWhole(path, bytes.data(), bytes.size());
-    if (error != 0) {
-        return Fail(reason, platform::FileErrorText(error));
-    }
-    return true;
+std::optional<WriteFailure> StoreImage(const std::string& path, const std::vector<uchar>& bytes) {
+    return platform::WriteFileWhole(path, bytes.data(), bytes.size());
 }
 
-bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason) {
-    std::vector<uchar> encoded;
-    return EncodeImage(path, frame, encoded, reason) && StoreImage(path, encoded, reason);
+std::optional<WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame) {
+    EncodedImage encoded = EncodeImage(path, frame);
+    if (const WriteFailure* failure = std::get_if<WriteFailure>(&encoded)) {
+        return *failure;
+    }
+    return StoreImage(path, std::get<std::vector<uchar>>(encoded));
 }

@@ -1,13 +1,14 @@
 // Image files: their names in the output folder, the listing of earlier images and the write.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <opencv2/core.hpp>
 
-// The image extension without its dot, from the settings file; "jpg" by default.
-extern std::string g_imageExt;
+#include "platform/write_failure.h"
 
 // The longest file name (in bytes) that the file system takes.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
@@ -19,10 +20,6 @@ inline constexpr std::size_t kMaxFileNameBytes = 255;
 int ListImageFiles(std::string folder, std::vector<std::string>& list, const std::string& exclusion,
                    const std::string& alsoExtension = "");
 
-// The folder picker titled "出力先フォルダを選択", starting at `startFolder`. On a choice, `chosen`
-// takes the chosen path whole and the result is true; on cancel `chosen` is left alone.
-bool PickFolder(const std::string& startFolder, std::string& chosen);
-
 // The movie file's name without its folder and without its last extension: the text after the
 // last '/' and before the last dot that follows it. "/m/clip.final.mp4" gives "clip.final".
 std::string SplitMovieName(const std::string& moviePath);
@@ -32,27 +29,24 @@ std::string SplitMovieName(const std::string& moviePath);
 std::string FitNamePart(const std::string& namePart, const std::string& suffix);
 
 // The path of the image of frame `index`: folder (ending in '/') followed by the name formatted
-// "%s_%06d.%s" from the name part, the index and g_imageExt. Empty when g_imageExt holds a '/':
-// such a name would lead out of the folder, and WriteImage refuses an empty path.
-std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index);
-
-// An image that could not be written, and why, in words for the user.
-struct WriteFailure {
-    std::string path;
-    std::string reason;
-};
+// "%s_%06d.%s" from the name part, the index and the extension (without its dot). Empty when the
+// extension holds a '/': such a name would lead out of the folder, and WriteImage refuses an
+// empty path.
+std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index,
+                          const std::string& extension);
 
 // Writes the frame to the path at JPEG quality 100, the format following the extension, whole or
 // not at all: encoded in memory, written under a temporary name in the same folder and renamed
 // onto the path, which replaces a file or a symbolic link of that name (a link's target is never
-// written). False when nothing was written: an empty path or frame, no encoder for the extension,
-// or a failed write; `reason` then tells why, in words for the user.
-bool WriteImage(const std::string& path, const cv::Mat& frame, std::string* reason = nullptr);
+// written). When nothing was written, why: an empty path (NoName), an empty frame (NoFrame), no
+// encoder for the extension (NoEncoder), or the file system's refusal.
+std::optional<platform::WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame);
 
 // WriteImage in its two halves, so that frames can be encoded side by side and stored in order.
-// The encoding: the frame as the bytes of an image file in the format of the path's extension.
-bool EncodeImage(const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
-                 std::string* reason = nullptr);
+// The encoding: the frame as the bytes of an image file in the format of the path's extension,
+// or why it cannot be.
+using EncodedImage = std::variant<std::vector<uchar>, platform::WriteFailure>;
+EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame);
 // The storing: the bytes written at the path whole, or nothing at all.
-bool StoreImage(const std::string& path, const std::vector<uchar>& bytes,
-                std::string* reason = nullptr);
+std::optional<platform::WriteFailure> StoreImage(const std::string& path,
+                                                 const std::vector<uchar>& bytes);

@@ -2,8 +2,11 @@
 #include "images/image_target.h"
 
 #include <mutex>
+#include <variant>
 
 #include <opencv2/imgcodecs.hpp>
+
+using platform::WriteFailure;
 
 namespace {
 
@@ -18,14 +21,15 @@ bool HaveEncoderFor(const std::string& path) {
 
 }  // namespace
 
-ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, int writers)
-    : m_folder(std::move(folder)), m_namePart(std::move(namePart)), m_pool(writers) {}
+ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::string extension,
+                                 int writers)
+    : m_folder(std::move(folder)),
+      m_namePart(std::move(namePart)),
+      m_extension(std::move(extension)),
+      m_pool(writers) {}
 
-bool ImageFileTarget::Keep(cv::Mat&& frame, int index) {
-    if (m_failure) {
-        return false;
-    }
-    const std::string path = MakeImagePath(m_folder, m_namePart, index);
+std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
+    const std::string path = MakeImagePath(m_folder, m_namePart, index, m_extension);
     // Every image of a run has the same extension: its encoder is looked up once.
     if (!m_encoderFound && !path.empty()) {
         m_encoderFound = HaveEncoderFor(path);
@@ -33,34 +37,26 @@ bool ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (path.empty() || frame.empty() || !*m_encoderFound) {
         // No name, no frame or no encoder: refused whatever the writers would do, and said why
         // here, before anything goes to them.
-        std::vector<uchar> bytes;
-        std::string reason;
-        if (!EncodeImage(path, frame, bytes, &reason)) {
-            m_failure = WriteFailure{path, reason};
-            return false;
+        EncodedImage encoded = EncodeImage(path, frame);
+        if (WriteFailure* failure = std::get_if<WriteFailure>(&encoded)) {
+            return std::move(*failure);
         }
     }
-    return m_pool.Submit(path, std::move(frame));
+    if (m_pool.Submit(path, std::move(frame))) {
+        return std::nullopt;
+    }
+    // Refused because an earlier image could not be written: that one is why.
+    return m_pool.FirstFailure();
 }
 
-int ImageFileTarget::Settled(int) const {
-    return m_pool.Written();
-}
-
-bool ImageFileTarget::Failed() const {
-    return m_failure.has_value() || m_pool.Failed();
+WalkTarget::Settlement ImageFileTarget::Settled(int) const {
+    Settlement settlement{m_pool.Written(), std::nullopt};
+    if (m_pool.Failed()) {
+        settlement.failure = m_pool.FirstFailure();
+    }
+    return settlement;
 }
 
 void ImageFileTarget::Finish() {
     m_pool.Finish();
-}
-
-std::optional<WriteFailure> ImageFileTarget::Failure() const {
-    if (m_failure) {
-        return m_failure;
-    }
-    if (const std::optional<ImageWriterPool::Failure> failure = m_pool.FirstFailure()) {
-        return WriteFailure{failure->path, failure->reason};
-    }
-    return std::nullopt;
 }

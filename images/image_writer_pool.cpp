@@ -9,9 +9,7 @@
 
 #include <pthread.h>
 
-#include "images/image_files.h"
-
-std::atomic<int> g_imageWriters{0};
+using platform::WriteFailure;
 
 ImageWriterPool::ImageWriterPool(int writers, EncodeFunction encode, StoreFunction store)
     : m_encode(std::move(encode)),
@@ -19,12 +17,10 @@ ImageWriterPool::ImageWriterPool(int writers, EncodeFunction encode, StoreFuncti
       m_capacity(static_cast<std::size_t>(std::max(1, writers) * kQueuedPerWriter)),
       m_parkLimit(static_cast<std::size_t>(std::max(1, writers))) {
     if (!m_encode) {
-        m_encode = [](const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
-                      std::string& reason) { return EncodeImage(path, frame, bytes, &reason); };
+        m_encode = EncodeImage;
     }
     if (!m_store) {
-        m_store = [](const std::string& path, const std::vector<uchar>& bytes,
-                     std::string& reason) { return StoreImage(path, bytes, &reason); };
+        m_store = StoreImage;
     }
     for (int i = 0; i < std::max(1, writers); ++i) {
         m_writers.emplace_back([this] {
@@ -39,11 +35,7 @@ ImageWriterPool::~ImageWriterPool() {
     Finish();
 }
 
-int ImageWriterPool::WritersOfARun() {
-    const int chosen = g_imageWriters;
-    if (chosen > 0) {
-        return chosen;
-    }
+int ImageWriterPool::OnePerCore() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
@@ -73,15 +65,15 @@ void ImageWriterPool::Finish() {
     }
 }
 
-std::optional<ImageWriterPool::Failure> ImageWriterPool::FirstFailure() const {
+std::optional<WriteFailure> ImageWriterPool::FirstFailure() const {
     std::lock_guard lock(m_mutex);
     return m_failure;
 }
 
 // Called with the mutex held.
-void ImageWriterPool::Fail(const std::string& path, std::string reason) {
+void ImageWriterPool::Fail(WriteFailure failure) {
     if (!m_failed) {
-        m_failure = Failure{path, std::move(reason)};
+        m_failure = std::move(failure);
         m_failed = true;
     }
     // What still waits is not written: the run stops at this image.
@@ -103,8 +95,15 @@ void ImageWriterPool::WriterLoop() {
         }
         m_spaceFreed.notify_one();
 
-        Encoded image{std::move(job.path), false, {}, {}};
-        image.encoded = !m_failed && m_encode(image.path, job.frame, image.bytes, image.reason);
+        Encoded image{std::move(job.path), {}, {}};
+        if (!m_failed) {
+            EncodedImage encoded = m_encode(image.path, job.frame);
+            if (WriteFailure* failure = std::get_if<WriteFailure>(&encoded)) {
+                image.failure = std::move(*failure);
+            } else {
+                image.bytes = std::get<std::vector<uchar>>(std::move(encoded));
+            }
+        }
         // The buffer is freed here, on the thread that used it last.
         job.frame.release();
 
@@ -124,17 +123,16 @@ void ImageWriterPool::WriterLoop() {
 void ImageWriterPool::StoreInTurn(std::unique_lock<std::mutex>& lock, Encoded image) {
     for (;;) {
         if (!m_failed) {
-            if (!image.encoded) {
-                Fail(image.path, std::move(image.reason));
+            if (image.failure) {
+                Fail(std::move(*image.failure));
             } else {
                 lock.unlock();
-                std::string reason;
-                const bool stored = m_store(image.path, image.bytes, reason);
+                std::optional<WriteFailure> failure = m_store(image.path, image.bytes);
                 lock.lock();
-                if (stored) {
+                if (!failure) {
                     ++m_written;
                 } else {
-                    Fail(image.path, std::move(reason));
+                    Fail(std::move(*failure));
                 }
             }
         }

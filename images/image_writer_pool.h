@@ -19,23 +19,17 @@
 
 #include <opencv2/core.hpp>
 
-// The number of image writers of a run; 0 (the default) gives one per core.
-extern std::atomic<int> g_imageWriters;
+#include "images/image_files.h"
+#include "platform/write_failure.h"
 
 class ImageWriterPool {
 public:
-    // The two halves of writing an image (see EncodeImage and StoreImage): each false, with a
-    // reason in words for the user, when it fails. Called on the writers' threads; encodings run
-    // side by side, stores one at a time.
-    using EncodeFunction = std::function<bool(const std::string& path, const cv::Mat& frame,
-                                              std::vector<uchar>& bytes, std::string& reason)>;
-    using StoreFunction = std::function<bool(const std::string& path,
-                                             const std::vector<uchar>& bytes, std::string& reason)>;
-
-    struct Failure {
-        std::string path;
-        std::string reason;
-    };
+    // The two halves of writing an image (see EncodeImage and StoreImage), each saying why when
+    // it fails. Called on the writers' threads; encodings run side by side, stores one at a time.
+    using EncodeFunction =
+        std::function<EncodedImage(const std::string& path, const cv::Mat& frame)>;
+    using StoreFunction = std::function<std::optional<platform::WriteFailure>(
+        const std::string& path, const std::vector<uchar>& bytes)>;
 
     // Frames that may wait for each writer, besides the one it writes.
     static constexpr int kQueuedPerWriter = 2;
@@ -48,8 +42,8 @@ public:
     ImageWriterPool(const ImageWriterPool&) = delete;
     ImageWriterPool& operator=(const ImageWriterPool&) = delete;
 
-    // The writers of a run: g_imageWriters, or one per core when it is 0; at least one.
-    static int WritersOfARun();
+    // The writers of a run unless it asks for another number: one per core.
+    static int OnePerCore();
 
     // Queues the frame to be written at `path`, waiting while the queue is full. The pool takes
     // the frame's buffer itself: the caller must hold the only reference to it. False, with
@@ -64,7 +58,7 @@ public:
     // The images stored so far: always the first ones handed in. Safe from any thread.
     int Written() const { return m_written; }
     // The write that failed: which image and why.
-    std::optional<Failure> FirstFailure() const;
+    std::optional<platform::WriteFailure> FirstFailure() const;
 
 private:
     struct Job {
@@ -76,16 +70,15 @@ private:
     // An encoded image on its way to be stored, or why it could not be encoded.
     struct Encoded {
         std::string path;
-        bool encoded = false;
         std::vector<uchar> bytes;
-        std::string reason;
+        std::optional<platform::WriteFailure> failure;
     };
 
     void WriterLoop();
     // Stores `image` (whose turn it is) and then every parked image whose turn follows; called
     // and returns with `lock` held.
     void StoreInTurn(std::unique_lock<std::mutex>& lock, Encoded image);
-    void Fail(const std::string& path, std::string reason);
+    void Fail(platform::WriteFailure failure);
 
     EncodeFunction m_encode;
     StoreFunction m_store;
@@ -104,6 +97,6 @@ private:
     bool m_finishing = false;
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_written{0};
-    std::optional<Failure> m_failure;
+    std::optional<platform::WriteFailure> m_failure;
     std::vector<std::thread> m_writers;
 };

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDesktopServices>
 #include <QString>
 #include <QUrl>
@@ -21,8 +23,14 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool MakeOneFolderLevel(const std::string& path) {
-    return !path.empty() && ::mkdir(path.c_str(), 0777) == 0;
+std::optional<WriteFailure> MakeOneFolderLevel(const std::string& path) {
+    if (path.empty()) {
+        return WriteFailureOf(path, ENOENT);
+    }
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        return WriteFailureOf(path, errno);
+    }
+    return std::nullopt;
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder) {

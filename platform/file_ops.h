@@ -1,8 +1,11 @@
 // File operations on UTF-8 paths with '/' as the separator.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/write_failure.h"
 
 namespace platform {
 
@@ -10,8 +13,8 @@ namespace platform {
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
-// Creates the last level of the path only; true on success.
-bool MakeOneFolderLevel(const std::string& path);
+// Creates the last level of the path only. Nothing on success, else why it could not be made.
+std::optional<WriteFailure> MakeOneFolderLevel(const std::string& path);
 
 struct FolderEntry {
     std::string name;  // without the folder

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace platform {
 
@@ -55,14 +54,15 @@ int WriteAll(int fd, const void* data, std::size_t size) {
 
 }  // namespace
 
-int WriteFileWhole(const std::string& path, const void* data, std::size_t size) {
+std::optional<WriteFailure> WriteFileWhole(const std::string& path, const void* data,
+                                           std::size_t size) {
     if (path.empty()) {
-        return ENOENT;
+        return WriteFailureOf(path, ENOENT);
     }
     std::string temporary;
     const int fd = OpenNewFile(path, temporary);
     if (fd < 0) {
-        return errno;
+        return WriteFailureOf(path, errno);
     }
     int error = WriteAll(fd, data, size);
     // A full disk can show itself only when the data reaches it.
@@ -72,39 +72,11 @@ int WriteFileWhole(const std::string& path, const void* data, std::size_t size) 
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
     }
-    if (error != 0) {
-        ::unlink(temporary.c_str());
+    if (error == 0) {
+        return std::nullopt;
     }
-    return error;
-}
-
-std::string FileErrorText(int error) {
-    switch (error) {
-        case 0:
-            return {};
-        case ENOSPC:
-        case EDQUOT:
-            return "ディスクに空きがありません";
-        case EACCES:
-        case EPERM:
-            return "書き込みが許可されていません";
-        case EROFS:
-            return "読み取り専用の場所です";
-        case ENOENT:
-            return "フォルダがありません";
-        case ENOTDIR:
-            return "フォルダではありません";
-        case EISDIR:
-            return "同じ名前のフォルダがあります";
-        case ENAMETOOLONG:
-            return "名前が長すぎます";
-        case EIO:
-            return "入出力エラーです";
-        default: {
-            char text[128];
-            return std::string("書き込めません (") + ::strerror_r(error, text, sizeof text) + ")";
-        }
-    }
+    ::unlink(temporary.c_str());
+    return WriteFailureOf(path, error);
 }
 
 }  // namespace platform

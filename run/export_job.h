@@ -3,8 +3,12 @@
 
 #include <QEvent>
 #include <atomic>
+#include <functional>
 #include <string>
 
+#include "walk/frame_walk.h"
+
+class MovieCapture;
 class RunLifecycle;
 
 // A frame or progress text waits in the hand-off slot.
@@ -12,17 +16,31 @@ inline const QEvent::Type WM_EXPORT_PROGRESS = static_cast<QEvent::Type>(QEvent:
 // The run has ended.
 inline const QEvent::Type WM_EXPORT_ENDED = static_cast<QEvent::Type>(QEvent::User + 2);
 
-// Write the frame of the next save test whatever the interval (single-frame export during a run).
-extern std::atomic<bool> g_saveNow;
+// The flags a run's worker shares with the user-interface thread; they belong to the run.
+struct RunFlags {
+    const std::atomic<bool>* stop = nullptr;  // a stop request: the walk ends after its next read
+    // Write the frame of the next save test whatever the interval (single-frame export during a
+    // run); cleared once written.
+    std::atomic<bool>* saveNow = nullptr;
+};
+
+// The progress text that the bar shows, in the words of the window that started the run.
+using ProgressTextFunction = std::function<std::string(const WalkProgress&)>;
 
 struct ExportJob {
-    std::string namePart;  // the movie's name without folder and extension
-    std::string folder;    // the output folder followed by one '/'
-    int step = 1;          // at least 1
+    // The movie, open; while the run is active only the worker reads or seeks it.
+    MovieCapture* capture = nullptr;
+    std::string namePart;   // the movie's name without folder and extension
+    std::string folder;     // the output folder followed by one '/'
+    std::string extension;  // the images' kind, without its dot
+    int writers = 1;        // image writer threads, at least one
+    int step = 1;           // at least 1
     int firstFrame = 0;
     int lastFrame = 0;  // the end mark: its frame is part of the range
-    // The run the job belongs to: the state the worker shares with the user-interface thread,
-    // and the way frames, texts and the end reach that thread.
+    ProgressTextFunction progressText;
+    // Filled when the run starts: the run the job belongs to, with the state the worker shares
+    // with the user-interface thread and the way frames, texts and the end reach that thread.
+    RunFlags flags;
     RunLifecycle* run = nullptr;
 };
 

@@ -9,12 +9,12 @@
 void ExportThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);
     RunOutcome outcome;
-    if (g_capture.IsOpened()) {
-        ImageFileTarget target(job->folder, job->namePart);
+    if (job->capture != nullptr && job->capture->IsOpened()) {
+        ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers);
         // The walk ends only when the last image handed to the writers is on disk.
-        job->run->Walk(*job, target);
-        outcome.kept = target.Written();
-        outcome.failure = target.Failure();
+        WalkResult result = job->run->Walk(*job, target);
+        outcome.kept = result.kept;
+        outcome.failure = std::move(result.failure);
     }
     job->run->End(std::move(outcome));
 }

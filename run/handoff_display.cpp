@@ -2,7 +2,6 @@
 #include "run/handoff_display.h"
 
 #include "platform/worker_thread.h"
-#include "run/export_job.h"
 
 bool HandoffDisplay::WantsFrame(bool last) {
     m_lastOfWalk = last;
@@ -29,8 +28,10 @@ void HandoffDisplay::Finish() {
     }
 }
 
-void HandoffDisplay::ShowText(std::string text) {
-    Post(m_handoff.OfferText(std::move(text)));
+void HandoffDisplay::ShowProgress(const WalkProgress& progress) {
+    if (m_progressText) {
+        Post(m_handoff.OfferText(m_progressText(progress)));
+    }
 }
 
 void HandoffDisplay::RepaintBar() {

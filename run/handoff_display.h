@@ -1,10 +1,11 @@
-// The walk's display on a worker thread: frames and texts go into the hand-off slot, and a
+// The walk's display on a worker thread: frames and progress texts go into the hand-off slot, and a
 // progress event is posted to the receiver on the user-interface thread when none is pending.
 // The walk prepares a frame to show only when the slot would take it; the last frame of the walk
 // is always taken. A frame that the slot passed over all the same is remembered on this thread,
 // so that the last frame shown still reaches the screen when the walk has ended.
 #pragma once
 
+#include "run/export_job.h"
 #include "run/progress_handoff.h"
 #include "walk/frame_walk.h"
 
@@ -12,12 +13,13 @@ class QObject;
 
 class HandoffDisplay final : public WalkDisplay {
 public:
-    HandoffDisplay(ProgressHandoff& handoff, QObject* receiver)
-        : m_handoff(handoff), m_receiver(receiver) {}
+    // The progress goes out as the text that `progressText` makes of it (none without one).
+    HandoffDisplay(ProgressHandoff& handoff, QObject* receiver, ProgressTextFunction progressText)
+        : m_handoff(handoff), m_receiver(receiver), m_progressText(std::move(progressText)) {}
 
     bool WantsFrame(bool last) override;
     void ShowFrame(cv::Mat&& frame) override;
-    void ShowText(std::string text) override;
+    void ShowProgress(const WalkProgress& progress) override;
     void RepaintBar() override;
     // After the walk: shows its last frame if the slot passed it over.
     void Finish();
@@ -27,6 +29,7 @@ private:
 
     ProgressHandoff& m_handoff;
     QObject* m_receiver;
+    ProgressTextFunction m_progressText;
     bool m_lastOfWalk = false;
     cv::Mat m_passedOver;  // this thread's own reference, never handed to the other
 };

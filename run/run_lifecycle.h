@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "images/image_files.h"
 #include "platform/worker_thread.h"
+#include "platform/write_failure.h"
 #include "run/export_job.h"
 #include "run/progress_handoff.h"
 #include "walk/frame_walk.h"
@@ -15,8 +15,8 @@ class QObject;
 
 // How a run ended, for what the user is told at its end.
 struct RunOutcome {
-    int kept = 0;  // images (or clip frames) written
-    std::optional<WriteFailure> failure;
+    int kept = 0;                                   // images (or clip frames) written
+    std::optional<platform::WriteFailure> failure;  // the first image that could not be written
 };
 
 enum class RunState {
@@ -27,15 +27,19 @@ enum class RunState {
 
 class RunLifecycle {
 public:
-    // The owner's run state flag `stopped` (true while idle or once a stop has been asked for),
-    // and the start mark, position and fast-mode flag that the walk shares with the
-    // user-interface thread; frames and texts go through `handoff`, and `receiver` gets
-    // WM_EXPORT_PROGRESS and WM_EXPORT_ENDED. All must outlive this object.
-    RunLifecycle(std::atomic<bool>& stopped, const std::atomic<int>& startMark,
-                 std::atomic<int>& position, const std::atomic<int>& fastMode,
-                 ProgressHandoff& handoff, QObject* receiver)
-        : m_stopped(stopped),
-          m_shared{startMark, position, fastMode, stopped, g_saveNow},
+    // `exporting`: set while a run is active, for the rest of the window (which then leaves the
+    // capture to the worker); `saveNow`: the single-frame request of a run. The start mark,
+    // position and fast-mode flag are what the walk shares with the user-interface thread; frames
+    // and texts go through `handoff`, and `receiver` gets WM_EXPORT_PROGRESS and WM_EXPORT_ENDED.
+    // All must outlive this object.
+    RunLifecycle(std::atomic<bool>& exporting, std::atomic<bool>& saveNow,
+                 const std::atomic<int>& startMark, std::atomic<int>& position,
+                 const std::atomic<int>& fastMode, ProgressHandoff& handoff, QObject* receiver)
+        : m_exporting(exporting),
+          m_saveNow(saveNow),
+          m_startMark(startMark),
+          m_position(position),
+          m_fastMode(fastMode),
           m_handoff(handoff),
           m_receiver(receiver) {}
     RunLifecycle(const RunLifecycle&) = delete;
@@ -45,9 +49,13 @@ public:
 
     // User-interface side.
     RunState State() const;
+    // The run state flag: true while idle or once a stop has been asked for.
+    void SetStopped(bool value) { m_stopped = value; }
+    bool IsStopped() const { return m_stopped; }
     // False while the worker of an earlier run has not ended and been joined.
     bool CanStart() const;
-    // The run state becomes Running and `procedure` starts on the worker with the job.
+    // The run state becomes Running and `procedure` starts on the worker with the job, which
+    // takes the run's flags.
     void Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJob> job);
     // Asks a running worker to stop and waits for it to end; its leftovers in the hand-off slot
     // are dropped so that nothing of it shows after the wait.
@@ -57,16 +65,20 @@ public:
     // How the last joined run ended.
     const RunOutcome& Outcome() const { return m_outcome; }
 
-    // Worker side: walks the job's range with the shared run state, showing frames and texts
-    // through the hand-off.
+    // Worker side: walks the job's range on the job's capture with the run's flags, showing
+    // frames and progress through the hand-off.
     WalkResult Walk(const ExportJob& job, WalkTarget& target);
     // Worker side, the last thing a worker does: the outcome is left for the user-interface
     // thread, the run state becomes Idle and the end is posted.
     void End(RunOutcome outcome);
 
 private:
-    std::atomic<bool>& m_stopped;
-    WalkShared m_shared;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool>& m_exporting;
+    std::atomic<bool>& m_saveNow;
+    const std::atomic<int>& m_startMark;
+    std::atomic<int>& m_position;
+    const std::atomic<int>& m_fastMode;
     ProgressHandoff& m_handoff;
     QObject* m_receiver;
     platform::WorkerThread m_worker;

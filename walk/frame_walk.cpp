@@ -1,10 +1,9 @@
-// The walk over a frame range that both run workers share.
+// The walk over a frame range that the runs in the window and the batch share.
 #include "walk/frame_walk.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <deque>
 #include <thread>
 
@@ -28,45 +27,34 @@ bool Kept(int index, int start, int lastKept, const WalkRange& range, const Walk
            shared.saveNow;
 }
 
-// The progress texts of kept frames, each shown once the target says its frame has settled, so
-// that no text counts a frame that may yet fail.
-class SettledTexts {
+// The progress of kept frames, each shown once the target says its frame has settled, so that
+// no progress counts a frame that may yet fail.
+class SettledProgress {
 public:
-    void Add(std::string text) {
-        m_waiting.push_back(std::move(text));
+    void Add(WalkProgress progress) {
+        m_waiting.push_back(progress);
         ++m_handedOver;
     }
     int HandedOver() const { return m_handedOver; }
-    // Shows the texts of the frames settled by now; returns how many frames have settled.
-    int ShowSettled(const WalkTarget& target, WalkDisplay& display) {
-        const int settled = std::min(target.Settled(m_handedOver), m_handedOver);
-        while (m_shown < settled) {
-            display.ShowText(std::move(m_waiting.front()));
+    // Shows the progress of the frames settled by now, and says how the target stands.
+    WalkTarget::Settlement ShowSettled(const WalkTarget& target, WalkDisplay& display) {
+        WalkTarget::Settlement settlement = target.Settled(m_handedOver);
+        settlement.settled = std::min(settlement.settled, m_handedOver);
+        while (m_shown < settlement.settled) {
+            display.ShowProgress(m_waiting.front());
             m_waiting.pop_front();
             ++m_shown;
         }
-        return m_shown;
+        return settlement;
     }
 
 private:
-    std::deque<std::string> m_waiting;
+    std::deque<WalkProgress> m_waiting;
     int m_handedOver = 0;
     int m_shown = 0;
 };
 
 }  // namespace
-
-std::string ProgressText(const char* unit, int count, int index, int start, int end) {
-    char text[64];
-    if (start == end) {
-        std::snprintf(text, sizeof text, "%d %s", count, unit);
-    } else {
-        const double percent =
-            (static_cast<double>(index) - start) / (static_cast<double>(end) - start) * 100.0;
-        std::snprintf(text, sizeof text, "%d %s (%.0lf%%)", count, unit, percent);
-    }
-    return text;
-}
 
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display) {
@@ -76,7 +64,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     int index = range.firstFrame;
     int lastKept = range.firstFrame;
     cv::Mat frame;
-    SettledTexts texts;
+    SettledProgress progress;
+    // Why a frame could not be kept, when the target said so at once.
+    std::optional<platform::WriteFailure> refused;
     // An empty frame (none to read, or one that cannot be decoded): the target decides whether the
     // walk ends there or moves on to the next index after a pause, without showing or counting.
     const auto endsAtEmptyFrame = [&] {
@@ -89,9 +79,7 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     };
     capture.SeekFrame(index);
     while (index <= lastFrame) {
-        texts.ShowSettled(target, display);
-        if (target.Failed()) {
-            result.failed = true;
+        if (progress.ShowSettled(target, display).failure) {
             break;
         }
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
@@ -133,13 +121,12 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         }
         if (kept) {
             shared.saveNow = false;
-            if (!target.Keep(std::move(frame), index)) {
-                result.failed = true;
+            refused = target.Keep(std::move(frame), index);
+            if (refused) {
                 break;
             }
-            texts.Add(
-                ProgressText(target.CountUnit(), texts.HandedOver() + 1, index, start, lastFrame));
-            texts.ShowSettled(target, display);
+            progress.Add({progress.HandedOver() + 1, index, start, lastFrame});
+            progress.ShowSettled(target, display);
             lastKept = index;
         }
 
@@ -159,8 +146,10 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     }
     // The walk ends when every frame it kept has settled.
     target.Finish();
-    result.kept = texts.ShowSettled(target, display);
-    result.failed = result.failed || target.Failed();
+    WalkTarget::Settlement settlement = progress.ShowSettled(target, display);
+    result.kept = settlement.settled;
+    // A frame handed over before the one refused came first.
+    result.failure = settlement.failure ? std::move(settlement.failure) : std::move(refused);
     result.lastIndex = index;
     return result;
 }

@@ -1,13 +1,15 @@
-// One walk over a frame range, shared by the continuous export and the clip test: the turns with
-// their save test, the advance in normal and fast mode, the pauses and the progress text. What
-// differs between the two comes in as a WalkTarget; where frames and texts are shown comes in as
-// a WalkDisplay. No window is touched here.
+// One walk over a frame range, shared by the continuous export, the clip test and the batch: the
+// turns with their save test, the advance in normal and fast mode, the pauses and the progress.
+// What differs between them comes in as a WalkTarget; where frames and progress are shown comes
+// in as a WalkDisplay. No window is touched here, and no text is made: progress goes out as data.
 #pragma once
 
 #include <atomic>
-#include <string>
+#include <optional>
 
 #include <opencv2/core.hpp>
+
+#include "platform/write_failure.h"
 
 class MovieCapture;
 
@@ -26,29 +28,41 @@ struct WalkShared {
     std::atomic<bool>& saveNow;         // a request to keep the next frame; cleared once kept
 };
 
-// What the export and the clip test do differently.
+// Where kept frames go: what the export, the clip test and the batch do differently.
 class WalkTarget {
 public:
     enum class EmptyFrame {
         Skip,  // pause 100 ms and go on with the next index
         End,   // the walk ends there
     };
+    // How the frames handed over so far stand.
+    struct Settlement {
+        // How many have reached their place for good, in the order they came (an image on
+        // disk); counts and progress follow only those.
+        int settled = 0;
+        // Set once one of them could not be kept: the walk then ends.
+        std::optional<platform::WriteFailure> failure;
+    };
+
     virtual ~WalkTarget() = default;
     virtual EmptyFrame OnEmptyFrame() const = 0;
-    // The word after the count in the progress text.
-    virtual const char* CountUnit() const = 0;
     // Where a kept frame goes. The walk hands over its only reference to the frame's buffer.
-    // False when it could not be kept (an image that could not be written): the walk then ends,
-    // and the target knows why.
-    virtual bool Keep(cv::Mat&& frame, int index) = 0;
-    // Of the `handedOver` frames kept so far, how many have reached their place for good, in the
-    // order they came (an image on disk); counts and texts follow only those. A target that
-    // keeps each frame within Keep has them all.
-    virtual int Settled(int handedOver) const { return handedOver; }
-    // True once a frame handed over earlier could not be kept: the walk then ends.
-    virtual bool Failed() const { return false; }
+    // Nothing when the frame was taken; why, when it could not be kept (an image that could not
+    // be written): the walk then ends.
+    virtual std::optional<platform::WriteFailure> Keep(cv::Mat&& frame, int index) = 0;
+    // Of the `handedOver` frames taken so far, how they stand. A target that keeps each frame
+    // within Keep has them all.
+    virtual Settlement Settled(int handedOver) const { return {handedOver, std::nullopt}; }
     // Waits until every frame handed over has settled or failed: the walk's last step.
     virtual void Finish() {}
+};
+
+// How far the walk has come, each time a kept frame has settled.
+struct WalkProgress {
+    int count = 0;  // frames kept and settled, this one included
+    int index = 0;  // the index of this frame
+    int first = 0;  // the start mark when this frame was kept
+    int last = 0;   // the end mark's frame
 };
 
 // Where the walk's frames and progress go on their way to the screen. Never waits for the screen.
@@ -61,28 +75,26 @@ public:
     // Shows a frame that the display wanted. The walk hands over its only reference to the
     // frame's buffer and never touches that buffer again.
     virtual void ShowFrame(cv::Mat&& frame) = 0;
-    virtual void ShowText(std::string text) = 0;
+    // Another kept frame has settled.
+    virtual void ShowProgress(const WalkProgress& progress) = 0;
     // The position moved.
     virtual void RepaintBar() = 0;
 };
 
 struct WalkResult {
-    int kept = 0;         // frames the target has kept
-    int lastIndex = 0;    // the index the walk ended at
-    bool failed = false;  // the target could not keep a frame, and the walk ended there
+    int kept = 0;       // frames the target has kept
+    int lastIndex = 0;  // the index the walk ended at
+    // The frame the target could not keep, the first in the order kept; the walk ended there.
+    std::optional<platform::WriteFailure> failure;
 };
 
 // Walks the range: seeks to the first frame, then reads turn by turn up to and including the end
 // mark's frame, until a stop request or a frame the target could not keep. Every frame read is
 // offered to the display; a frame is kept when its index is the start mark's present value, when it
-// lies at least a step past the last kept frame, or on a save request. The count and its text
-// follow a frame only once it is kept. Normal mode reads on frame by frame; fast mode seeks a step
-// ahead after each frame. The position is the frame the next turn reads, never past the end mark's
-// frame. Frames are decoded one by one but converted into pictures only when kept or shown.
+// lies at least a step past the last kept frame, or on a save request. The progress follows a
+// frame only once it has settled in the target. Normal mode reads on frame by frame; fast mode
+// seeks a step ahead after each frame. The position is the frame the next turn reads, never past
+// the end mark's frame. Frames are decoded one by one but converted into pictures only when kept or
+// shown.
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);
-
-// "<count> <unit> (<percent>%)" with percent = (index - start) / (end - start) x 100, rounded to
-// a whole number, `end` being the end mark's frame (100% there). When the start mark stands on the
-// end mark there is no share to show, and the text is the count alone: "<count> <unit>".
-std::string ProgressText(const char* unit, int count, int index, int start, int end);

@@ -42,6 +42,7 @@
 #include "bench/export/timed_walk.h"
 #include "bench/unanswered_prompts.h"
 #include "images/image_target.h"
+#include "images/image_writer_pool.h"
 #include "platform/prompts.h"
 #include "source/movie_capture.h"
 
@@ -156,7 +157,7 @@ double RangeFps(bench::DialogRunner& runner, int end, int interval, int fastMode
 double WalkWithoutPreviewFps(const std::filesystem::path& folder, int end, int interval) {
     const std::filesystem::path out = folder / "walk";
     std::filesystem::create_directories(out);
-    ImageFileTarget target(out.string() + "/", "walk");
+    ImageFileTarget target(out.string() + "/", "walk", "jpg", ImageWriterPool::OnePerCore());
     const bench::TimedWalk walk = bench::TimeWalk(g_capture, target, end, interval, false);
     std::filesystem::remove_all(out);
     return end / walk.seconds;

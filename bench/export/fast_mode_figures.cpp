@@ -21,10 +21,9 @@ constexpr double kFps = 30.0;
 class DropTarget final : public WalkTarget {
 public:
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
-    const char* CountUnit() const override { return "枚"; }
-    bool Keep(cv::Mat&& frame, int) override {
+    std::optional<platform::WriteFailure> Keep(cv::Mat&& frame, int) override {
         frame.release();
-        return true;
+        return std::nullopt;
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/app_globals.h"
 #include "bench/export/bench_report.h"
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
@@ -56,9 +57,9 @@ double EncodingOnlyFps(const std::vector<cv::Mat>& decoded, const std::string& e
     for (const cv::Mat& frame : decoded) {
         frames.push_back(frame.clone());
     }
-    ImageWriterPool pool(
-        writers, {},
-        [](const std::string&, const std::vector<uchar>&, std::string&) { return true; });
+    ImageWriterPool pool(writers, {}, [](const std::string&, const std::vector<uchar>&) {
+        return std::optional<platform::WriteFailure>();
+    });
     const Clock::time_point start = Clock::now();
     for (cv::Mat& frame : frames) {
         pool.Submit("frame." + extension, std::move(frame));

@@ -11,7 +11,7 @@ class NoDisplay final : public WalkDisplay {
 public:
     bool WantsFrame(bool) override { return false; }
     void ShowFrame(cv::Mat&&) override {}
-    void ShowText(std::string) override {}
+    void ShowProgress(const WalkProgress&) override {}
     void RepaintBar() override {}
 };
 

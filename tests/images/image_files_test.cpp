@@ -1,6 +1,8 @@
 // Image file names, the listing of earlier images and the image write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
@@ -12,7 +14,19 @@
 namespace testing_support {
 namespace {
 
+using platform::WriteFailure;
+using platform::WriteProblem;
 using Texts = std::vector<std::string>;
+
+// The names in a folder, sorted.
+Texts FileNames(const std::filesystem::path& folder) {
+    Texts names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string Repeat(const std::string& piece, int times) {
     std::string text;
@@ -66,14 +80,11 @@ TEST(MakeImagePath, FolderNameIndexAndExtension) {
         {"/out/", "walk", 5, "jpg/x", ""},
     };
     for (const auto& c : cases) {
-        g_imageExt = c.extension;
-        EXPECT_EQ(MakeImagePath(c.folder, c.name, c.index), c.path) << c.extension;
+        EXPECT_EQ(MakeImagePath(c.folder, c.name, c.index, c.extension), c.path) << c.extension;
     }
-    g_imageExt = "jpg";
 }
 
 TEST(MakeImagePath, ShortensOnlyNamesThatWouldNotFitTheFileSystem) {
-    g_imageExt = "jpg";
     const struct {
         std::string name;
         std::string kept;
@@ -87,7 +98,7 @@ TEST(MakeImagePath, ShortensOnlyNamesThatWouldNotFitTheFileSystem) {
         {Repeat("a", 2) + Repeat("歩", 84), Repeat("a", 2) + Repeat("歩", 80)},
     };
     for (const auto& c : cases) {
-        const std::string path = MakeImagePath("/out/", c.name, 5);
+        const std::string path = MakeImagePath("/out/", c.name, 5, "jpg");
         EXPECT_EQ(path, "/out/" + c.kept + "_000005.jpg") << c.name.size();
         EXPECT_LE(path.size() - 5, kMaxFileNameBytes);
     }
@@ -149,42 +160,56 @@ TEST(WriteImage, JpegAtQualityHundredAndPngByExtension) {
     TempFolder temp;
     const cv::Mat frame = NoisyFrame();
 
-    ASSERT_TRUE(WriteImage(temp / "a.jpg", frame));
+    ASSERT_EQ(WriteImage(temp / "a.jpg", frame), std::nullopt);
     std::vector<unsigned char> encoded;
     cv::imencode(".jpg", frame, encoded, {cv::IMWRITE_JPEG_QUALITY, 100});
     EXPECT_EQ(FileBytes(temp / "a.jpg"), encoded);
     EXPECT_EQ(ReadImageFileIndex(temp / "a.jpg"), 42);
 
-    ASSERT_TRUE(WriteImage(temp / "b.png", frame));
+    ASSERT_EQ(WriteImage(temp / "b.png", frame), std::nullopt);
     const cv::Mat back = cv::imread(temp / "b.png", cv::IMREAD_UNCHANGED);
     ASSERT_EQ(back.size(), frame.size());
     EXPECT_EQ(cv::norm(back, frame, cv::NORM_INF), 0.0);
 
     // An existing file is replaced.
     std::ofstream(temp / "c.jpg") << "old";
-    ASSERT_TRUE(WriteImage(temp / "c.jpg", frame));
+    ASSERT_EQ(WriteImage(temp / "c.jpg", frame), std::nullopt);
     EXPECT_EQ(ReadImageFileIndex(temp / "c.jpg"), 42);
 }
 
-TEST(WriteImage, FailuresReturnFalseAndWriteNothing) {
+TEST(WriteImage, FailuresSayWhyAndWriteNothing) {
     TempFolder temp;
     const cv::Mat frame = NoisyFrame();
+    std::ofstream(temp / "file") << "x";
+    const std::string longName = temp / (std::string(300, 'a') + ".jpg");
     const struct {
         const char* what;
         std::string path;
         cv::Mat frame;
+        WriteProblem problem;
+        int errorNumber;
     } cases[] = {
-        {"no encoder for the extension", temp / "a.xyz", frame},
-        {"no extension", temp / "a.", frame},
-        {"an empty frame", temp / "a.jpg", cv::Mat()},
-        {"an empty path", "", frame},
-        {"a missing folder", temp / "missing/a.jpg", frame},
-        {"a path that is a folder", temp.Path().string(), frame},
+        {"no encoder for the extension", temp / "a.xyz", frame, WriteProblem::NoEncoder, 0},
+        {"no extension", temp / "a.", frame, WriteProblem::NoEncoder, 0},
+        {"an empty frame", temp / "a.jpg", cv::Mat(), WriteProblem::NoFrame, 0},
+        {"an empty path", "", frame, WriteProblem::NoName, 0},
+        {"a missing folder", temp / "missing/a.jpg", frame, WriteProblem::NoFolder, ENOENT},
+        {"a file as the folder", temp / "file/a.jpg", frame, WriteProblem::NotAFolder, ENOTDIR},
+        {"a name too long", longName, frame, WriteProblem::NameTooLong, ENAMETOOLONG},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(WriteImage(c.path, c.frame)) << c.what;
+        EXPECT_EQ(WriteImage(c.path, c.frame), (WriteFailure{c.path, c.problem, c.errorNumber}))
+            << c.what;
     }
-    EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
+    // A folder under the image's name: the image would not replace it.
+    std::filesystem::create_directories(temp.Path() / "b.jpg");
+    const std::optional<WriteFailure> folder = WriteImage(temp / "b.jpg", frame);
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(folder->path, temp / "b.jpg");
+    EXPECT_EQ(folder->problem, WriteProblem::FolderInTheWay);
+    std::filesystem::remove(temp.Path() / "b.jpg");
+
+    EXPECT_EQ(FileNames(temp.Path()), Texts{"file"});
 }
 
 }  // namespace

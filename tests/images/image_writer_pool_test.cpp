@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -18,6 +19,14 @@
 
 namespace testing_support {
 namespace {
+
+using platform::WriteFailure;
+using platform::WriteProblem;
+
+// What a store that always succeeds returns.
+std::optional<WriteFailure> NoFailure() {
+    return std::nullopt;
+}
 
 std::string ImagePath(const std::filesystem::path& folder, int index, const std::string& ext) {
     char name[32];
@@ -71,14 +80,14 @@ TEST(ImageWriterPool, EveryFrameBecomesItsImageWhole) {
 // Writers that wait at a gate until the test opens it, counting the frames under way.
 class GatedWrites {
 public:
-    bool Encode(const std::string&, const cv::Mat&, std::vector<uchar>&, std::string&) {
+    EncodedImage Encode() {
         std::unique_lock lock(m_mutex);
         ++m_writing;
         m_changed.notify_all();
         m_changed.wait(lock, [&] { return m_open; });
         --m_writing;
         ++m_written;
-        return true;
+        return std::vector<uchar>{};
     }
     bool WaitForWriting(int count) {
         std::unique_lock lock(m_mutex);
@@ -109,10 +118,8 @@ TEST(ImageWriterPool, TheQueueIsBoundedAndTheWalkWaitsOnlyWhenItIsFull) {
     GatedWrites gate;
     // Encoding waits at the gate; nothing is stored.
     ImageWriterPool pool(
-        writers,
-        [&](const std::string& path, const cv::Mat& frame, std::vector<uchar>& bytes,
-            std::string& reason) { return gate.Encode(path, frame, bytes, reason); },
-        [](const std::string&, const std::vector<uchar>&, std::string&) { return true; });
+        writers, [&](const std::string&, const cv::Mat&) { return gate.Encode(); },
+        [](const std::string&, const std::vector<uchar>&) { return NoFailure(); });
     // Both writers hold a frame at the gate; the queue then takes `room` more without waiting.
     for (int i = 0; i < writers; ++i) {
         ASSERT_TRUE(pool.Submit("frame", MakeIndexedFrame(i, 32, 24)));
@@ -137,7 +144,7 @@ TEST(ImageWriterPool, TheQueueIsBoundedAndTheWalkWaitsOnlyWhenItIsFull) {
     EXPECT_EQ(pool.Written(), writers + room + 1);
 }
 
-TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePool) {
+TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePoolWithItsReason) {
     TempFolder temp;
     const std::filesystem::path kept = temp.Path() / "kept";
     const std::filesystem::path gone = temp.Path() / "gone";
@@ -145,37 +152,43 @@ TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePool) {
     std::filesystem::create_directories(gone);
     // The folder of one image disappears before it is written: that write fails for real.
     std::filesystem::remove_all(gone);
-    for (const int writers : {1, 2, 4}) {
-        SCOPED_TRACE(testing::Message() << writers << " writers");
-        std::filesystem::remove_all(kept);
-        std::filesystem::create_directories(kept);
-        ImageWriterPool pool(writers);
-        for (int i = 0; i < 10; ++i) {
-            ASSERT_TRUE(pool.Submit(ImagePath(kept, i, "png"), MakeIndexedFrame(i, 320, 240)));
+    // An image that cannot be stored, and one that cannot be encoded: the pool says which and
+    // why in the same terms.
+    const WriteFailure failures[] = {
+        {ImagePath(gone, 10, "png"), WriteProblem::NoFolder, ENOENT},
+        {ImagePath(kept, 10, "xyz"), WriteProblem::NoEncoder, 0},
+    };
+    for (const WriteFailure& failure : failures) {
+        for (const int writers : {1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << failure.path << ", " << writers << " writers");
+            std::filesystem::remove_all(kept);
+            std::filesystem::create_directories(kept);
+            ImageWriterPool pool(writers);
+            for (int i = 0; i < 10; ++i) {
+                ASSERT_TRUE(pool.Submit(ImagePath(kept, i, "png"), MakeIndexedFrame(i, 320, 240)));
+            }
+            ASSERT_TRUE(pool.Submit(failure.path, MakeIndexedFrame(10, 320, 240)));
+            // The walk goes on handing in frames until the pool refuses them.
+            int index = 11;
+            while (index < 5000 &&
+                   pool.Submit(ImagePath(kept, index, "png"), MakeIndexedFrame(index, 320, 240))) {
+                ++index;
+            }
+            EXPECT_LT(index, 5000);
+            pool.Finish();
+            EXPECT_TRUE(pool.Failed());
+            ASSERT_TRUE(pool.FirstFailure().has_value());
+            EXPECT_EQ(pool.FirstFailure(), failure);
+            // What was written before is whole; the frames refused are not written.
+            const std::vector<int> written = WholeImages(kept);
+            EXPECT_EQ(pool.Written(), static_cast<int>(written.size()));
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_NE(std::find(written.begin(), written.end(), i), written.end()) << i;
+            }
+            // Stored in the order handed in: nothing after the failed image, though later ones
+            // may have been encoded before it.
+            EXPECT_EQ(written, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
         }
-        const std::string failing = ImagePath(gone, 10, "png");
-        ASSERT_TRUE(pool.Submit(failing, MakeIndexedFrame(10, 320, 240)));
-        // The walk goes on handing in frames until the pool refuses them.
-        int index = 11;
-        while (index < 5000 &&
-               pool.Submit(ImagePath(kept, index, "png"), MakeIndexedFrame(index, 320, 240))) {
-            ++index;
-        }
-        EXPECT_LT(index, 5000);
-        pool.Finish();
-        EXPECT_TRUE(pool.Failed());
-        ASSERT_TRUE(pool.FirstFailure().has_value());
-        EXPECT_EQ(pool.FirstFailure()->path, failing);
-        EXPECT_FALSE(pool.FirstFailure()->reason.empty());
-        // What was written before is whole; the frames refused are not written.
-        const std::vector<int> written = WholeImages(kept);
-        EXPECT_EQ(pool.Written(), static_cast<int>(written.size()));
-        for (int i = 0; i < 10; ++i) {
-            EXPECT_NE(std::find(written.begin(), written.end(), i), written.end()) << i;
-        }
-        // Stored in the order handed in: nothing after the failed image, though later ones
-        // may have been encoded before it.
-        EXPECT_EQ(written, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     }
 }
 
@@ -187,7 +200,7 @@ TEST(ImageWriterPool, ASlowImageHoldsBackNoOtherEncodingAndImagesAreStoredInOrde
     std::vector<std::string> stored;
     ImageWriterPool pool(
         2,
-        [&](const std::string& path, const cv::Mat&, std::vector<uchar>&, std::string&) {
+        [&](const std::string& path, const cv::Mat&) -> EncodedImage {
             std::unique_lock lock(mutex);
             if (path == "0") {
                 changed.wait(lock, [&] { return slowMayEnd; });
@@ -195,12 +208,12 @@ TEST(ImageWriterPool, ASlowImageHoldsBackNoOtherEncodingAndImagesAreStoredInOrde
                 ++othersEncoded;
                 changed.notify_all();
             }
-            return true;
+            return std::vector<uchar>{};
         },
-        [&](const std::string& path, const std::vector<uchar>&, std::string&) {
+        [&](const std::string& path, const std::vector<uchar>&) {
             std::lock_guard lock(mutex);
             stored.push_back(path);
-            return true;
+            return NoFailure();
         });
     for (int i = 0; i < 6; ++i) {
         ASSERT_TRUE(pool.Submit(std::to_string(i), MakeIndexedFrame(i, 32, 24)));

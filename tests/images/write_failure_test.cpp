@@ -67,8 +67,8 @@ TEST_F(WriteFailure, AFullDiskStopsTheRunAtTheFirstImageThatDoesNotFit) {
     ASSERT_EQ(prompts.messages.size(), 1u);
     const std::string& message = prompts.messages[0].text;
     EXPECT_TRUE(Contains(message, "画像を書き出せませんでした")) << message;
-    EXPECT_TRUE(Contains(
-        message, MakeImagePath(small.string() + "/", "walk", static_cast<int>(written.size()))))
+    EXPECT_TRUE(Contains(message, MakeImagePath(small.string() + "/", "walk",
+                                                static_cast<int>(written.size()), "jpg")))
         << message;
     EXPECT_TRUE(Contains(message, "ディスクに空きがありません")) << message;
     EXPECT_TRUE(Contains(message, "書き出した画像: " + std::to_string(written.size()) + " 枚"))

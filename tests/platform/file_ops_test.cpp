@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include "platform/file_ops.h"
@@ -19,13 +20,25 @@ void Touch(const std::string& path) {
     std::ofstream(path) << "x";
 }
 
-TEST(FileOps, MakesOnlyTheLastLevel) {
+TEST(FileOps, MakesOnlyTheLastLevelAndSaysWhyNot) {
+    using platform::WriteFailure;
+    using platform::WriteProblem;
     TempFolder temp;
-    EXPECT_TRUE(platform::MakeOneFolderLevel(temp / "out"));
+    Touch(temp / "file");
+    EXPECT_EQ(platform::MakeOneFolderLevel(temp / "out"), std::nullopt);
     EXPECT_TRUE(platform::IsDirectory(temp / "out"));
-    EXPECT_FALSE(platform::MakeOneFolderLevel(temp / "missing/out"));
-    EXPECT_FALSE(platform::MakeOneFolderLevel(""));
-    EXPECT_FALSE(platform::MakeOneFolderLevel(temp / "out"));  // exists already
+    const struct {
+        std::string path;
+        WriteFailure failure;
+    } cases[] = {
+        {temp / "missing/out", {temp / "missing/out", WriteProblem::NoFolder, ENOENT}},
+        {"", {"", WriteProblem::NoFolder, ENOENT}},
+        {temp / "out", {temp / "out", WriteProblem::Other, EEXIST}},  // exists already
+        {temp / "file/out", {temp / "file/out", WriteProblem::NotAFolder, ENOTDIR}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::MakeOneFolderLevel(c.path), c.failure) << c.path;
+    }
 }
 
 TEST(FileOps, ListsOneLevelAndMarksFolders) {

@@ -1,8 +1,9 @@
 // The walk over a frame range on a real movie, without a window: which frames are read, shown
-// and kept, the progress texts, the position, and requests arriving during the walk.
+// and kept, the progress it reports, the position, and requests arriving during the walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <functional>
 
@@ -14,28 +15,47 @@
 namespace testing_support {
 namespace {
 
-using Texts = std::vector<std::string>;
 using Indices = std::vector<int>;
+using platform::WriteFailure;
+using platform::WriteProblem;
+
+// The progress reports of a walk, compared whole.
+struct Progress {
+    int count, index, first, last;
+    bool operator==(const Progress&) const = default;
+};
+using Reports = std::vector<Progress>;
+
+std::ostream& operator<<(std::ostream& out, const Progress& p) {
+    return out << "{" << p.count << ", " << p.index << ", " << p.first << ", " << p.last << "}";
+}
+
+// The reports of frames kept one after the other from an unmoved start mark.
+Reports Counted(const Indices& kept, int first, int last) {
+    Reports reports;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        reports.push_back({static_cast<int>(i) + 1, kept[i], first, last});
+    }
+    return reports;
+}
 
 class RecordingTarget final : public WalkTarget {
 public:
-    RecordingTarget(EmptyFrame rule, const char* unit) : m_rule(rule), m_unit(unit) {}
+    explicit RecordingTarget(EmptyFrame rule) : m_rule(rule) {}
     EmptyFrame OnEmptyFrame() const override { return m_rule; }
-    const char* CountUnit() const override { return m_unit; }
-    bool Keep(cv::Mat&& frame, int index) override {
+    std::optional<WriteFailure> Keep(cv::Mat&& frame, int index) override {
         EXPECT_EQ(ReadFrameIndex(frame), index);
         if (index == failAt) {
-            return false;
+            return WriteFailure{"frame " + std::to_string(index), WriteProblem::NoSpace, ENOSPC};
         }
         kept.push_back(index);
-        return true;
+        return std::nullopt;
     }
     Indices kept;
     int failAt = -1;  // this frame cannot be kept
 
 private:
     EmptyFrame m_rule;
-    const char* m_unit;
 };
 
 class RecordingDisplay final : public WalkDisplay {
@@ -47,11 +67,13 @@ public:
             onShow(index);
         }
     }
-    void ShowText(std::string text) override { texts.push_back(std::move(text)); }
+    void ShowProgress(const WalkProgress& p) override {
+        reports.push_back({p.count, p.index, p.first, p.last});
+    }
     void RepaintBar() override { ++repaints; }
 
     Indices shown;
-    Texts texts;
+    Reports reports;
     int repaints = 0;
     // Acts as the user at the moment a frame is shown.
     std::function<void(int)> onShow;
@@ -98,10 +120,8 @@ Indices Range(int first, int last) {
 }
 
 TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
-    // The end mark's frame belongs to the range: the percentage reaches 100 there, and the
-    // position never passes it.
-    const Texts sixOfSix = {"1 枚 (0%)",  "2 枚 (20%)", "3 枚 (40%)",
-                            "4 枚 (60%)", "5 枚 (80%)", "6 枚 (100%)"};
+    // The end mark's frame belongs to the range, and the position never passes it. Each kept
+    // frame is reported with its count, its index and the range it was kept in.
     const Indices grid = {0, 60, 120, 180, 240, 300};
     const struct {
         const char* what;
@@ -110,10 +130,9 @@ TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
         Indices kept;
         Indices shown;
         int position;
-        Texts texts;
     } cases[] = {
-        {"normal", 0, 0, 300, 60, grid, Range(0, 300), 300, sixOfSix},
-        {"fast", 1, 0, 300, 60, grid, grid, 300, sixOfSix},
+        {"normal", 0, 0, 300, 60, grid, Range(0, 300), 300},
+        {"fast", 1, 0, 300, 60, grid, grid, 300},
         {"fast, end between grid frames",
          1,
          0,
@@ -121,46 +140,30 @@ TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
          60,
          {0, 60, 120, 180, 240},
          {0, 60, 120, 180, 240},
-         290,
-         {"1 枚 (0%)", "2 枚 (21%)", "3 枚 (41%)", "4 枚 (62%)", "5 枚 (83%)"}},
-        {"start on the end mark", 0, 100, 100, 60, {100}, {100}, 100, {"1 枚"}},
-        {"start past the end mark", 1, 120, 100, 60, {}, {}, -1, {}},
-        {"every frame",
-         0,
-         10,
-         13,
-         1,
-         {10, 11, 12, 13},
-         {10, 11, 12, 13},
-         13,
-         {"1 枚 (0%)", "2 枚 (33%)", "3 枚 (67%)", "4 枚 (100%)"}},
-        {"the last frames of the movie",
-         1,
-         290,
-         300,
-         5,
-         {290, 295, 300},
-         {290, 295, 300},
-         300,
-         {"1 枚 (0%)", "2 枚 (50%)", "3 枚 (100%)"}},
+         290},
+        {"start on the end mark", 0, 100, 100, 60, {100}, {100}, 100},
+        {"start past the end mark", 1, 120, 100, 60, {}, {}, -1},
+        {"every frame", 0, 10, 13, 1, {10, 11, 12, 13}, {10, 11, 12, 13}, 13},
+        {"the last frames of the movie", 1, 290, 300, 5, {290, 295, 300}, {290, 295, 300}, 300},
         // A step beyond every frame: the first one only, and no overflow on the way.
-        {"huge step, normal", 0, 0, 2, INT_MAX, {0}, {0, 1, 2}, 2, {"1 枚 (0%)"}},
-        {"huge step, fast", 1, 5, 299, INT_MAX, {5}, {5}, 299, {"1 枚 (0%)"}},
+        {"huge step, normal", 0, 0, 2, INT_MAX, {0}, {0, 1, 2}, 2},
+        {"huge step, fast", 1, 5, 299, INT_MAX, {5}, {5}, 299},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startMark = c.first;
         position = -1;
         fastMode = c.fast;
-        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
         const WalkResult result = Walk(c.first, c.last, c.step, target, display);
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(display.shown, c.shown);
-        EXPECT_EQ(display.texts, c.texts);
+        EXPECT_EQ(display.reports, Counted(c.kept, c.first, c.last));
         EXPECT_EQ(position, c.position);
         EXPECT_EQ(display.repaints, static_cast<int>(c.shown.size()));
         EXPECT_EQ(result.kept, static_cast<int>(c.kept.size()));
+        EXPECT_EQ(result.failure, std::nullopt);
     }
 }
 
@@ -181,14 +184,15 @@ TEST_F(FrameWalk, EmptyFramesAreSkippedOrEndTheWalk) {
     for (const auto& c : cases) {
         startMark = 298;
         fastMode = c.fast;
-        RecordingTarget target(c.rule, "フレーム");
+        RecordingTarget target(c.rule);
         RecordingDisplay display;
         const WalkResult result = Walk(298, 304, 1, target, display);
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(display.shown, c.kept);
         EXPECT_EQ(result.lastIndex, c.lastIndex);
         EXPECT_EQ(position, c.position);
-        EXPECT_EQ(display.texts.back(), "3 フレーム (33%)");
+        // Empty frames are not counted.
+        EXPECT_EQ(display.reports, Counted(c.kept, 298, 304));
     }
 }
 
@@ -198,38 +202,48 @@ TEST_F(FrameWalk, RequestsDuringTheWalk) {
         int actAt;
         std::function<void(FrameWalk&)> act;
         Indices kept;
-        Texts texts;
+        Reports reports;
         int lastShown;
     } cases[] = {
         {"save request: kept at once, the grid goes on from it",
          75,
          [](FrameWalk& t) { t.saveNow = true; },
          {0, 60, 75, 135, 195, 255},
-         {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (25%)", "4 枚 (45%)", "5 枚 (65%)", "6 枚 (85%)"},
+         Counted({0, 60, 75, 135, 195, 255}, 0, 299),
          299},
-        {"start mark moved ahead: kept when reached, shares from the new mark",
+        {"start mark moved ahead: kept when reached, reported from the mark at each frame",
          50,
          [](FrameWalk& t) { t.startMark = 100; },
          {0, 60, 100, 160, 220, 280},
-         {"1 枚 (0%)", "2 枚 (-20%)", "3 枚 (0%)", "4 枚 (30%)", "5 枚 (60%)", "6 枚 (90%)"},
+         {{1, 0, 0, 299},
+          {2, 60, 100, 299},
+          {3, 100, 100, 299},
+          {4, 160, 100, 299},
+          {5, 220, 100, 299},
+          {6, 280, 100, 299}},
          299},
-        {"start mark moved onto the end mark: the count alone, and that frame kept",
+        {"start mark moved onto the end mark: that frame kept",
          50,
          [](FrameWalk& t) { t.startMark = 299; },
          {0, 60, 120, 180, 240, 299},
-         {"1 枚 (0%)", "2 枚", "3 枚", "4 枚", "5 枚", "6 枚"},
+         {{1, 0, 0, 299},
+          {2, 60, 299, 299},
+          {3, 120, 299, 299},
+          {4, 180, 299, 299},
+          {5, 240, 299, 299},
+          {6, 299, 299, 299}},
          299},
         {"stop: the frame on show finishes its turn, the next read ends the walk",
          100,
          [](FrameWalk& t) { t.stopped = true; },
          {0, 60},
-         {"1 枚 (0%)", "2 枚 (20%)"},
+         Counted({0, 60}, 0, 299),
          100},
         {"fast mode switched on: seeks from the next advance",
          60,
          [](FrameWalk& t) { t.fastMode = 1; },
          {0, 60, 120, 180, 240},
-         {"1 枚 (0%)", "2 枚 (20%)", "3 枚 (40%)", "4 枚 (60%)", "5 枚 (80%)"},
+         Counted({0, 60, 120, 180, 240}, 0, 299),
          240},
     };
     for (const auto& c : cases) {
@@ -238,7 +252,7 @@ TEST_F(FrameWalk, RequestsDuringTheWalk) {
         fastMode = 0;
         stopped = false;
         saveNow = false;
-        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
         display.onShow = [&](int index) {
             if (index == c.actAt) {
@@ -247,7 +261,7 @@ TEST_F(FrameWalk, RequestsDuringTheWalk) {
         };
         Walk(0, 299, 60, target, display);
         EXPECT_EQ(target.kept, c.kept);
-        EXPECT_EQ(display.texts, c.texts);
+        EXPECT_EQ(display.reports, c.reports);
         EXPECT_EQ(display.shown.back(), c.lastShown);
         EXPECT_FALSE(saveNow);
     }
@@ -258,16 +272,88 @@ TEST_F(FrameWalk, AFrameThatCannotBeKeptEndsTheWalkUncounted) {
         SCOPED_TRACE(fast ? "fast" : "normal");
         startMark = 0;
         fastMode = fast;
-        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         target.failAt = 120;
         RecordingDisplay display;
         const WalkResult result = Walk(0, 300, 60, target, display);
-        EXPECT_TRUE(result.failed);
+        // The walk ends with the target's own reason.
+        EXPECT_EQ(result.failure, (WriteFailure{"frame 120", WriteProblem::NoSpace, ENOSPC}));
         EXPECT_EQ(result.kept, 2);
         EXPECT_EQ(target.kept, (Indices{0, 60}));
-        // No text ever counts the frame that was not kept.
-        EXPECT_EQ(display.texts, (Texts{"1 枚 (0%)", "2 枚 (20%)"}));
+        // No report ever counts the frame that was not kept.
+        EXPECT_EQ(display.reports, Counted({0, 60}, 0, 300));
         EXPECT_EQ(display.shown.back(), 120);
+    }
+}
+
+// Settles each frame only once the next one has been handed over, as writers behind a queue do,
+// and can fail a frame after taking it: that failure shows at a later turn.
+class LaggingTarget final : public WalkTarget {
+public:
+    explicit LaggingTarget(const RecordingDisplay& display) : m_display(display) {}
+    EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
+    std::optional<WriteFailure> Keep(cv::Mat&&, int index) override {
+        reportsAtKeep.push_back(static_cast<int>(m_display.reports.size()));
+        if (index == refuseAt) {
+            return WriteFailure{"refused", WriteProblem::NoEncoder, 0};
+        }
+        kept.push_back(index);
+        return std::nullopt;
+    }
+    Settlement Settled(int handedOver) const override {
+        const int settled = m_finished ? handedOver : std::max(0, handedOver - 1);
+        if (failAt >= 0 && settled > failAt) {
+            return {failAt, WriteFailure{"late", WriteProblem::NoSpace, ENOSPC}};
+        }
+        return {settled, std::nullopt};
+    }
+    void Finish() override { m_finished = true; }
+
+    Indices kept;
+    Indices reportsAtKeep;  // how many reports had been made when each frame came
+    int failAt = -1;        // the frame kept in this place (from 0) fails once taken
+    int refuseAt = -1;      // the frame of this index is refused at once
+
+private:
+    const RecordingDisplay& m_display;
+    bool m_finished = false;
+};
+
+TEST_F(FrameWalk, ProgressFollowsTheFramesTheTargetHasSettledAndTheFirstFailureEndsTheWalk) {
+    const WriteFailure late{"late", WriteProblem::NoSpace, ENOSPC};
+    const WriteFailure refused{"refused", WriteProblem::NoEncoder, 0};
+    const struct {
+        const char* what;
+        int failAt, refuseAt;
+        Indices kept;
+        Indices reportsAtKeep;
+        std::optional<WriteFailure> failure;
+    } cases[] = {
+        {"every frame settles, the last ones at the end", -1, -1,
+         Indices{0, 60, 120, 180, 240, 300}, Indices{0, 0, 1, 2, 3, 4}, std::nullopt},
+        // Noticed at the turn after the fourth frame came: no more frames are taken.
+        {"the third frame fails after it was taken", 2, -1, Indices{0, 60, 120, 180},
+         Indices{0, 0, 1, 2}, late},
+        {"a frame refused at once", -1, 180, Indices{0, 60, 120}, Indices{0, 0, 1, 2}, refused},
+        // The frame that failed late was handed over before the one refused: it comes first.
+        {"a late failure before a refusal", 2, 180, Indices{0, 60, 120}, Indices{0, 0, 1, 2}, late},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = 0;
+        fastMode = 1;
+        RecordingDisplay display;
+        LaggingTarget target(display);
+        target.failAt = c.failAt;
+        target.refuseAt = c.refuseAt;
+        const WalkResult result = Walk(0, 300, 60, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(target.reportsAtKeep, c.reportsAtKeep);
+        const int settled = c.failAt >= 0 ? c.failAt : static_cast<int>(c.kept.size());
+        const Indices settledFrames(c.kept.begin(), c.kept.begin() + settled);
+        EXPECT_EQ(display.reports, Counted(settledFrames, 0, 300));
+        EXPECT_EQ(result.kept, settled);
+        EXPECT_EQ(result.failure, c.failure);
     }
 }
 
@@ -280,7 +366,7 @@ public:
         return last || (lastFlags.size() - 1) % 7 == 0;
     }
     void ShowFrame(cv::Mat&& frame) override { shown.push_back(ReadFrameIndex(frame)); }
-    void ShowText(std::string) override {}
+    void ShowProgress(const WalkProgress&) override {}
     void RepaintBar() override {}
 
     std::vector<bool> lastFlags;  // one per frame offered
@@ -308,7 +394,7 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
         SCOPED_TRACE(c.what);
         startMark = 0;
         fastMode = c.fast;
-        RecordingTarget target(WalkTarget::EmptyFrame::Skip, "枚");
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         SparseDisplay display;
         Walk(0, 299, c.step, target, display);
         // The target checks that each kept frame is the frame of its index.
@@ -318,28 +404,6 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
         ASSERT_FALSE(display.lastFlags.empty());
         EXPECT_TRUE(display.lastFlags.back());
         EXPECT_EQ(std::count(display.lastFlags.begin(), display.lastFlags.end(), true), 1);
-    }
-}
-
-TEST(ProgressText, CountAndShareOfTheRange) {
-    const struct {
-        const char* unit;
-        int count, index, start, end;
-        std::string text;
-    } cases[] = {
-        {"枚", 1, 0, 0, 300, "1 枚 (0%)"},
-        {"枚", 5, 240, 0, 300, "5 枚 (80%)"},
-        {"フレーム", 2, 60, 0, 300, "2 フレーム (20%)"},
-        {"枚", 1, 1, 0, 3, "1 枚 (33%)"},
-        {"枚", 2, 2, 0, 3, "2 枚 (67%)"},
-        {"枚", 3, 60, 100, 300, "3 枚 (-20%)"},
-        {"枚", 1, 50, 300, 100, "1 枚 (125%)"},
-        {"枚", 4, 120, 300, 300, "4 枚"},
-        {"フレーム", 4, 0, 0, 0, "4 フレーム"},
-        {"枚", 7, INT_MAX - 1, INT_MIN, INT_MAX, "7 枚 (100%)"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ProgressText(c.unit, c.count, c.index, c.start, c.end), c.text);
     }
 }
 

@@ -1,0 +1,16 @@
+// The progress text of a run.
+#include "app/run_progress_text.h"
+
+#include <cstdio>
+
+std::string RunProgressText(const char* unit, const WalkProgress& progress) {
+    char text[64];
+    if (progress.first == progress.last) {
+        std::snprintf(text, sizeof text, "%d %s", progress.count, unit);
+    } else {
+        const double percent = (static_cast<double>(progress.index) - progress.first) /
+                               (static_cast<double>(progress.last) - progress.first) * 100.0;
+        std::snprintf(text, sizeof text, "%d %s (%.0lf%%)", progress.count, unit, percent);
+    }
+    return text;
+}
