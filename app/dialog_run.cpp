@@ -2,11 +2,11 @@
 // checks and the start of the run's worker.
 #include <memory>
 
+#include "app/app_globals.h"
 #include "app/dialog_texts.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
 #include "platform/prompts.h"
-#include "source/movie_capture.h"
 
 bool CStillpickDlg::PrepareRun() {
     // The worker of a stopped run has not ended yet.

@@ -12,7 +12,8 @@
 
 namespace {
 
-// After an empty frame, which a damaged stretch of a movie can bring many of in a row.
+// After a frame that does not decode, which a damaged stretch of a movie can bring many of in a
+// row.
 constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
 // index + step without overflow: a huge interval walks past every frame instead of wrapping.
@@ -77,13 +78,17 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     int lastKept = range.firstFrame;
     cv::Mat frame;
     SettledTexts texts;
-    // An empty frame (none to read, or one that cannot be decoded): the target decides whether the
-    // walk ends there or moves on to the next index after a pause, without showing or counting.
-    const auto endsAtEmptyFrame = [&] {
+    // A frame without a picture (one that does not decode, or an index before the first frame):
+    // the target decides whether the walk ends there or moves on to the next index, without
+    // showing or counting.
+    const auto endsAtEmptyFrame = [&](ReadOutcome read) {
         if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
+            result.end = WalkEnd::EmptyFrame;
             return true;
         }
-        std::this_thread::sleep_for(kAfterEmptyFrame);
+        if (read == ReadOutcome::Undecodable) {
+            std::this_thread::sleep_for(kAfterEmptyFrame);
+        }
         ++index;
         return false;
     };
@@ -92,20 +97,27 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         texts.ShowSettled(target, display);
         if (target.Failed()) {
             result.failed = true;
+            result.end = WalkEnd::KeepFailed;
             break;
         }
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
-        bool present = capture.Grab();
-        if (shared.stopped) {
+        ReadOutcome read = capture.Grab();
+        if (shared.stopped || read == ReadOutcome::Interrupted) {
+            result.end = WalkEnd::Stopped;
+            break;
+        }
+        // Nothing follows in the movie, whatever index the end mark has.
+        if (read == ReadOutcome::Ended) {
+            result.end = WalkEnd::MovieEnded;
             break;
         }
         const int following = Advance(index, shared.fastMode ? range.step : 1);
-        const bool show = present && display.WantsFrame(following > lastFrame);
+        const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
         if (show) {
-            present = capture.RetrieveGrabbed(frame);
+            read = capture.RetrieveGrabbed(frame);
         }
-        if (!present) {
-            if (endsAtEmptyFrame()) {
+        if (read != ReadOutcome::Frame) {
+            if (endsAtEmptyFrame(read)) {
                 break;
             }
             continue;
@@ -125,16 +137,20 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         // A frame kept but not converted yet (or handed to the display) is converted now; one
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
         const bool kept = Kept(index, start, lastKept, range, shared);
-        if (kept && frame.empty() && !capture.RetrieveGrabbed(frame)) {
-            if (endsAtEmptyFrame()) {
-                break;
+        if (kept && frame.empty()) {
+            read = capture.RetrieveGrabbed(frame);
+            if (read != ReadOutcome::Frame) {
+                if (endsAtEmptyFrame(read)) {
+                    break;
+                }
+                continue;
             }
-            continue;
         }
         if (kept) {
             shared.saveNow = false;
             if (!target.Keep(std::move(frame), index)) {
                 result.failed = true;
+                result.end = WalkEnd::KeepFailed;
                 break;
             }
             texts.Add(

@@ -31,6 +31,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "app/app_globals.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "bench/export/bench_report.h"
@@ -43,7 +44,6 @@
 #include "bench/unanswered_prompts.h"
 #include "images/image_target.h"
 #include "platform/prompts.h"
-#include "source/movie_capture.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <fstream>
 
+#include "app/app_globals.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/worker_thread.h"
 #include "res/resource.h"
-#include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
