@@ -474,8 +474,8 @@ TEST_F(ExportRun, StartWithoutAMovieReturnsToIdleAndWritesNothing) {
     EXPECT_TRUE(StartEnabled());
 }
 
-TEST_F(ExportRun, EmptyFramesPastTheMovieAreSkipped) {
-    // The movie's last frame is 300: 301 to 304 read empty, are skipped and not counted.
+TEST_F(ExportRun, TheRunEndsWithTheMovieBeforeTheEndMark) {
+    // The movie's last frame is 300: frames 301 to 305 are not there, and the run ends at once.
     Configure(298, 305, 1, 0);
     dialog->OnStartExport();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
