@@ -1,9 +1,16 @@
-// The process-wide objects of the window's program. The layers below the application never name
-// them: a run receives what it needs in its job and its lifecycle.
+// The window program's process-wide objects. The layers below the application never name them:
+// a run receives what it needs in its job and its lifecycle, the bar its capture and run flag.
 #pragma once
 
 #include <atomic>
 #include <string>
+
+#include "source/movie_capture.h"
+
+// The one capture of the window, opened and released only when a movie is opened.
+extern MovieCapture g_capture;
+// A run is active: its worker alone uses g_capture, and the user-interface thread leaves it alone.
+extern std::atomic<bool> g_exporting;
 
 // Write the frame of the next save test whatever the interval (single-frame export during a run).
 extern std::atomic<bool> g_saveNow;

@@ -6,7 +6,6 @@
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
-#include "source/movie_capture.h"
 
 void CStillpickDlg::OnStartExport() {
     if (!PrepareRun()) {
@@ -49,7 +48,7 @@ void CStillpickDlg::OnExportOneFrame() {
     const int index = m_bar.m_curFrame;
     cv::Mat frame;
     g_capture.SeekFrame(index);
-    if (!g_capture.Read(frame) || frame.empty()) {
+    if (g_capture.Read(frame) != ReadOutcome::Frame) {
         ShowProblem("フレーム " + std::to_string(index) + " を読み込めません");
         return;
     }

@@ -1,10 +1,11 @@
 // Opening a movie: by typed path, by the file dialog or by a drop.
 #include <opencv2/core.hpp>
 
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
+#include "batch/open_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/prompts.h"
-#include "source/movie_capture.h"
 
 namespace {
 
@@ -25,17 +26,19 @@ std::vector<std::string> MovieFileFilters() {
 }  // namespace
 
 bool CStillpickDlg::OpenMovie() {
-    OpenProblem problem = OpenProblem::None;
     // A run goes on when the new movie does not open: it is tried on a reader of its own first.
-    if (g_exporting && !MovieCapture::CanOpen(m_moviePath, &problem)) {
-        return RefuseMovie(problem);
+    if (g_exporting) {
+        if (const OpenProblem problem = MovieCapture::CanOpen(m_moviePath);
+            problem != OpenProblem::None) {
+            return RefuseMovie(problem);
+        }
     }
     SetStopped(true);
     // A running worker owns the capture until it has ended.
     m_run.StopAndWait();
     m_prevMoviePath = m_moviePath;
     // The open movie is released only once the new one is open.
-    if (!g_capture.Open(m_moviePath, &problem)) {
+    if (const OpenProblem problem = g_capture.Open(m_moviePath); problem != OpenProblem::None) {
         return RefuseMovie(problem);
     }
     m_openMoviePath = m_moviePath;

@@ -9,7 +9,6 @@
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
-#include "source/movie_capture.h"
 
 bool CStillpickDlg::PrepareRun() {
     // The worker of a stopped run has not ended yet.

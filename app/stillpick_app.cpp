@@ -12,10 +12,13 @@
 #include "res/resource.h"
 #include "res/resources.h"
 #include "res/version.h"
+#include "source/ffmpeg_log.h"
 
 CStillpickApp theApp;
 
 void CStillpickApp::SetUpCore(QCoreApplication& application) {
+    // Before any movie is opened, and before a second thread exists.
+    SetUpFfmpegLog();
     // Number text is read and written in the C locale whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setOrganizationName(QStringLiteral("Stillpick"));

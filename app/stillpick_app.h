@@ -13,8 +13,9 @@ public:
     // false, so that the process ends when it closes.
     bool InitInstance(const std::string& moviePath = {});
 
-    // What every part of the program needs, with or without a window: the C number locale,
-    // names and version, the Japanese translation of Qt's own texts.
+    // What every part of the program needs, with or without a window: FFmpeg's log, the C
+    // number locale, names and version, the Japanese translation of Qt's own texts. Called
+    // first thing in main, before a second thread exists.
     static void SetUpCore(QCoreApplication& application);
     // What every window of the program needs before the first widget exists: the above, the
     // dialog font, the style and the icon.

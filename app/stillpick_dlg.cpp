@@ -10,7 +10,6 @@
 #include "app/app_globals.h"
 #include "platform/data_exchange.h"
 #include "res/resources.h"
-#include "source/movie_capture.h"
 
 namespace {
 
@@ -51,6 +50,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameView(&m_view);
+    m_bar.SetCapture(&g_capture, &g_exporting);
     m_bar.SetStep(static_cast<int>(m_fps));
     // The count of a long movie is known only after a scan in the background.
     g_capture.SetFrameTableHandler([this] { platform::PostEvent(this, kFrameCountKnown); });

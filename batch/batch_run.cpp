@@ -68,8 +68,7 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
         const ImageExtensionSetting setting = ReadImageExtension(settingsPath);
         extension = setting.extension;
         if (const std::string text = SettingsProblemText(setting, settingsPath); !text.empty()) {
-            std::fprintf(err, "stillpick: %s
-", text.c_str());
+            std::fprintf(err, "stillpick: %s\n", text.c_str());
         }
     }
 

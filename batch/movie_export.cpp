@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "batch/frame_range.h"
+#include "batch/open_problem_text.h"
 #include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_target.h"
 #include "images/image_writer_pool.h"
 #include "source/movie_capture.h"
-#include "source/open_problem.h"
 #include "walk/frame_walk.h"
 
 namespace {
@@ -55,8 +55,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     MovieSummary summary{task.movie, task.folder, MovieStatus::Failed};
     progress.state = MovieProgress::Opening;
     MovieCapture capture;
-    OpenProblem problem = OpenProblem::None;
-    if (!capture.Open(task.movie, &problem)) {
+    if (const OpenProblem problem = capture.Open(task.movie); problem != OpenProblem::None) {
         log.Add("動画ファイルを開けません: " + task.movie + " (" + OpenProblemText(problem) + ")");
         return summary;
     }

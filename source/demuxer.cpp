@@ -93,7 +93,6 @@ Demuxer::~Demuxer() {
 Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), void* opaque,
                               int stream) {
     Close();
-    av_log_set_level(AV_LOG_QUIET);
     m_format = avformat_alloc_context();
     if (m_format == nullptr) {
         return Result::NotAMovie;

@@ -3,13 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <mutex>
-#include <set>
 #include <thread>
 
 #include <opencv2/core.hpp>
 
+#include "source/ffmpeg_log.h"
 #include "source/stated_frame_count.h"
 
 extern "C" {
@@ -41,34 +39,7 @@ double ToDouble(AVRational value) {
     return value.den == 0 ? 0.0 : av_q2d(value);
 }
 
-// The decoders whose codec contexts carry them as `opaque` (see CountLoggedError). Never
-// destroyed: the capture, a global, closes its decoder when the program ends.
-struct LiveDecoders {
-    std::mutex mutex;
-    std::set<const void*> decoders;
-};
-
-LiveDecoders& Live() {
-    static LiveDecoders* const live = new LiveDecoders;
-    return *live;
-}
-
 }  // namespace
-
-// FFmpeg tells of damage inside a frame (slices it conceals) only in its log. Frame threads copy
-// the context's `opaque` into contexts of their own, so the errors a context logs are counted for
-// the decoder it names, if that decoder is one of ours and alive.
-void MovieDecoder::CountLoggedError(void* object, int level, const char*, va_list) {
-    if (level > AV_LOG_ERROR || object == nullptr ||
-        *static_cast<const AVClass* const*>(object) != avcodec_get_class()) {
-        return;
-    }
-    void* decoder = static_cast<const AVCodecContext*>(object)->opaque;
-    std::lock_guard lock(Live().mutex);
-    if (Live().decoders.count(decoder) != 0) {
-        ++static_cast<MovieDecoder*>(decoder)->m_damage;
-    }
-}
 
 MovieDecoder::MovieDecoder() = default;
 
@@ -89,12 +60,8 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         return Demuxer::Result::NoVideo;
     }
     m_codec->pkt_timebase = stream->time_base;
-    static std::once_flag logCallbackSet;
-    std::call_once(logCallbackSet, [] { av_log_set_callback(&MovieDecoder::CountLoggedError); });
-    {
-        std::lock_guard lock(Live().mutex);
-        Live().decoders.insert(this);
-    }
+    // Errors the decoder logs, on its own threads too, tell of damage it conceals.
+    CountLoggedErrors(this, &m_damage);
     m_codec->opaque = this;
     m_codec->thread_count =
         static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
@@ -132,10 +99,7 @@ void MovieDecoder::Close() {
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
-    {
-        std::lock_guard lock(Live().mutex);
-        Live().decoders.erase(this);
-    }
+    StopCountingLoggedErrors(this);
     m_demuxer.Close();
     m_converted.release();
     m_rotation = 0;

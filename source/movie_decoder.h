@@ -3,7 +3,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdint>
 #include <string>
 
@@ -70,8 +69,8 @@ public:
     // and nothing left out, for codecs where a frame the decoder calls unreferenced may still be
     // referred to (HEVC's sub-layer pictures) or that are not known to tell.
     bool SkipUnreferencedUntil(int64_t timestamp);
-    // Packets the decoder has refused or could not decode, and errors it logged, so far: a count
-    // that grows where the movie is damaged.
+    // Packets the decoder has refused or could not decode, and errors it logged (counted once
+    // SetUpFfmpegLog has run), so far: a count that grows where the movie is damaged.
     int Damage() const { return m_damage; }
 
 private:
@@ -79,7 +78,6 @@ private:
     void StopSkipping();
     bool SkippingUnreferenced() const { return m_skipUntil != INT64_MIN; }
     static int InterruptRequested(void* decoder);
-    static void CountLoggedError(void* object, int level, const char* format, va_list arguments);
 
     Demuxer m_demuxer;
     const InterruptFlag* m_interrupt = nullptr;

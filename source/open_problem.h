@@ -1,5 +1,5 @@
-// Why a movie file does not open, the message text for each reason, and the checks made on the
-// file before any reader touches it.
+// Why a movie file does not open, and the checks made on the file before any reader touches it.
+// The texts a user reads for each reason are made above, by OpenProblemText in batch/.
 #pragma once
 
 #include <string>
@@ -15,9 +15,6 @@ enum class OpenProblem {
     OtherFiles,      // a playlist or a format that reads further files named inside it
     TooLarge,        // a picture larger than any movie's
 };
-
-// The reason as shown after the file's name in a message; empty for OpenProblem::None.
-const char* OpenProblemText(OpenProblem problem);
 
 // Checks that `path` names a regular file (symbolic links are followed) that may be read.
 // Nothing but this check opens the file, and it never waits on a pipe or a device.

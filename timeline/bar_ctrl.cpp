@@ -73,12 +73,14 @@ int BarCtrl::StepPosition(int delta) {
 
 void BarCtrl::ShowCurrentFrame() {
     // During a run the worker alone reads the capture and feeds the view.
-    if (g_exporting) {
+    if (m_runActive != nullptr && *m_runActive) {
         return;
     }
     cv::Mat frame;
-    g_capture.SeekFrame(m_curFrame);
-    g_capture.Read(frame);
+    if (m_capture != nullptr) {
+        m_capture->SeekFrame(m_curFrame);
+        m_capture->Read(frame);
+    }
     if (m_view != nullptr) {
         m_view->SetImage(&frame);
     }

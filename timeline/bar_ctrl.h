@@ -13,6 +13,7 @@
 #include "view/right_click_menu.h"
 
 class CvWrapper;
+class MovieCapture;
 
 class BarCtrl : public QWidget {
     Q_OBJECT
@@ -49,6 +50,13 @@ public:
 
     // The view that shows the frame at the position line.
     void SetFrameView(CvWrapper* view) { m_view = view; }
+    // The capture the frames are read from, and the flag that is set while a run is active (its
+    // worker alone then reads the capture and feeds the view). Both outlive the bar; nullptr:
+    // none, and every frame shown is empty.
+    void SetCapture(MovieCapture* capture, const std::atomic<bool>* runActive) {
+        m_capture = capture;
+        m_runActive = runActive;
+    }
 
     // The start mark and the position are read and written by a run's worker too.
     std::atomic<int> m_startFrame{0};
@@ -78,5 +86,7 @@ private:
     // Shows the frame once the dragged position line has rested for 100 ms.
     QTimer m_restTimer;
     CvWrapper* m_view = nullptr;
+    MovieCapture* m_capture = nullptr;
+    const std::atomic<bool>* m_runActive = nullptr;
     RightClickMenu m_rightClick;
 };

@@ -11,7 +11,8 @@
 
 namespace {
 
-// After an empty frame, which a damaged stretch of a movie can bring many of in a row.
+// After a frame that does not decode, which a damaged stretch of a movie can bring many of in a
+// row.
 constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
 // index + step without overflow: a huge interval walks past every frame instead of wrapping.
@@ -67,33 +68,44 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     SettledProgress progress;
     // Why a frame could not be kept, when the target said so at once.
     std::optional<platform::WriteFailure> refused;
-    // An empty frame (none to read, or one that cannot be decoded): the target decides whether the
-    // walk ends there or moves on to the next index after a pause, without showing or counting.
-    const auto endsAtEmptyFrame = [&] {
+    // A frame without a picture (one that does not decode, or an index before the first frame):
+    // the target decides whether the walk ends there or moves on to the next index, without
+    // showing or counting.
+    const auto endsAtEmptyFrame = [&](ReadOutcome read) {
         if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
+            result.end = WalkEnd::EmptyFrame;
             return true;
         }
-        std::this_thread::sleep_for(kAfterEmptyFrame);
+        if (read == ReadOutcome::Undecodable) {
+            std::this_thread::sleep_for(kAfterEmptyFrame);
+        }
         ++index;
         return false;
     };
     capture.SeekFrame(index);
     while (index <= lastFrame) {
         if (progress.ShowSettled(target, display).failure) {
+            result.end = WalkEnd::KeepFailed;
             break;
         }
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
-        bool present = capture.Grab();
-        if (shared.stopped) {
+        ReadOutcome read = capture.Grab();
+        if (shared.stopped || read == ReadOutcome::Interrupted) {
+            result.end = WalkEnd::Stopped;
+            break;
+        }
+        // Nothing follows in the movie, whatever index the end mark has.
+        if (read == ReadOutcome::Ended) {
+            result.end = WalkEnd::MovieEnded;
             break;
         }
         const int following = Advance(index, shared.fastMode ? range.step : 1);
-        const bool show = present && display.WantsFrame(following > lastFrame);
+        const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
         if (show) {
-            present = capture.RetrieveGrabbed(frame);
+            read = capture.RetrieveGrabbed(frame);
         }
-        if (!present) {
-            if (endsAtEmptyFrame()) {
+        if (read != ReadOutcome::Frame) {
+            if (endsAtEmptyFrame(read)) {
                 break;
             }
             continue;
@@ -113,16 +125,20 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         // A frame kept but not converted yet (or handed to the display) is converted now; one
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
         const bool kept = Kept(index, start, lastKept, range, shared);
-        if (kept && frame.empty() && !capture.RetrieveGrabbed(frame)) {
-            if (endsAtEmptyFrame()) {
-                break;
+        if (kept && frame.empty()) {
+            read = capture.RetrieveGrabbed(frame);
+            if (read != ReadOutcome::Frame) {
+                if (endsAtEmptyFrame(read)) {
+                    break;
+                }
+                continue;
             }
-            continue;
         }
         if (kept) {
             shared.saveNow = false;
             refused = target.Keep(std::move(frame), index);
             if (refused) {
+                result.end = WalkEnd::KeepFailed;
                 break;
             }
             progress.Add({progress.HandedOver() + 1, index, start, lastFrame});
@@ -150,6 +166,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     result.kept = settlement.settled;
     // A frame handed over before the one refused came first.
     result.failure = settlement.failure ? std::move(settlement.failure) : std::move(refused);
+    if (result.failure) {
+        result.end = WalkEnd::KeepFailed;
+    }
     result.lastIndex = index;
     return result;
 }

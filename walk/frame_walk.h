@@ -31,8 +31,10 @@ struct WalkShared {
 // Where kept frames go: what the export, the clip test and the batch do differently.
 class WalkTarget {
 public:
+    // A frame without a picture: one the movie counts but that does not decode (damage), or an
+    // index before the first frame.
     enum class EmptyFrame {
-        Skip,  // pause 100 ms and go on with the next index
+        Skip,  // go on with the next index, after a pause of 100 ms at a damaged frame
         End,   // the walk ends there
     };
     // How the frames handed over so far stand.
@@ -81,15 +83,26 @@ public:
     virtual void RepaintBar() = 0;
 };
 
+// Why the walk went no further.
+enum class WalkEnd {
+    RangeDone,   // it passed the end mark
+    Stopped,     // a stop request, seen after a read or cutting a read short
+    MovieEnded,  // the movie has no frame at the index reached, nor after it
+    EmptyFrame,  // a frame without a picture, where the target ends the walk
+    KeepFailed,  // the target could not keep a frame
+};
+
 struct WalkResult {
     int kept = 0;       // frames the target has kept
     int lastIndex = 0;  // the index the walk ended at
     // The frame the target could not keep, the first in the order kept; the walk ended there.
     std::optional<platform::WriteFailure> failure;
+    WalkEnd end = WalkEnd::RangeDone;
 };
 
 // Walks the range: seeks to the first frame, then reads turn by turn up to and including the end
-// mark's frame, until a stop request or a frame the target could not keep. Every frame read is
+// mark's frame, until a stop request, the movie's end (at once, whatever the end mark says) or a
+// frame the target could not keep. Every frame read is
 // offered to the display; a frame is kept when its index is the start mark's present value, when it
 // lies at least a step past the last kept frame, or on a save request. The progress follows a
 // frame only once it has settled in the target. Normal mode reads on frame by frame; fast mode

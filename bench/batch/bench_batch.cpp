@@ -26,12 +26,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/app_globals.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "bench/event_wait.h"
 #include "bench/unanswered_prompts.h"
 #include "platform/prompts.h"
-#include "source/movie_capture.h"
 
 extern char** environ;
 

@@ -31,6 +31,7 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "app/app_globals.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "bench/export/bench_report.h"
@@ -44,7 +45,6 @@
 #include "images/image_target.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
-#include "source/movie_capture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/app_globals.h"
 #include "bench/export/bench_report.h"
-#include "source/movie_capture.h"
 
 namespace bench {
 

@@ -41,7 +41,7 @@ double DecodeOnlySeconds(const std::string& movie) {
     capture.Open(movie);
     WaitForFrameTable(capture);
     const Clock::time_point start = Clock::now();
-    while (capture.Grab()) {
+    while (capture.Grab() != ReadOutcome::Ended) {
     }
     return SecondsSince(start);
 }

@@ -41,8 +41,9 @@ std::vector<cv::Mat> DecodedFrames(const std::filesystem::path& movie, int count
     std::vector<cv::Mat> frames;
     MovieCapture capture;
     cv::Mat frame;
-    if (capture.Open(movie.string())) {
-        while (static_cast<int>(frames.size()) < count && capture.Read(frame) && !frame.empty()) {
+    if (capture.Open(movie.string()) == OpenProblem::None) {
+        while (static_cast<int>(frames.size()) < count &&
+               capture.Read(frame) == ReadOutcome::Frame) {
             frames.push_back(frame.clone());
         }
     }

@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include "source/ffmpeg_log.h"
 #include "source/movie_capture.h"
 
 namespace {
@@ -72,7 +73,7 @@ struct SeekFigures {
 SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<int>& fractions) {
     SeekFigures figures;
     MovieCapture capture;
-    if (!capture.Open(movie.string())) {
+    if (capture.Open(movie.string()) != OpenProblem::None) {
         figures.failed = static_cast<int>(fractions.size());
         return figures;
     }
@@ -89,7 +90,7 @@ SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<i
         const int target = static_cast<int>(static_cast<int64_t>(fraction) * frames / 10000);
         const auto start = Clock::now();
         capture.SeekFrame(target);
-        if (!capture.Read(frame)) {
+        if (capture.Read(frame) != ReadOutcome::Frame) {
             ++figures.failed;
         }
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -106,6 +107,7 @@ SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<i
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUpFfmpegLog();
     std::filesystem::path folder;
     bool temporary = false;
     if (argc > 1) {

@@ -4,12 +4,12 @@
 
 #include <QLineEdit>
 
+#include "app/app_globals.h"
 #include "app/command_line.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "batch/open_problem_text.h"
 #include "res/resource.h"
-#include "source/movie_capture.h"
-#include "source/open_problem.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"

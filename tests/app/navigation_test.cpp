@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
-#include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"

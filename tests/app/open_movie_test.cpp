@@ -14,9 +14,10 @@
 
 #include <sys/stat.h>
 
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
+#include "batch/open_problem_text.h"
 #include "res/resource.h"
-#include "source/movie_capture.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"

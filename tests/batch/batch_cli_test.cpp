@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "source/open_problem.h"
+#include "batch/open_problem_text.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"

@@ -10,9 +10,9 @@
 
 #include <opencv2/videoio.hpp>
 
+#include "app/app_globals.h"
 #include "clip/clip_writer.h"
 #include "res/resource.h"
-#include "source/movie_capture.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <fstream>
 
+#include "app/app_globals.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/worker_thread.h"
 #include "res/resource.h"
-#include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
@@ -474,8 +474,8 @@ TEST_F(ExportRun, StartWithoutAMovieReturnsToIdleAndWritesNothing) {
     EXPECT_TRUE(StartEnabled());
 }
 
-TEST_F(ExportRun, EmptyFramesPastTheMovieAreSkipped) {
-    // The movie's last frame is 300: 301 to 304 read empty, are skipped and not counted.
+TEST_F(ExportRun, TheRunEndsWithTheMovieBeforeTheEndMark) {
+    // The movie's last frame is 300: frames 301 to 305 are not there, and the run ends at once.
     Configure(298, 305, 1, 0);
     dialog->OnStartExport();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());

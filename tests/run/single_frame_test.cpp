@@ -4,8 +4,8 @@
 
 #include <fstream>
 
+#include "app/app_globals.h"
 #include "images/image_files.h"
-#include "source/movie_capture.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 

@@ -50,7 +50,7 @@ protected:
         if (s_movie.empty()) {
             GTEST_SKIP() << "ffmpeg has no encoder libx264";
         }
-        ASSERT_TRUE(m_capture.Open(s_movie.string()));
+        ASSERT_EQ(m_capture.Open(s_movie.string()), OpenProblem::None);
         ASSERT_TRUE(WaitFor([&] { return m_capture.FrameTableComplete(); }));
         ASSERT_EQ(m_capture.FrameCount(), kFrames);
     }
@@ -60,7 +60,7 @@ protected:
     int SeekAndRead(int index) {
         m_capture.SeekFrame(index);
         cv::Mat frame;
-        if (!m_capture.Read(frame) || frame.empty()) {
+        if (m_capture.Read(frame) != ReadOutcome::Frame) {
             return -2;
         }
         return testing_support::ReadFrameIndex(frame);
@@ -81,9 +81,9 @@ TEST_F(CaptureInterrupt, WhileTheFlagIsRaisedNothingIsReadAndThePositionStays) {
     cv::Mat frame;
     for (const int index : {300, 11, 5}) {
         m_capture.SeekFrame(index);
-        EXPECT_FALSE(m_capture.Read(frame));
+        EXPECT_EQ(m_capture.Read(frame), ReadOutcome::Interrupted);
         EXPECT_TRUE(frame.empty());
-        EXPECT_FALSE(m_capture.Grab());
+        EXPECT_EQ(m_capture.Grab(), ReadOutcome::Interrupted);
         EXPECT_EQ(m_capture.NextIndex(), index);
     }
     stop = false;
@@ -127,7 +127,7 @@ TEST_F(CaptureInterrupt, ALongSeekStopsWhenAnotherThreadRaisesTheFlag) {
         EXPECT_EQ(SeekAndRead(target), target) << "after the stop at " << delaysMs[i] << " ms";
         if (target + 1 < kFrames) {
             cv::Mat frame;
-            ASSERT_TRUE(m_capture.Read(frame));
+            ASSERT_EQ(m_capture.Read(frame), ReadOutcome::Frame);
             EXPECT_EQ(testing_support::ReadFrameIndex(frame), target + 1);
         }
     }

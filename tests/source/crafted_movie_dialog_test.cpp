@@ -6,8 +6,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
-#include "source/movie_capture.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"

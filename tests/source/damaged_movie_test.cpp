@@ -71,18 +71,21 @@ PipedMovieRecipe Recipe(const std::string& extension, const std::string& options
 std::vector<cv::Mat> PicturesFromTheStart(const std::filesystem::path& movie, int limit) {
     std::vector<cv::Mat> pictures;
     MovieCapture capture;
-    if (!capture.Open(movie.string())) {
+    if (capture.Open(movie.string()) != OpenProblem::None) {
         return pictures;
     }
     for (int i = 0; i < limit; ++i) {
         const int asked = capture.NextIndex();
         cv::Mat frame;
-        const bool read = capture.Read(frame) && !frame.empty();
-        if (capture.NextIndex() == asked) {
-            break;  // the end
+        const ReadOutcome read = capture.Read(frame);
+        if (read == ReadOutcome::Ended) {
+            break;
         }
+        // A frame the movie counts but that gives no picture is passed over.
+        EXPECT_TRUE(read == ReadOutcome::Frame || read == ReadOutcome::Undecodable);
+        EXPECT_EQ(capture.NextIndex(), asked + 1);
         pictures.resize(asked + 1);
-        if (read) {
+        if (read == ReadOutcome::Frame) {
             pictures[asked] = frame.clone();
         }
     }
@@ -161,7 +164,7 @@ protected:
             GTEST_SKIP() << "ffmpeg has no encoder libx264";
         }
         m_movie = GetParam().make(m_folder.Path());
-        ASSERT_TRUE(m_capture.Open(m_movie.string()));
+        ASSERT_EQ(m_capture.Open(m_movie.string()), OpenProblem::None);
         // The reading from the start that defines the frames.
         m_pictures = PicturesFromTheStart(m_movie, 2 * GetParam().frames);
         for (const cv::Mat& picture : m_pictures) {
@@ -175,14 +178,20 @@ protected:
         return index >= 0 && index < static_cast<int>(m_carried.size()) ? m_carried[index] : -2;
     }
 
-    // Reads at the capture's position and checks the frame delivered.
+    // Reads at the capture's position and checks the frame delivered: the movie ends where
+    // reading from the start ended, and nothing but damage leaves a frame out before that.
     void CheckedRead(const std::string& context) {
         const int asked = m_capture.NextIndex();
+        const int frames = static_cast<int>(m_carried.size());
         cv::Mat frame;
-        if (!m_capture.Read(frame) || frame.empty()) {
+        const ReadOutcome read = m_capture.Read(frame);
+        if (read != ReadOutcome::Frame) {
+            EXPECT_EQ(read, asked < frames ? ReadOutcome::Undecodable : ReadOutcome::Ended)
+                << context << ": frame " << asked << " of " << frames;
             ++m_empty;
             return;
         }
+        EXPECT_LT(asked, frames) << context;
         EXPECT_EQ(frame.cols, m_capture.FrameWidth()) << context;
         EXPECT_EQ(frame.rows, m_capture.FrameHeight()) << context;
         const int index = testing_support::ReadFrameIndex(frame);
@@ -245,7 +254,7 @@ TEST_P(DamagedMovie, RandomSeeksDeliverTheFrameAskedOrNothing) {
 int FastModeDifferences(const std::filesystem::path& movie, const std::vector<cv::Mat>& pictures,
                         int step) {
     MovieCapture capture;
-    if (!capture.Open(movie.string())) {
+    if (capture.Open(movie.string()) != OpenProblem::None) {
         return -1;
     }
     capture.WaitForFrameTable(testing_support::kEventWait);
@@ -253,7 +262,7 @@ int FastModeDifferences(const std::filesystem::path& movie, const std::vector<cv
     for (int index = 0; index < static_cast<int>(pictures.size()); index += step) {
         capture.SeekFrame(index);
         cv::Mat frame;
-        if (capture.Read(frame) && !frame.empty() && !pictures[index].empty() &&
+        if (capture.Read(frame) == ReadOutcome::Frame && !pictures[index].empty() &&
             cv::norm(frame, pictures[index], cv::NORM_INF) != 0) {
             ++differ;
         }

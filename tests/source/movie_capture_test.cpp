@@ -191,7 +191,7 @@ protected:
             found = s_paths.emplace(kind.name, kind.make(s_folder->Path())).first;
         }
         // Opening a file this small waits for its frame table, so the count is exact at once.
-        ASSERT_TRUE(m_capture.Open(found->second.string()));
+        ASSERT_EQ(m_capture.Open(found->second.string()), OpenProblem::None);
     }
 
     int Frames() const { return GetParam().frames; }
@@ -203,7 +203,7 @@ protected:
     }
     int ReadNext() {
         cv::Mat frame;
-        if (!m_capture.Read(frame) || frame.empty()) {
+        if (m_capture.Read(frame) != ReadOutcome::Frame) {
             return -2;
         }
         return testing_support::ReadFrameIndex(frame);
@@ -259,18 +259,44 @@ TEST_P(MovieCaptureTest, AWalkFromGridFrameToGridFrameDeliversEachOne) {
 
 TEST_P(MovieCaptureTest, GrabbingPassesOverFrames) {
     m_capture.SeekFrame(Frames() / 2);
-    ASSERT_TRUE(m_capture.Grab());
-    ASSERT_TRUE(m_capture.Grab());
+    ASSERT_EQ(m_capture.Grab(), ReadOutcome::Frame);
+    ASSERT_EQ(m_capture.Grab(), ReadOutcome::Frame);
     EXPECT_EQ(m_capture.NextIndex(), Frames() / 2 + 2);
     EXPECT_EQ(ReadNext(), Frames() / 2 + 2);
     m_capture.SeekFrame(Frames() - 1);
-    EXPECT_TRUE(m_capture.Grab());
-    EXPECT_FALSE(m_capture.Grab());
+    EXPECT_EQ(m_capture.Grab(), ReadOutcome::Frame);
+    EXPECT_EQ(m_capture.Grab(), ReadOutcome::Ended);
+}
+
+TEST_P(MovieCaptureTest, EachReadSaysWhatItFound) {
+    cv::Mat frame;
+    // Past the last frame the movie has ended, at once however far past, and the position stays.
+    for (const int past : {Frames(), Frames() + 1, Frames() + 5000}) {
+        m_capture.SeekFrame(past);
+        EXPECT_EQ(m_capture.Read(frame), ReadOutcome::Ended) << "frame " << past;
+        EXPECT_TRUE(frame.empty());
+        EXPECT_EQ(m_capture.Grab(), ReadOutcome::Ended) << "frame " << past;
+        EXPECT_EQ(m_capture.NextIndex(), past);
+    }
+    // Before the first frame there is nothing, one index after the other.
+    m_capture.SeekFrame(-2);
+    EXPECT_EQ(m_capture.Read(frame), ReadOutcome::BeforeStart);
+    EXPECT_TRUE(frame.empty());
+    EXPECT_EQ(m_capture.Grab(), ReadOutcome::BeforeStart);
+    EXPECT_EQ(m_capture.NextIndex(), 0);
+    EXPECT_EQ(ReadNext(), 0);
+    // The last frame, grabbed and then converted, and after it the end.
+    m_capture.SeekFrame(Frames() - 1);
+    ASSERT_EQ(m_capture.Grab(), ReadOutcome::Frame);
+    ASSERT_EQ(m_capture.RetrieveGrabbed(frame), ReadOutcome::Frame);
+    EXPECT_EQ(testing_support::ReadFrameIndex(frame), Frames() - 1);
+    EXPECT_EQ(m_capture.Read(frame), ReadOutcome::Ended);
+    EXPECT_EQ(m_capture.NextIndex(), Frames());
 }
 
 TEST_P(MovieCaptureTest, ReopeningStartsAtTheFirstFrame) {
     ASSERT_EQ(SeekAndRead(Frames() - 5), Frames() - 5);
-    ASSERT_TRUE(m_capture.Open(s_paths.at(GetParam().name).string()));
+    ASSERT_EQ(m_capture.Open(s_paths.at(GetParam().name).string()), OpenProblem::None);
     EXPECT_EQ(m_capture.NextIndex(), 0);
     EXPECT_EQ(ReadNext(), 0);
     m_capture.Release();
@@ -305,13 +331,13 @@ TEST_P(RotatedMovieTest, FramesComeUprightAsAPlayerShowsThem) {
     EXPECT_EQ(testing_support::ReadImageFileIndex(shown), 0);
 
     MovieCapture capture;
-    ASSERT_TRUE(capture.Open(movie.string()));
+    ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
     EXPECT_EQ(capture.FrameWidth(), 120);
     EXPECT_EQ(capture.FrameHeight(), 160);
     for (int index : {0, 1, 25, 12, 39}) {
         capture.SeekFrame(index);
         cv::Mat frame;
-        ASSERT_TRUE(capture.Read(frame));
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
         EXPECT_EQ(frame.cols, 120);
         EXPECT_EQ(frame.rows, 160);
         EXPECT_EQ(testing_support::ReadFrameIndex(frame), index);
@@ -334,7 +360,8 @@ TEST(ProgramStreamSeek, JumpsToAKeyframeThoughMostTimestampsAreMissing) {
     CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(150, 25.0), 2, 15, ".vob");
     recipe.encoder = "mpeg2video";
     MovieCapture capture;
-    ASSERT_TRUE(capture.Open(WriteCraftedMovie(folder.Path(), "dvd", recipe).string()));
+    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "dvd", recipe).string()),
+              OpenProblem::None);
     ASSERT_TRUE(capture.FrameTableComplete());
     EXPECT_EQ(capture.FrameCount(), 150);
 
@@ -342,7 +369,7 @@ TEST(ProgramStreamSeek, JumpsToAKeyframeThoughMostTimestampsAreMissing) {
     for (const int target : {140, 40, 100}) {
         const MovieCapture::Counters before = capture.Work();
         capture.SeekFrame(target);
-        ASSERT_TRUE(capture.Read(frame));
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
         EXPECT_EQ(testing_support::ReadFrameIndex(frame), target);
         EXPECT_EQ(capture.Work().restarts, before.restarts) << "seek to " << target;
         // A program stream has no index: its seek may land a keyframe early.
@@ -362,7 +389,7 @@ TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
     MovieCapture capture;
     capture.SetFrameTableHandler([&] { ++calls; });
     for (int opening = 1; opening <= 2; ++opening) {
-        ASSERT_TRUE(capture.Open(movie));
+        ASSERT_EQ(capture.Open(movie), OpenProblem::None);
         EXPECT_TRUE(capture.FrameTableComplete());
         EXPECT_EQ(capture.FrameCount(), 20);
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -406,7 +433,8 @@ TEST_P(MpegStreamSeek, SeeksJumpToKeyframesAfterASeekIntoTheFirstGroupOfPictures
         Recipe(ConstantRateTimes(kFrames, 25.0), 2, kind.keyframeInterval, kind.extension);
     recipe.encoder = kind.encoder;
     MovieCapture capture;
-    ASSERT_TRUE(capture.Open(WriteCraftedMovie(folder.Path(), "stream", recipe).string()));
+    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "stream", recipe).string()),
+              OpenProblem::None);
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!capture.FrameTableComplete() && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -418,7 +446,7 @@ TEST_P(MpegStreamSeek, SeeksJumpToKeyframesAfterASeekIntoTheFirstGroupOfPictures
     for (const int target : {100, 3, 120, 40, 7, 90, 60, 1, 145, 31, 75, 0, 110}) {
         const MovieCapture::Counters before = capture.Work();
         capture.SeekFrame(target);
-        ASSERT_TRUE(capture.Read(frame)) << "seek to " << target;
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "seek to " << target;
         EXPECT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
         EXPECT_EQ(capture.Work().restarts, 0) << "seek to " << target;
         EXPECT_LE(capture.Work().jumps - before.jumps, 1) << "seek to " << target;
@@ -465,14 +493,15 @@ TEST_P(PassingOver, FramesNoOtherFrameRefersToAreNotDecoded) {
     recipe.encoder = kind.encoder;
     recipe.timeBase = "1/25";  // MPEG-4 Part 2 takes no finer one
     MovieCapture capture;
-    ASSERT_TRUE(capture.Open(WriteCraftedMovie(folder.Path(), "gop", recipe).string()));
+    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "gop", recipe).string()),
+              OpenProblem::None);
     capture.WaitForFrameTable(testing_support::kEventWait);
     ASSERT_TRUE(capture.FrameTableComplete());
 
     cv::Mat frame;
     for (int target = 0; target < kFrames; target += 15) {
         capture.SeekFrame(target);
-        ASSERT_TRUE(capture.Read(frame)) << "seek to " << target;
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "seek to " << target;
         ASSERT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
     }
     // Three B-frames in four frames, most of them referred to by none.

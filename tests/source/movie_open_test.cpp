@@ -44,15 +44,11 @@ std::string RandomBytes(size_t size, unsigned seed = 1234) {
 
 // Open and CanOpen give the same answer and the same reason.
 OpenProblem ProblemOpening(const std::string& path) {
-    OpenProblem trial = OpenProblem::None;
-    const bool can = MovieCapture::CanOpen(path, &trial);
-    OpenProblem problem = OpenProblem::None;
+    const OpenProblem trial = MovieCapture::CanOpen(path);
     MovieCapture capture;
-    const bool opened = capture.Open(path, &problem);
-    EXPECT_EQ(can, opened) << path;
+    const OpenProblem problem = capture.Open(path);
     EXPECT_EQ(trial, problem) << path;
-    EXPECT_EQ(opened, problem == OpenProblem::None) << path;
-    EXPECT_EQ(capture.IsOpened(), opened) << path;
+    EXPECT_EQ(capture.IsOpened(), problem == OpenProblem::None) << path;
     return problem;
 }
 
@@ -75,23 +71,6 @@ protected:
 
 std::unique_ptr<TempFolder> MovieOpen::s_folder;
 std::string MovieOpen::s_movie;
-
-TEST_F(MovieOpen, EveryReasonHasAShortText) {
-    EXPECT_STREQ(OpenProblemText(OpenProblem::None), "");
-    for (const auto& [problem, text] : std::vector<std::pair<OpenProblem, std::string>>{
-             {OpenProblem::Missing, "ファイルが見つかりません"},
-             {OpenProblem::Folder, "フォルダです"},
-             {OpenProblem::NotRegularFile, "通常のファイルではありません"},
-             {OpenProblem::NoPermission, "読み取りが許可されていません"},
-             {OpenProblem::NotAMovie, "動画ファイルとして読めません"},
-             {OpenProblem::NoVideo, "再生できる映像がありません"},
-             {OpenProblem::OtherFiles,
-              "ほかのファイルを読み込む形式 (プレイリストなど) は開けません"},
-             {OpenProblem::TooLarge, "映像のサイズが大きすぎます"},
-         }) {
-        EXPECT_EQ(OpenProblemText(problem), text);
-    }
-}
 
 TEST_F(MovieOpen, OnlyRegularFilesOpenAndNothingWaitsOnAPipeOrADevice) {
     const std::string fifo = m_temp / "pipe.mp4";
@@ -146,9 +125,7 @@ TEST_F(MovieOpen, AFileThatMayNotBeReadSaysSo) {
             if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
                 std::_Exit(100);
             }
-            OpenProblem problem = OpenProblem::None;
-            const bool can = MovieCapture::CanOpen(locked, &problem);
-            std::_Exit(!can && problem == OpenProblem::NoPermission ? 0 : 1);
+            std::_Exit(MovieCapture::CanOpen(locked) == OpenProblem::NoPermission ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -247,26 +224,24 @@ TEST_F(MovieOpen, OnlyAMovieInTheOneFileOpens) {
 
 TEST_F(MovieOpen, AFailedOpenKeepsTheOpenMovieWhereItWas) {
     MovieCapture capture;
-    ASSERT_TRUE(capture.Open(s_movie));
+    ASSERT_EQ(capture.Open(s_movie), OpenProblem::None);
     capture.SeekFrame(10);
     cv::Mat frame;
-    ASSERT_TRUE(capture.Read(frame));
+    ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
     ASSERT_EQ(testing_support::ReadFrameIndex(frame), 10);
     const std::string text = m_temp / "notes.txt";
     WriteBytes(text, "not a movie");
     for (const std::string& path : {text, m_temp / "missing.avi", m_temp.Path().string()}) {
-        OpenProblem problem = OpenProblem::None;
-        EXPECT_FALSE(capture.Open(path, &problem)) << path;
-        EXPECT_NE(problem, OpenProblem::None);
+        EXPECT_NE(capture.Open(path), OpenProblem::None) << path;
         EXPECT_TRUE(capture.IsOpened());
         EXPECT_EQ(capture.NextIndex(), 11);
         EXPECT_EQ(capture.FrameCount(), 30);
         EXPECT_EQ(capture.FrameWidth(), 160);
     }
-    ASSERT_TRUE(capture.Read(frame));
+    ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
     EXPECT_EQ(testing_support::ReadFrameIndex(frame), 11);
     capture.SeekFrame(25);
-    ASSERT_TRUE(capture.Read(frame));
+    ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
     EXPECT_EQ(testing_support::ReadFrameIndex(frame), 25);
 }
 

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -61,27 +59,6 @@ TEST(StatedFrameCount, ClampedRoundKeepsEveryDoubleInRange) {
     }
 }
 
-// Writes `seconds` x 1000 into the duration of a Matroska file's segment information, an 8-byte
-// float in milliseconds at the usual time scale.
-bool OverwriteMatroskaDuration(const std::filesystem::path& movie, double milliseconds) {
-    std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    const std::string element("\x44\x89\x88", 3);  // Duration, 8 bytes long
-    const size_t at = bytes.find(element);
-    if (at == std::string::npos || at > 4096) {
-        return false;
-    }
-    uint64_t bits = 0;
-    std::memcpy(&bits, &milliseconds, sizeof bits);
-    char bigEndian[8];
-    for (int i = 0; i < 8; ++i) {
-        bigEndian[i] = static_cast<char>(bits >> (56 - 8 * i));
-    }
-    file.seekp(static_cast<std::streamoff>(at + element.size()));
-    file.write(bigEndian, sizeof bigEndian);
-    return static_cast<bool>(file);
-}
-
 TEST(StatedFrameCount, AnAbsurdDurationInAHeaderGivesASaneCount) {
     if (!testing_support::HasFfmpegEncoder("libx264")) {
         GTEST_SKIP() << "ffmpeg has no encoder libx264";
@@ -95,19 +72,26 @@ TEST(StatedFrameCount, AnAbsurdDurationInAHeaderGivesASaneCount) {
     for (const double milliseconds : {1e300, -1e300, 9.2e18, -2000.0, kInfinity, kNan, 1e15}) {
         const std::filesystem::path movie =
             WriteCraftedMovie(folder.Path(), "absurd" + std::to_string(made++), recipe);
-        ASSERT_TRUE(OverwriteMatroskaDuration(movie, milliseconds));
+        ASSERT_TRUE(testing_support::OverwriteMatroskaDuration(movie, milliseconds));
         MovieDecoder decoder;
         ASSERT_EQ(decoder.Open(movie.string()), Demuxer::Result::Opened) << milliseconds;
         EXPECT_GE(decoder.StatedFrameCount(), 0) << milliseconds;
         EXPECT_LE(decoder.StatedFrameCount(), kMaxStatedFrames) << milliseconds;
         // The frames are counted from the timestamps all the same.
         MovieCapture capture;
-        ASSERT_TRUE(capture.Open(movie.string()));
+        ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
         EXPECT_GE(capture.FrameCount(), 0);
         EXPECT_LE(capture.FrameCount(), kMaxStatedFrames);
         capture.SeekFrame(33);
         cv::Mat frame;
-        EXPECT_TRUE(capture.Read(frame)) << milliseconds;
+        EXPECT_EQ(capture.Read(frame), ReadOutcome::Frame) << milliseconds;
+        // Past the last frame the movie has ended, whatever length its header states.
+        for (const int past : {40, 41, 5000}) {
+            capture.SeekFrame(past);
+            EXPECT_EQ(capture.Read(frame), ReadOutcome::Ended)
+                << milliseconds << ", frame " << past;
+            EXPECT_EQ(capture.NextIndex(), past);
+        }
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!capture.FrameTableComplete() && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -183,6 +184,25 @@ bool DecodeFirstFrameWithFfmpeg(const std::filesystem::path& movie,
     const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i " +
                                 Quoted(movie) + " -frames:v 1 " + Quoted(image);
     return Run(command) == 0 && std::filesystem::exists(image);
+}
+
+bool OverwriteMatroskaDuration(const std::filesystem::path& movie, double milliseconds) {
+    std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::string element("\x44\x89\x88", 3);  // Duration, 8 bytes long
+    const size_t at = bytes.find(element);
+    if (at == std::string::npos || at > 4096) {
+        return false;
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &milliseconds, sizeof bits);
+    char bigEndian[8];
+    for (int i = 0; i < 8; ++i) {
+        bigEndian[i] = static_cast<char>(bits >> (56 - 8 * i));
+    }
+    file.seekp(static_cast<std::streamoff>(at + element.size()));
+    file.write(bigEndian, sizeof bigEndian);
+    return static_cast<bool>(file);
 }
 
 }  // namespace testing_support

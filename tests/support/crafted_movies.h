@@ -42,4 +42,9 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
 bool DecodeFirstFrameWithFfmpeg(const std::filesystem::path& movie,
                                 const std::filesystem::path& image);
 
+// Writes `milliseconds` into the duration of a Matroska file's segment information (an 8-byte
+// float, in milliseconds at the usual time scale): the movie then states another length, and
+// another frame count, than its frames have. False when the file has no such field up front.
+bool OverwriteMatroskaDuration(const std::filesystem::path& movie, double milliseconds);
+
 }  // namespace testing_support

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "app/app_globals.h"
 #include "images/image_files.h"
-#include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/test_movie.h"
 

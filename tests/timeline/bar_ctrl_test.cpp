@@ -4,7 +4,11 @@
 #include <QImage>
 #include <QTest>
 
+#include "source/movie_capture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
 #include "timeline/bar_ctrl.h"
+#include "view/cv_wrapper.h"
 
 namespace {
 
@@ -234,6 +238,40 @@ TEST_F(Bar, TheCursorShowsWhenAMarkIsWithinReach) {
         QTest::mouseMove(window, QPoint(c.outerX, 12));
         EXPECT_EQ(bar.cursor().shape(), c.shape) << c.outerX;
     }
+}
+
+// The frame at the position comes from the capture the bar was given; while a run is active the
+// capture and the view are left to the run.
+TEST(BarFrames, ShowTheFrameAtThePositionUnlessARunIsActive) {
+    const testing_support::TempFolder folder;
+    const std::string movie = testing_support::WriteIndexedMovie(
+                                  folder.Path(), "bar", {.frames = 30, .width = 160, .height = 120})
+                                  .string();
+    MovieCapture capture;
+    ASSERT_EQ(capture.Open(movie), OpenProblem::None);
+    std::atomic<bool> runActive{false};
+    CvWrapper view;
+    BarCtrl bar;
+    bar.SetFrameView(&view);
+    bar.SetCapture(&capture, &runActive);
+    bar.SetRange(0, 29, 29);
+    bar.m_curFrame = 17;
+    bar.ShowCurrentFrame();
+    EXPECT_EQ(testing_support::ReadFrameIndex(view.Image()), 17);
+    EXPECT_EQ(capture.NextIndex(), 18);
+
+    runActive = true;
+    EXPECT_EQ(bar.StepPosition(3), 20);
+    EXPECT_EQ(testing_support::ReadFrameIndex(view.Image()), 17);
+    EXPECT_EQ(capture.NextIndex(), 18);
+    runActive = false;
+    bar.ShowCurrentFrame();
+    EXPECT_EQ(testing_support::ReadFrameIndex(view.Image()), 20);
+
+    // Without a capture there is no frame: the view shows its hint.
+    bar.SetCapture(nullptr, nullptr);
+    bar.ShowCurrentFrame();
+    EXPECT_TRUE(view.Image().empty());
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fstream>
 #include <functional>
 
 #include "source/movie_capture.h"
+#include "source/movie_decoder.h"
+#include "tests/support/crafted_movies.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 #include "walk/frame_walk.h"
@@ -88,7 +91,7 @@ protected:
     }
     static void TearDownTestSuite() { delete folder; }
 
-    void SetUp() override { ASSERT_TRUE(capture.Open(movie)); }
+    void SetUp() override { ASSERT_EQ(capture.Open(movie), OpenProblem::None); }
 
     WalkResult Walk(int first, int last, int step, WalkTarget& target, WalkDisplay& display) {
         return WalkFrames(capture, {first, last, step}, shared, target, display);
@@ -167,32 +170,145 @@ TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
     }
 }
 
-TEST_F(FrameWalk, EmptyFramesAreSkippedOrEndTheWalk) {
-    // Frames 301 to 304 do not exist and read empty.
+TEST_F(FrameWalk, TheMovieEndEndsTheWalkAtOnce) {
+    // The movie's last frame is 300. An end mark beyond it (a count stated too large, taken before
+    // the frames were counted) ends the walk at frame 301, with no turn for the frames that are
+    // not there, whatever the target does with empty frames.
     const struct {
+        const char* what;
         WalkTarget::EmptyFrame rule;
         int fast;
+        int first, last, step;
         Indices kept;
+        Indices shown;
         int lastIndex;
         int position;
     } cases[] = {
-        {WalkTarget::EmptyFrame::Skip, 0, {298, 299, 300}, 305, 301},
-        {WalkTarget::EmptyFrame::End, 0, {298, 299, 300}, 301, 301},
-        // Fast mode: an empty frame moves on by one, without a seek.
-        {WalkTarget::EmptyFrame::Skip, 1, {298, 299, 300}, 305, 301},
+        {"normal",
+         WalkTarget::EmptyFrame::Skip,
+         0,
+         298,
+         304,
+         1,
+         {298, 299, 300},
+         {298, 299, 300},
+         301,
+         301},
+        {"normal, a target that ends at an empty frame",
+         WalkTarget::EmptyFrame::End,
+         0,
+         298,
+         304,
+         1,
+         {298, 299, 300},
+         {298, 299, 300},
+         301,
+         301},
+        {"fast",
+         WalkTarget::EmptyFrame::Skip,
+         1,
+         298,
+         304,
+         1,
+         {298, 299, 300},
+         {298, 299, 300},
+         301,
+         301},
+        {"end mark far past the end",
+         WalkTarget::EmptyFrame::Skip,
+         0,
+         290,
+         50'000'000,
+         5,
+         {290, 295, 300},
+         Range(290, 300),
+         301,
+         301},
+        // The seek from the last grid frame goes past the end.
+        {"fast, end mark far past the end",
+         WalkTarget::EmptyFrame::Skip,
+         1,
+         0,
+         50'000'000,
+         120,
+         {0, 120, 240},
+         {0, 120, 240},
+         360,
+         360},
+        {"range past the end", WalkTarget::EmptyFrame::Skip, 0, 400, 500, 1, {}, {}, 400, -1},
+        {"fast, range past the end",
+         WalkTarget::EmptyFrame::Skip,
+         1,
+         400,
+         INT_MAX,
+         60,
+         {},
+         {},
+         400,
+         -1},
     };
     for (const auto& c : cases) {
-        startMark = 298;
+        SCOPED_TRACE(c.what);
+        startMark = c.first;
+        position = -1;
         fastMode = c.fast;
         RecordingTarget target(c.rule);
         RecordingDisplay display;
-        const WalkResult result = Walk(298, 304, 1, target, display);
-        EXPECT_EQ(target.kept, c.kept);
-        EXPECT_EQ(display.shown, c.kept);
+        const WalkResult result = Walk(c.first, c.last, c.step, target, display);
+        EXPECT_EQ(result.end, WalkEnd::MovieEnded);
         EXPECT_EQ(result.lastIndex, c.lastIndex);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.shown, c.shown);
         EXPECT_EQ(position, c.position);
-        // Empty frames are not counted.
-        EXPECT_EQ(display.reports, Counted(c.kept, 298, 304));
+        EXPECT_EQ(result.kept, static_cast<int>(c.kept.size()));
+        // The capture stayed at the frame that is not there.
+        EXPECT_EQ(capture.NextIndex(), c.lastIndex);
+    }
+}
+
+TEST_F(FrameWalk, IndicesBeforeTheFirstFrameArePassedOver) {
+    // An end mark dragged past the bar's left edge and exchanged with the start mark.
+    const struct {
+        const char* what;
+        WalkTarget::EmptyFrame rule;
+        int fast;
+        int step;
+        Indices kept;
+        Reports reports;
+        WalkEnd end;
+    } cases[] = {
+        {"normal",
+         WalkTarget::EmptyFrame::Skip,
+         0,
+         1,
+         {0, 1, 2},
+         {{1, 0, -3, 2}, {2, 1, -3, 2}, {3, 2, -3, 2}},
+         WalkEnd::RangeDone},
+        {"fast",
+         WalkTarget::EmptyFrame::Skip,
+         1,
+         2,
+         {0, 2},
+         {{1, 0, -3, 2}, {2, 2, -3, 2}},
+         WalkEnd::RangeDone},
+        {"a target that ends at an empty frame",
+         WalkTarget::EmptyFrame::End,
+         0,
+         1,
+         {},
+         {},
+         WalkEnd::EmptyFrame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = -3;
+        fastMode = c.fast;
+        RecordingTarget target(c.rule);
+        RecordingDisplay display;
+        const WalkResult result = Walk(-3, 2, c.step, target, display);
+        EXPECT_EQ(target.kept, c.kept);
+        EXPECT_EQ(display.reports, c.reports);
+        EXPECT_EQ(result.end, c.end);
     }
 }
 
@@ -404,6 +520,102 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
         ASSERT_FALSE(display.lastFlags.empty());
         EXPECT_TRUE(display.lastFlags.back());
         EXPECT_EQ(std::count(display.lastFlags.begin(), display.lastFlags.end(), true), 1);
+    }
+}
+
+struct QuietRun {
+    std::atomic<int> startMark{0};
+    std::atomic<int> position{-1};
+    std::atomic<int> fastMode{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> saveNow{false};
+    WalkShared shared{startMark, position, fastMode, stopped, saveNow};
+};
+
+// A movie whose header states a length far beyond its frames, walked up to the last frame it
+// states, as a run started before the frames were counted does: the walk ends after the last
+// frame there is.
+TEST(FrameWalkOnAMovieStatingTooManyFrames, EndsAfterTheLastFrameThereIs) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    const TempFolder folder;
+    CraftedMovieRecipe recipe;
+    recipe.times = ConstantRateTimes(40, 20.0);
+    recipe.extension = ".mkv";
+    recipe.keyframeInterval = 10;
+    const std::filesystem::path movie = WriteCraftedMovie(folder.Path(), "long", recipe);
+    // 1000 seconds at 20 frames a second.
+    ASSERT_TRUE(OverwriteMatroskaDuration(movie, 1'000'000.0));
+    MovieDecoder decoder;
+    ASSERT_EQ(decoder.Open(movie.string()), Demuxer::Result::Opened);
+    const int stated = decoder.StatedFrameCount();
+    EXPECT_EQ(stated, 20'000);
+    for (const int fast : {0, 1}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        MovieCapture capture;
+        ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
+        QuietRun run;
+        run.fastMode = fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
+        RecordingDisplay display;
+        const WalkResult result =
+            WalkFrames(capture, {0, stated - 1, 7}, run.shared, target, display);
+        EXPECT_EQ(result.end, WalkEnd::MovieEnded);
+        EXPECT_EQ(target.kept, (Indices{0, 7, 14, 21, 28, 35}));
+        EXPECT_EQ(result.lastIndex, fast ? 42 : 40);
+        EXPECT_EQ(display.shown.back(), fast ? 35 : 39);
+    }
+}
+
+// Blanks the picture data of frame `index` of an AVI movie of OpenCV's making: the movie still
+// lists the frame, but it no longer decodes.
+bool BlankFramePicture(const std::filesystem::path& movie, int index) {
+    std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    size_t at = bytes.find("movi");
+    for (int chunk = 0; chunk <= index && at != std::string::npos; ++chunk) {
+        at = bytes.find("00dc", at + 4);
+    }
+    if (at == std::string::npos || at + 8 > bytes.size()) {
+        return false;
+    }
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) {
+        size = size << 8 | static_cast<unsigned char>(bytes[at + 4 + i]);
+    }
+    if (at + 8 + size > bytes.size()) {
+        return false;
+    }
+    file.seekp(static_cast<std::streamoff>(at + 8));
+    file.write(std::string(size, '\0').data(), size);
+    return static_cast<bool>(file);
+}
+
+// A frame the movie lists but that does not decode is passed over, and the walk goes on with
+// the frame after it: that frame is kept in its place when the grid falls on the lost one.
+TEST(FrameWalkOnADamagedMovie, AFrameThatDoesNotDecodeIsPassedOver) {
+    const TempFolder folder;
+    const std::filesystem::path movie =
+        WriteIndexedMovie(folder.Path(), "damaged", MovieRecipe{.frames = 30});
+    ASSERT_TRUE(BlankFramePicture(movie, 12));
+    for (const int fast : {0, 1}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        MovieCapture capture;
+        ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
+        cv::Mat frame;
+        capture.SeekFrame(12);
+        EXPECT_EQ(capture.Read(frame), ReadOutcome::Undecodable);
+        EXPECT_EQ(capture.NextIndex(), 13);
+        QuietRun run;
+        run.startMark = 10;
+        run.fastMode = fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
+        RecordingDisplay display;
+        const WalkResult result = WalkFrames(capture, {10, 16, 2}, run.shared, target, display);
+        EXPECT_EQ(result.end, WalkEnd::RangeDone);
+        EXPECT_EQ(target.kept, (Indices{10, 13, 15}));
+        EXPECT_EQ(result.lastIndex, 17);
     }
 }
 

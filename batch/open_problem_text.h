@@ -1,0 +1,8 @@
+// The reason a movie does not open, as the user reads it: in the batch log here, and in the
+// window's message (the application, above, uses this same text).
+#pragma once
+
+#include "source/open_problem.h"
+
+// The reason as shown after the file's name in a message; empty for OpenProblem::None.
+const char* OpenProblemText(OpenProblem problem);

@@ -1,0 +1,311 @@
+// Seeking and reading with FFmpeg's libraries: the way to each frame chosen by PlanSeek, and the
+// checks of the frames decoded against the frame table.
+#include "source/ffmpeg_frame_reader.h"
+
+#include <climits>
+#include <utility>
+
+namespace {
+
+// Starting waits this long at most for the frame table, so that a small file's count is exact at
+// once; a longer scan goes on in the background and reports its end through the handler.
+constexpr std::chrono::milliseconds kStartWait{50};
+// A seek that needs the frame table waits for it, however long the scan takes: the scan reads
+// far faster than the decoder could decode its way there.
+constexpr std::chrono::milliseconds kTableWait{std::chrono::minutes(10)};
+
+}  // namespace
+
+FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder)
+    : m_path(std::move(path)),
+      m_decoder(std::move(decoder)),
+      m_statedFrameCount(m_decoder->StatedFrameCount()),
+      // The opening decoded the first frame: it is the one the first read delivers.
+      m_position{.next = 0, .decoded = true, .countedFromStart = true} {}
+
+FfmpegFrameReader::~FfmpegFrameReader() {
+    // The scan's thread ends before the decoder goes.
+    m_scan.Stop();
+}
+
+void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void()> tableComplete) {
+    m_interrupt = &interrupt;
+    m_decoder->SetInterrupt(m_interrupt);
+    m_scan.Start(m_path, m_decoder->Stream(), std::move(tableComplete));
+    m_scan.WaitUntilKnown(INT_MAX - 1, kStartWait);
+}
+
+bool FfmpegFrameReader::FrameTableComplete() const {
+    return m_tableAgrees &&
+           m_scan.Read([](const FrameTable& table) { return table.Finished() && table.Usable(); });
+}
+
+bool FfmpegFrameReader::WaitForFrameTable(std::chrono::milliseconds limit) {
+    m_scan.WaitUntilKnown(INT_MAX - 1, limit);
+    return m_scan.Read([](const FrameTable& table) { return table.Finished() || !table.Usable(); });
+}
+
+int FfmpegFrameReader::FrameCount() const {
+    if (FrameTableComplete()) {
+        return m_scan.Read([](const FrameTable& table) { return table.Known(); });
+    }
+    return m_statedFrameCount;
+}
+
+ReadOutcome FfmpegFrameReader::Grab(int index) {
+    switch (ReachFrame(index)) {
+        case Reach::Reached:
+            // Past the frame; the decoder keeps it for Retrieve until the next frame is decoded.
+            m_position.decoded = false;
+            ++m_position.next;
+            return ReadOutcome::Frame;
+        case Reach::Undecodable:
+            return ReadOutcome::Undecodable;
+        case Reach::Interrupted:
+            return ReadOutcome::Interrupted;
+        case Reach::Ended:
+        case Reach::LeftOut:
+            break;
+    }
+    return ReadOutcome::Ended;
+}
+
+ReadOutcome FfmpegFrameReader::Retrieve(cv::Mat& picture) {
+    picture.release();
+    // A frame of another size than the movie's comes from a damaged or spliced stream.
+    if (!m_decoder->FrameHasMovieSize() || !m_decoder->Convert(picture)) {
+        picture.release();
+        return ReadOutcome::Undecodable;
+    }
+    return ReadOutcome::Frame;
+}
+
+bool FfmpegFrameReader::StopRequested() {
+    if (!Interrupted()) {
+        return false;
+    }
+    m_position = {};
+    return true;
+}
+
+FfmpegFrameReader::Reach FfmpegFrameReader::ReachFrame(int index) {
+    const Reach reach = ReachOnce(index);
+    // Sought once more, every frame on the way decoded.
+    return reach == Reach::LeftOut ? ReachOnce(index) : reach;
+}
+
+FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
+    if (index < 0) {
+        return Reach::Ended;
+    }
+    if (WaitsForTable(m_position, index, m_tableAgrees)) {
+        m_scan.WaitUntilKnown(index, kTableWait, m_interrupt);
+        if (StopRequested()) {
+            return Reach::Interrupted;
+        }
+    }
+    const TableView view =
+        m_scan.Read([&](const FrameTable& table) { return ViewFor(table, index); });
+    const SeekPlan plan = PlanSeek(m_position, index, view, m_tableAgrees);
+    switch (plan.step) {
+        case SeekStep::Current:
+            return Reach::Reached;
+        case SeekStep::Ended:
+            return Reach::Ended;
+        case SeekStep::DecodeForward: {
+            const Reach reach = DecodeUpTo(index);
+            if (reach != Reach::Ended || m_position.Known()) {
+                return reach;  // reached, passed over, interrupted or the end of the movie
+            }
+            break;
+        }
+        case SeekStep::Jump:
+            if (JumpTo(plan.keyframe, plan.anchor)) {
+                const Reach reach = DecodeUpTo(index);
+                if (reach != Reach::Ended || m_position.Known()) {
+                    return reach;
+                }
+            } else if (StopRequested()) {
+                return Reach::Interrupted;
+            }
+            break;
+        case SeekStep::Restart:
+            break;
+    }
+    // Lost track of the position, or starting again is the cheapest: count from the first frame.
+    if (!Restart()) {
+        return StopRequested() ? Reach::Interrupted : Reach::Ended;
+    }
+    return DecodeUpTo(index);
+}
+
+// Decodes forward from the decoder's position to frame `index`, counting frames.
+FfmpegFrameReader::Reach FfmpegFrameReader::DecodeUpTo(int index) {
+    const int damage = m_decoder->Damage();
+    const bool leavingOut =
+        m_position.Known() && index - m_position.next > 1 && SkipUnreferencedTo(index);
+    while (m_position.Known() && m_position.next <= index) {
+        if (!m_position.decoded) {
+            if (StopRequested()) {
+                return Reach::Interrupted;
+            }
+            const Reach decoded = DecodeOne();
+            if (leavingOut && m_decoder->Damage() != damage) {
+                // Around damage, what the decoder makes of a frame can depend on the frames
+                // left out.
+                return StopLeavingOut();
+            }
+            if (decoded != Reach::Reached) {
+                return decoded;
+            }
+        }
+        if (m_position.next == index) {
+            return Reach::Reached;
+        }
+        if (m_position.next > index) {
+            break;  // the decoder found the frame after the one wanted
+        }
+        m_position.decoded = false;
+        ++m_position.next;
+    }
+    if (m_position.next > index && leavingOut) {
+        return StopLeavingOut();
+    }
+    // The frame wanted lies behind the decoder's frame, which the timestamps placed later.
+    return m_position.next > index ? Reach::Undecodable : Reach::Ended;
+}
+
+FfmpegFrameReader::Reach FfmpegFrameReader::StopLeavingOut() {
+    m_skipUnreferenced = false;
+    m_position = {};
+    return Reach::LeftOut;
+}
+
+bool FfmpegFrameReader::SkipUnreferencedTo(int index) {
+    if (!m_skipUnreferenced || !m_tableAgrees) {
+        return false;
+    }
+    // The frames passed over are then recognised by their timestamps alone.
+    const int64_t timestamp = m_scan.Read([&](const FrameTable& table) {
+        return table.Usable() && index < table.Known() && !table.HasInferred()
+                   ? table.Timestamp(index)
+                   : FrameTable::kNoTimestamp;
+    });
+    return timestamp != FrameTable::kNoTimestamp && m_decoder->SkipUnreferencedUntil(timestamp);
+}
+
+// Decodes frame m_position.next, or, where the decoder passes over frames of a damaged movie, the
+// frame its timestamp names. Ended at the end of the movie, and when the frame turns out not to be
+// one the table names while the position came from a jump (the position is then forgotten).
+FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
+    if (!m_decoder->DecodeNext()) {
+        if (StopRequested()) {
+            return Reach::Interrupted;
+        }
+        return Reach::Ended;
+    }
+    ++m_counters.decoded;
+    m_position.decoded = true;
+    if (!m_tableAgrees) {
+        return Reach::Reached;
+    }
+    const int64_t timestamp = m_decoder->Timestamp();
+    const int frame = m_position.next;
+    // The frame the table gives this timestamp: `frame` itself when the two agree, -1 when the
+    // table cannot tell, -2 when it names no frame by it.
+    const int named = m_scan.Read([&](const FrameTable& table) {
+        if (!table.Usable() || frame >= table.Known() || table.Inferred(frame)) {
+            return -1;
+        }
+        if (table.Timestamp(frame) == timestamp) {
+            return frame;
+        }
+        const int found = timestamp == FrameTable::kNoTimestamp ? -1 : table.IndexOf(timestamp);
+        return found >= 0 ? found : -2;
+    });
+    if (named >= 0) {
+        // Frames the table counts before this one did not come out of the decoder.
+        m_position.next = named;
+        return Reach::Reached;
+    }
+    if (named == -1) {
+        return Reach::Reached;
+    }
+    m_tableAgrees = false;
+    if (m_position.countedFromStart) {
+        return Reach::Reached;
+    }
+    m_position = {};
+    return Reach::Ended;
+}
+
+// Jumps to `keyframe` and decodes up to `anchor`, both known frames, recognising the anchor by its
+// timestamp. A jump that lands past the anchor tries the keyframe before.
+bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
+    m_position = {};
+    const int64_t target =
+        m_scan.Read([&](const FrameTable& table) { return table.Timestamp(anchor); });
+    // A landing on a frame that the table knows shows that the timestamps agree, only the seek
+    // went too far.
+    bool landedOnKnownFrame = false;
+    for (int attempt = 0; attempt < 3 && keyframe >= 0;) {
+        const auto [start, position] = m_scan.Read([&](const FrameTable& table) {
+            return std::pair(table.Timestamp(keyframe), table.KeyframePosition(keyframe));
+        });
+        ++m_counters.jumps;
+        if (!m_decoder->SeekToKeyframe(start, position)) {
+            break;
+        }
+        const int damage = m_decoder->Damage();
+        const bool leavingOut = anchor > keyframe && SkipUnreferencedTo(anchor);
+        bool landedBeforeAnchor = false;
+        while (m_decoder->DecodeNext()) {
+            ++m_counters.decoded;
+            const int64_t timestamp = m_decoder->Timestamp();
+            if (leavingOut && m_decoder->Damage() != damage) {
+                break;  // the same jump again, every frame decoded (see DecodeUpTo)
+            }
+            if (timestamp == target) {
+                m_position = {.next = anchor, .decoded = true, .countedFromStart = false};
+                return true;
+            }
+            landedBeforeAnchor =
+                landedBeforeAnchor || (timestamp != FrameTable::kNoTimestamp && timestamp < target);
+            landedOnKnownFrame = landedOnKnownFrame || m_scan.Read([&](const FrameTable& table) {
+                return timestamp != FrameTable::kNoTimestamp && table.IndexOf(timestamp) >= 0;
+            });
+            if (timestamp == FrameTable::kNoTimestamp || timestamp > target) {
+                break;
+            }
+        }
+        if (Interrupted()) {
+            return false;
+        }
+        if (leavingOut && (landedBeforeAnchor || m_decoder->Damage() != damage)) {
+            // Passed over the anchor (not landed past it), or met damage, while frames were
+            // left out: the same jump again, every frame decoded (see Reach::LeftOut).
+            m_skipUnreferenced = false;
+            continue;
+        }
+        ++attempt;
+        keyframe = m_scan.Read(
+            [&](const FrameTable& table) { return table.KeyframeAtOrBefore(keyframe - 1); });
+    }
+    if (!landedOnKnownFrame) {
+        // The timestamps do not lead to the frame: from now on frames are counted from the start.
+        m_tableAgrees = false;
+    }
+    return false;
+}
+
+bool FfmpegFrameReader::Restart() {
+    ++m_counters.restarts;
+    m_position = {};
+    // A movie that cannot be opened again reads as ended; it stays open until it is released, and
+    // the next read tries again.
+    if (m_decoder->Open(m_path) != Demuxer::Result::Opened) {
+        return false;
+    }
+    m_position = {.next = 0, .decoded = false, .countedFromStart = true};
+    return true;
+}

@@ -1,0 +1,85 @@
+// The reader of every movie that FFmpeg's libraries decode: frames found by their timestamps in
+// a frame table scanned in the background, each reached by the cheapest way.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "source/frame_index_scan.h"
+#include "source/frame_reader.h"
+#include "source/movie_decoder.h"
+#include "source/seek_plan.h"
+
+// A frame is known by its timestamp wherever the frame table gives one. In a damaged movie a frame
+// that the table counts but the decoder cannot deliver, or delivers at another size than the
+// movie's, is Undecodable, and the reader moves on past it: no frame is ever delivered under
+// another frame's index.
+class FfmpegFrameReader final : public FrameReader {
+public:
+    // Takes over `decoder`, which has the movie at `path` open with its first frame decoded and
+    // current.
+    FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder);
+    ~FfmpegFrameReader() override;
+    FfmpegFrameReader(const FfmpegFrameReader&) = delete;
+    FfmpegFrameReader& operator=(const FfmpegFrameReader&) = delete;
+
+    // Starts the frame table's scan and waits a moment for it, so that a small file's count is
+    // exact at once.
+    void Start(const InterruptFlag& interrupt, std::function<void()> tableComplete) override;
+    int FrameCount() const override;
+    bool FrameTableComplete() const override;
+    bool WaitForFrameTable(std::chrono::milliseconds limit) override;
+    double Fps() const override { return m_decoder->Fps(); }
+    int FrameWidth() const override { return m_decoder->Width(); }
+    int FrameHeight() const override { return m_decoder->Height(); }
+    ReadOutcome Grab(int index) override;
+    ReadOutcome Retrieve(cv::Mat& picture) override;
+    ReadCounters Work() const override { return m_counters; }
+
+private:
+    // What became of a frame wanted.
+    enum class Reach {
+        Reached,      // it is the decoder's current frame
+        Undecodable,  // the table counts it, the decoder passed it over
+        Ended,        // past the end; or, with the position forgotten, lost on the way
+        Interrupted,  // the interrupt flag is raised; the position is forgotten
+        // The frame did not come out, or damage was met, while unreferenced frames were left
+        // out: the position is forgotten, and frames are no longer left out for this movie.
+        LeftOut,
+    };
+    // Makes frame `index` the decoder's current frame, decoded and not yet delivered.
+    Reach ReachFrame(int index);
+    Reach ReachOnce(int index);
+    Reach DecodeUpTo(int index);
+    Reach DecodeOne();
+    bool JumpTo(int keyframe, int anchor);
+    // Lets the decoder leave out the frames that no other frame refers to on its way to frame
+    // `index`, where the frame table can tell every frame by its timestamp; true if it does.
+    bool SkipUnreferencedTo(int index);
+    // Ends leaving frames out for this movie and forgets the position: Reach::LeftOut.
+    Reach StopLeavingOut();
+    bool Restart();
+    bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
+    // Whether the interrupt flag is raised; if so, forgets the decoder's position.
+    bool StopRequested();
+
+    // The movie's path, for starting again from the first frame.
+    const std::string m_path;
+    // Never null. Its current frame and the frame it decodes next are those m_position names,
+    // when m_position is known.
+    const std::unique_ptr<MovieDecoder> m_decoder;
+    // As the container states it; the count until the table is complete.
+    const int m_statedFrameCount;
+    const InterruptFlag* m_interrupt = nullptr;
+    // Runs from Start until this reader is destroyed.
+    FrameIndexScan m_scan;
+    DecoderPosition m_position;
+    // Cleared for good once decoding contradicts the frame table: frames are then counted from
+    // the start, and the table's keyframes, end and count are not used. Read by other threads.
+    std::atomic<bool> m_tableAgrees{true};
+    // Cleared for good once a frame wanted did not come out, or damage was met, while
+    // unreferenced frames were left out: every frame on the way is then decoded.
+    bool m_skipUnreferenced = true;
+    ReadCounters m_counters;
+};

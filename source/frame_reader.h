@@ -1,0 +1,50 @@
+// The reading side of one opened movie: what the capture asks of whichever reader opened it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <opencv2/core.hpp>
+
+#include "source/interrupt_flag.h"
+#include "source/read_outcome.h"
+
+// How the frames read so far were reached, for benchmarks.
+struct ReadCounters {
+    int decoded = 0;   // frames decoded, shown or passed over
+    int jumps = 0;     // jumps to a keyframe
+    int restarts = 0;  // decodings started again from the first frame
+};
+
+// Frame i is the i-th frame that reading from the start delivers. A reader is used by one thread
+// at a time, except where a member says otherwise.
+class FrameReader {
+public:
+    virtual ~FrameReader() = default;
+
+    // The capture has taken the reader: reads from now on give up while `interrupt` is raised,
+    // and `tableComplete` runs on a thread of the reader's own whenever the frame table has
+    // become complete. Both outlive the reader.
+    virtual void Start(const InterruptFlag& interrupt, std::function<void()> tableComplete) = 0;
+
+    // The number of frames: counted once the frame table is complete, else as the movie states
+    // it. Safe to ask from any thread, as is FrameTableComplete.
+    virtual int FrameCount() const = 0;
+    virtual bool FrameTableComplete() const = 0;
+    // Waits until the frame table is as exact as it gets, or `limit` has passed; true when it is.
+    virtual bool WaitForFrameTable(std::chrono::milliseconds limit) = 0;
+
+    virtual double Fps() const = 0;
+    // The size of the upright frame.
+    virtual int FrameWidth() const = 0;
+    virtual int FrameHeight() const = 0;
+
+    // Makes frame `index` (not negative) the grabbed one and moves past it: Frame, or
+    // Undecodable, Ended or Interrupted as ReadOutcome says.
+    virtual ReadOutcome Grab(int index) = 0;
+    // Converts the frame of the last Grab that gave Frame into an 8-bit blue-green-red picture:
+    // Frame, or Undecodable (and `picture` empty) when it gives none of the movie's size.
+    virtual ReadOutcome Retrieve(cv::Mat& picture) = 0;
+
+    virtual ReadCounters Work() const { return {}; }
+};
