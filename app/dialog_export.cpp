@@ -15,7 +15,8 @@ void CStillpickDlg::OnStartExport() {
 }
 
 void CStillpickDlg::OnAbortExport() {
-    SetStopped(true);
+    // Sets the run state flag, and drops the frames that wait for the writers.
+    m_run.RequestStop();
     UpdateRunButtons();
 }
 

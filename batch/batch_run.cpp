@@ -14,6 +14,7 @@
 #include "batch/movie_export.h"
 #include "batch/output_folders.h"
 #include "images/image_files.h"
+#include "images/image_writer_pool.h"
 #include "images/output_folder.h"
 #include "images/settings_file.h"
 
@@ -44,6 +45,14 @@ std::vector<PlannedMovie> PlanMovies(const BatchOptions& options) {
     return planned;
 }
 
+// The image writers of each movie when `moviesAtOnce` are exported side by side: the writers of
+// one run shared between them, rounded up so that the cores stay busy while a movie's decoder
+// waits. Their memory is bounded anyway by the writer budget, which all movies share.
+int WritersPerMovie(int moviesAtOnce) {
+    const int writers = ImageWriterPool::WritersOfARun();
+    return std::max(1, (writers + moviesAtOnce - 1) / std::max(1, moviesAtOnce));
+}
+
 // Shared by the pool's threads: the next movie to take, and the end of each.
 struct Pool {
     std::atomic<std::size_t> next{0};
@@ -66,6 +75,8 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
     MessageLog log;
     OutputFolders folders(options.earlierImages);
     Pool pool;
+    const std::size_t threadCount = std::min<std::size_t>(std::max(1, options.jobs), count);
+    const int writers = WritersPerMovie(static_cast<int>(threadCount));
 
     auto work = [&] {
         for (std::size_t i = pool.next++; i < count; i = pool.next++) {
@@ -77,7 +88,9 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
             } else if (stop) {
                 summaries[i] = {plan.task.movie, plan.task.folder, MovieStatus::Interrupted};
             } else {
-                summaries[i] = ExportMovie(plan.task, options, folders, stop, progress[i], log);
+                MovieTask task = plan.task;
+                task.writers = writers;
+                summaries[i] = ExportMovie(task, options, folders, stop, progress[i], log);
             }
             progress[i].state = MovieProgress::Ended;
             {
@@ -87,7 +100,6 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
             pool.changed.notify_all();
         }
     };
-    const std::size_t threadCount = std::min<std::size_t>(std::max(1, options.jobs), count);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < threadCount; ++i) {
         threads.emplace_back(work);

@@ -36,7 +36,8 @@ private:
 // The one place that learns from the walk whether an image could not be written, and why.
 std::optional<WriteFailure> WriteFailureOf(const WalkResult& result,
                                            const ImageFileTarget& target) {
-    if (!result.failed) {
+    // An image that a writer finished after a stop may have failed after the walk ended.
+    if (!result.failed && !target.Failed()) {
         return std::nullopt;
     }
     return target.Failure().value_or(WriteFailure{"", "理由は不明です"});
@@ -102,7 +103,8 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const std::atomic<int> fastMode{options.fastMode ? 1 : 0};
     std::atomic<bool> saveNow{false};
     const WalkShared shared{startMark, progress.position, fastMode, stop, saveNow};
-    ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie));
+    ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie), task.writers);
+    target.FollowStopRequest(stop);
     ProgressDisplay display(progress);
 
     progress.first = span->first;
@@ -113,8 +115,10 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     progress.state = MovieProgress::Walking;
     const WalkResult result =
         WalkFrames(capture, WalkRangeOf(*span, step), shared, target, display);
+    // After a stop the walk has not waited for the images the writers hold.
+    target.WaitForWriters();
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    summary.images = result.kept;
+    summary.images = target.Written();
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
 
     if (const std::optional<WriteFailure> failure = WriteFailureOf(result, target)) {

@@ -18,8 +18,11 @@ bool HaveEncoderFor(const std::string& path) {
 
 }  // namespace
 
-ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, int writers)
-    : m_folder(std::move(folder)), m_namePart(std::move(namePart)), m_pool(writers) {}
+ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, int writers,
+                                 WriterBudget& budget)
+    : m_folder(std::move(folder)),
+      m_namePart(std::move(namePart)),
+      m_pool(writers, {}, {}, budget) {}
 
 bool ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (m_failure) {
@@ -40,7 +43,14 @@ bool ImageFileTarget::Keep(cv::Mat&& frame, int index) {
             return false;
         }
     }
-    return m_pool.Submit(path, std::move(frame));
+    if (m_stopRequest && *m_stopRequest) {
+        m_pool.Stop();
+    }
+    if (m_pool.Submit(path, std::move(frame))) {
+        return true;
+    }
+    // Refused by a stop: dropped, as the frames still queued are, which is no failure.
+    return m_pool.Stopped() && !m_pool.Failed();
 }
 
 int ImageFileTarget::Settled(int) const {
@@ -52,6 +62,20 @@ bool ImageFileTarget::Failed() const {
 }
 
 void ImageFileTarget::Finish() {
+    if (m_stopRequest && *m_stopRequest) {
+        m_pool.Stop();
+    }
+    if (m_pool.Stopped()) {
+        return;
+    }
+    m_pool.Finish();
+}
+
+void ImageFileTarget::Stop() {
+    m_pool.Stop();
+}
+
+void ImageFileTarget::WaitForWriters() {
     m_pool.Finish();
 }
 

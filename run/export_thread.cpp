@@ -11,8 +11,11 @@ void ExportThreadProc(ExportJob* job) {
     RunOutcome outcome;
     if (g_capture.IsOpened()) {
         ImageFileTarget target(job->folder, job->namePart);
-        // The walk ends only when the last image handed to the writers is on disk.
-        job->run->Walk(*job, target);
+        // The walk ends when the last image handed to the writers is on disk; after a stop, at
+        // once, the writers dropping what they have not taken.
+        job->run->Walk(*job, target, [&target] { target.Stop(); });
+        // After a stop the window no longer waits: the images the writers hold are finished here.
+        target.WaitForWriters();
         outcome.kept = target.Written();
         outcome.failure = target.Failure();
     }
