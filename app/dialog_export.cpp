@@ -16,7 +16,8 @@ void CStillpickDlg::OnStartExport() {
 }
 
 void CStillpickDlg::OnAbortExport() {
-    SetStopped(true);
+    // Sets the run state flag, and drops the frames that wait for the writers.
+    m_run.RequestStop();
     UpdateRunButtons();
 }
 

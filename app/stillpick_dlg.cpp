@@ -135,12 +135,14 @@ void CStillpickDlg::OnOK() {
     if (!UpdateData(true)) {
         return;
     }
-    m_run.StopAndWait();
+    // The window closes once the walk has ended; the images the writers still hold are
+    // finished before the dialog object goes.
+    m_run.StopWalk();
     EndDialog(QDialog::Accepted);
 }
 
 void CStillpickDlg::OnCancel() {
-    m_run.StopAndWait();
+    m_run.StopWalk();
     EndDialog(QDialog::Rejected);
 }
 

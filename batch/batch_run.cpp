@@ -15,6 +15,7 @@
 #include "batch/output_folders.h"
 #include "batch/settings_message.h"
 #include "images/image_files.h"
+#include "images/image_writer_pool.h"
 #include "images/output_folder.h"
 #include "images/settings_file.h"
 
@@ -44,6 +45,14 @@ std::vector<PlannedMovie> PlanMovies(const BatchOptions& options, const std::str
         planned.push_back(std::move(plan));
     }
     return planned;
+}
+
+// The image writers of each movie when `moviesAtOnce` are exported side by side: the writers of
+// one run shared between them, rounded up so that the cores stay busy while a movie's decoder
+// waits. Their memory is bounded anyway by the writer budget, which all movies share.
+int WritersPerMovie(int moviesAtOnce) {
+    const int writers = ImageWriterPool::OnePerCore();
+    return std::max(1, (writers + moviesAtOnce - 1) / std::max(1, moviesAtOnce));
 }
 
 // Shared by the pool's threads: the next movie to take, and the end of each.
@@ -79,6 +88,8 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
     MessageLog log;
     OutputFolders folders(options.earlierImages, extension);
     Pool pool;
+    const std::size_t threadCount = std::min<std::size_t>(std::max(1, options.jobs), count);
+    const int writers = WritersPerMovie(static_cast<int>(threadCount));
 
     auto work = [&] {
         for (std::size_t i = pool.next++; i < count; i = pool.next++) {
@@ -90,7 +101,9 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
             } else if (stop) {
                 summaries[i] = {plan.task.movie, plan.task.folder, MovieStatus::Interrupted};
             } else {
-                summaries[i] = ExportMovie(plan.task, options, folders, stop, progress[i], log);
+                MovieTask task = plan.task;
+                task.writers = writers;
+                summaries[i] = ExportMovie(task, options, folders, stop, progress[i], log);
             }
             progress[i].state = MovieProgress::Ended;
             {
@@ -100,7 +113,6 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
             pool.changed.notify_all();
         }
     };
-    const std::size_t threadCount = std::min<std::size_t>(std::max(1, options.jobs), count);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < threadCount; ++i) {
         threads.emplace_back(work);

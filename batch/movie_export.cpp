@@ -95,7 +95,8 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     std::atomic<bool> saveNow{false};
     const WalkShared shared{startMark, progress.position, fastMode, stop, saveNow};
     ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie), task.extension,
-                           ImageWriterPool::OnePerCore());
+                           task.writers);
+    target.FollowStopRequest(stop);
     ProgressDisplay display(progress);
 
     progress.first = span->first;
@@ -106,13 +107,18 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     progress.state = MovieProgress::Walking;
     const WalkResult result =
         WalkFrames(capture, WalkRangeOf(*span, step), shared, target, display);
+    // After a stop the walk has not waited for the images the writers hold.
+    target.WaitForWriters();
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    summary.images = result.kept;
+    summary.images = target.Written();
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
 
-    if (result.failure) {
-        log.Add(task.movie + ": 画像を書き出せませんでした: " + result.failure->path + " (" +
-                WriteProblemText(*result.failure, task.extension) + ")");
+    // An image that a writer finished after a stop may have failed after the walk ended.
+    const std::optional<WriteFailure> failure =
+        result.failure ? result.failure : target.Settled(result.kept).failure;
+    if (failure) {
+        log.Add(task.movie + ": 画像を書き出せませんでした: " + failure->path + " (" +
+                WriteProblemText(*failure, task.extension) + ")");
         return summary;
     }
     // Stopped before the last frame was read: the images written so far are whole.

@@ -30,10 +30,12 @@ struct MovieTask {
     std::string movie;      // the path as given
     std::string folder;     // its output folder
     std::string extension;  // its images' kind, without its dot
+    int writers = 1;        // the image writers of its export
 };
 
-// Exports one movie. Messages (Japanese, naming the movie, the file and the reason) go to
-// `log`; `stop` ends the walk at its next read (a slow read is cut short), leaving only whole
-// images.
+// Exports one movie, its images written within the process's writer budget, which the movies
+// exported at once share. Messages (Japanese, naming the movie, the file and the reason) go to
+// `log`; `stop` ends the walk at its next read (a slow read is cut short) and drops the frames
+// that no writer has taken, leaving only whole images.
 MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, OutputFolders& folders,
                          const std::atomic<bool>& stop, MovieProgress& progress, MessageLog& log);

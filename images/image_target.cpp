@@ -22,11 +22,11 @@ bool HaveEncoderFor(const std::string& path) {
 }  // namespace
 
 ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::string extension,
-                                 int writers)
+                                 int writers, WriterBudget& budget)
     : m_folder(std::move(folder)),
       m_namePart(std::move(namePart)),
       m_extension(std::move(extension)),
-      m_pool(writers) {}
+      m_pool(writers, {}, {}, budget) {}
 
 std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     const std::string path = MakeImagePath(m_folder, m_namePart, index, m_extension);
@@ -42,7 +42,14 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
             return std::move(*failure);
         }
     }
+    if (m_stopRequest && *m_stopRequest) {
+        m_pool.Stop();
+    }
     if (m_pool.Submit(path, std::move(frame))) {
+        return std::nullopt;
+    }
+    // Refused by a stop: dropped, as the frames still queued are, which is no failure.
+    if (m_pool.Stopped() && !m_pool.Failed()) {
         return std::nullopt;
     }
     // Refused because an earlier image could not be written: that one is why.
@@ -58,5 +65,19 @@ WalkTarget::Settlement ImageFileTarget::Settled(int) const {
 }
 
 void ImageFileTarget::Finish() {
+    if (m_stopRequest && *m_stopRequest) {
+        m_pool.Stop();
+    }
+    if (m_pool.Stopped()) {
+        return;
+    }
+    m_pool.Finish();
+}
+
+void ImageFileTarget::Stop() {
+    m_pool.Stop();
+}
+
+void ImageFileTarget::WaitForWriters() {
     m_pool.Finish();
 }

@@ -11,10 +11,15 @@ void ExportThreadProc(ExportJob* job) {
     RunOutcome outcome;
     if (job->capture != nullptr && job->capture->IsOpened()) {
         ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers);
-        // The walk ends only when the last image handed to the writers is on disk.
-        WalkResult result = job->run->Walk(*job, target);
-        outcome.kept = result.kept;
-        outcome.failure = std::move(result.failure);
+        // The walk ends when the last image handed to the writers is on disk; after a stop, at
+        // once, the writers dropping what they have not taken.
+        const WalkResult result = job->run->Walk(*job, target, [&target] { target.Stop(); });
+        // After a stop the window no longer waits: the images the writers hold are finished here.
+        target.WaitForWriters();
+        WalkTarget::Settlement settlement = target.Settled(result.kept);
+        outcome.kept = settlement.settled;
+        // An image refused at once, or the first the writers could not store.
+        outcome.failure = result.failure ? result.failure : std::move(settlement.failure);
     }
     job->run->End(std::move(outcome));
 }

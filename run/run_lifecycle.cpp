@@ -23,17 +23,37 @@ void RunLifecycle::Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJo
     m_saveNow = false;
     m_stopped = false;
     m_exporting = true;
+    {
+        std::lock_guard lock(m_walkMutex);
+        m_walking = true;
+    }
     m_worker.Start([procedure, owned = job.release()] { procedure(owned); });
 }
 
-void RunLifecycle::StopAndWait() {
-    if (m_exporting) {
-        m_stopped = true;
+void RunLifecycle::RequestStop() {
+    m_stopped = true;
+    std::lock_guard lock(m_walkMutex);
+    if (m_onStop) {
+        m_onStop();
     }
-    m_worker.Join();
+}
+
+void RunLifecycle::StopWalk() {
+    if (m_exporting) {
+        RequestStop();
+    }
+    {
+        std::unique_lock lock(m_walkMutex);
+        m_walkEnded.wait(lock, [&] { return !m_walking; });
+    }
     m_handoff.Take();
     // A request the stopped run did not reach belongs to it, not to what comes next.
     m_saveNow = false;
+}
+
+void RunLifecycle::StopAndWait() {
+    StopWalk();
+    m_worker.Join();
 }
 
 void RunLifecycle::OnEnded() {
@@ -42,7 +62,16 @@ void RunLifecycle::OnEnded() {
     }
 }
 
-WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target) {
+WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target,
+                              std::function<void()> onStop) {
+    {
+        std::lock_guard lock(m_walkMutex);
+        m_onStop = std::move(onStop);
+        // A stop asked for before the handler was there.
+        if (m_stopped && m_onStop) {
+            m_onStop();
+        }
+    }
     MovieCapture& capture = *job.capture;
     // A stop request also cuts short a slow read or a long seek inside the capture.
     capture.SetInterruptFlag(job.flags.stop);
@@ -53,10 +82,22 @@ WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target) {
         WalkFrames(capture, {job.firstFrame, job.lastFrame, job.step}, shared, target, display);
     display.Finish();
     capture.SetInterruptFlag(nullptr);
+    EndWalk();
     return result;
 }
 
+void RunLifecycle::EndWalk() {
+    {
+        std::lock_guard lock(m_walkMutex);
+        m_onStop = nullptr;
+        m_walking = false;
+    }
+    m_walkEnded.notify_all();
+}
+
 void RunLifecycle::End(RunOutcome outcome) {
+    // A worker that did not walk.
+    EndWalk();
     m_outcome = std::move(outcome);
     // Stopped first: once the run is no longer exporting a new run may start at any moment, and
     // nothing of this worker may touch the run state after that.

@@ -2,7 +2,10 @@
 // run state, the walk with the state shared with the user-interface thread, and the end of a run.
 #pragma once
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/worker_thread.h"
@@ -57,8 +60,16 @@ public:
     // The run state becomes Running and `procedure` starts on the worker with the job, which
     // takes the run's flags.
     void Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJob> job);
-    // Asks a running worker to stop and waits for it to end; its leftovers in the hand-off slot
-    // are dropped so that nothing of it shows after the wait.
+    // Asks for a stop without waiting: the run state flag is set, and a walk that is waiting for
+    // its target (image writers whose queue is full) is told at once.
+    void RequestStop();
+    // Asks a running worker to stop and waits only until its walk has ended: the capture is then
+    // free, and the worker's leftovers in the hand-off slot are dropped so that nothing of it
+    // shows after the wait. What the worker finishes after its walk (the images its writers
+    // hold, at most one per writer) goes on without the window waiting for a disk; its end
+    // arrives as WM_EXPORT_ENDED.
+    void StopWalk();
+    // Asks a running worker to stop and waits for it to end.
     void StopAndWait();
     // WM_EXPORT_ENDED has arrived: the ended worker is joined, unless a newer run has started.
     void OnEnded();
@@ -66,13 +77,17 @@ public:
     const RunOutcome& Outcome() const { return m_outcome; }
 
     // Worker side: walks the job's range on the job's capture with the run's flags, showing
-    // frames and progress through the hand-off.
-    WalkResult Walk(const ExportJob& job, WalkTarget& target);
+    // frames and progress through the hand-off. `onStop` is called, from the thread that asks for
+    // a stop, when a stop is asked for during the walk (or was before it): it must not wait.
+    WalkResult Walk(const ExportJob& job, WalkTarget& target, std::function<void()> onStop = {});
     // Worker side, the last thing a worker does: the outcome is left for the user-interface
     // thread, the run state becomes Idle and the end is posted.
     void End(RunOutcome outcome);
 
 private:
+    // The walk no longer uses the capture or the hand-off, and no stop reaches it any more.
+    void EndWalk();
+
     std::atomic<bool> m_stopped{false};
     std::atomic<bool>& m_exporting;
     std::atomic<bool>& m_saveNow;
@@ -82,6 +97,12 @@ private:
     ProgressHandoff& m_handoff;
     QObject* m_receiver;
     platform::WorkerThread m_worker;
+    // The walk's stop handler, and whether a walk may still use the capture and the hand-off:
+    // from the start of a run until its walk has returned (or its worker has ended without one).
+    std::mutex m_walkMutex;
+    std::condition_variable m_walkEnded;
+    std::function<void()> m_onStop;
+    bool m_walking = false;
     // Written by the worker before its end is posted, read after it has been joined.
     RunOutcome m_outcome;
 };

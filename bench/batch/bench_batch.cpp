@@ -2,11 +2,16 @@
 // movie (900 frames) exported by `stillpick --export` in a process of its own, start-up and
 // opening included, and by the real dialog's run on the same movie with the same interval, the
 // movie opened and its frames counted beforehand; then four short movies exported with --jobs 2
-// against --jobs 1. Each figure is the best of `runs`. Prints "name value" lines.
-//   bench_batch [folder] [runs]
-//       folder  the movies and images go there (the movies are kept and used again next time);
-//               without it, a temporary folder that is removed
-//       runs    each time is the best of this many runs (3)
+// against --jobs 1. Each figure is the best of `runs`. Then the memory of a batch: the peak
+// resident size of `stillpick --export` writing every frame of four 1080p movies with --jobs 1, 2
+// and 4, as PNG images, so that the image writers fall behind the decoding and hold what their
+// budget lets them.
+// Prints "name value" lines.
+//   bench_batch [--section timing|memory] [folder] [runs]
+//       --section  only that part (the memory part alone takes about a minute)
+//       folder     the movies and images go there (the movies are kept and used again next
+//                  time); without it, a temporary folder that is removed
+//       runs       each time is the best of this many runs (3)
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -23,6 +28,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +37,7 @@
 #include "app/stillpick_dlg.h"
 #include "bench/event_wait.h"
 #include "bench/unanswered_prompts.h"
+#include "images/writer_budget.h"
 #include "platform/prompts.h"
 
 extern char** environ;
@@ -49,8 +56,8 @@ void Print(const std::string& name, double value) {
 }
 
 // Runs a program with its arguments, no shell in between, its output thrown away; true when
-// it exits with 0.
-bool RunProgram(const std::vector<std::string>& arguments) {
+// it exits with 0. `usage`, when given, takes what the program used (its peak resident size).
+bool RunProgram(const std::vector<std::string>& arguments, rusage* usage = nullptr) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -66,7 +73,13 @@ bool RunProgram(const std::vector<std::string>& arguments) {
         return false;
     }
     int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage used{};
+    const bool exited =
+        wait4(child, &status, 0, &used) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (usage != nullptr) {
+        *usage = used;
+    }
+    return exited;
 }
 
 // An H.264 movie of ffmpeg's moving test picture, a keyframe every 30 frames; kept when it is
@@ -110,6 +123,24 @@ std::optional<double> TimeCommandLine(std::vector<std::string> arguments,
     return seconds;
 }
 
+// The peak resident size in megabytes of one `stillpick --export` run into fresh output folders
+// under `out`.
+std::optional<double> PeakMegabytesOfCommandLine(std::vector<std::string> arguments,
+                                                 const std::filesystem::path& out) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    arguments.insert(arguments.begin(),
+                     {STILLPICK_EXECUTABLE, "--export", "--quiet", "--out", out.string()});
+    rusage usage{};
+    const bool ok = RunProgram(arguments, &usage);
+    std::filesystem::remove_all(out);
+    if (!ok) {
+        return std::nullopt;
+    }
+    // Linux gives the peak in kilobytes.
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // Seconds of the real dialog's run over the whole movie with `interval` frames, in a fresh
 // output folder, the movie opened and counted before the clock starts.
 double TimeDialogRun(CStillpickDlg& dialog, int frames, int interval, int fastMode,
@@ -139,23 +170,8 @@ double Best(int runs, Measure measure) {
     return best;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    CStillpickApp::SetUpFramework(application);
-    bench::UnansweredPrompts prompts;
-    platform::InstallPrompts(&prompts);
-
-    const bool ownFolder = argc < 2;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::filesystem::path folder =
-        ownFolder ? std::filesystem::temp_directory_path() /
-                        ("stillpick-bench-batch-" + std::to_string(getpid()))
-                  : std::filesystem::path(argv[1]);
-    std::filesystem::create_directories(folder);
-
+// The command line against the dialog, and --jobs 2 against --jobs 1, in seconds.
+bool MeasureTimes(const std::filesystem::path& folder, int runs) {
     constexpr int kFrames = 900;
     const std::filesystem::path movie = MakeMovie(folder, "batch_1080p", "1920x1080", kFrames);
     std::vector<std::string> shortMovies;
@@ -168,7 +184,7 @@ int main(int argc, char** argv) {
     }
     if (movie.empty() || shortMovies.size() != 4) {
         std::fprintf(stderr, "cannot make the benchmark movies with ffmpeg\n");
-        return 1;
+        return false;
     }
     Print("movie_frames", kFrames);
 
@@ -243,6 +259,81 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "a --jobs run failed\n");
         measured = false;
+    }
+
+    return measured;
+}
+
+// The peak memory of a batch that writes every frame of four 1080p movies as PNG images: the
+// image writers fall far behind the decoding, and what they hold is bounded by the process's
+// writer budget, which the movies exported at once share. The rest is mostly the decoders'.
+bool MeasurePeakMemory(const std::filesystem::path& folder) {
+    std::vector<std::string> movies;
+    for (int i = 0; i < 4; ++i) {
+        const std::filesystem::path made =
+            MakeMovie(folder, "memory_1080p_" + std::to_string(i), "1920x1080", 90);
+        if (made.empty()) {
+            std::fprintf(stderr, "cannot make the benchmark movies with ffmpeg\n");
+            return false;
+        }
+        movies.push_back(made.string());
+    }
+    Print("batch_writer_budget_mb",
+          static_cast<double>(WriterBudget::DefaultLimit()) / (1024.0 * 1024.0));
+    bool measured = true;
+    for (const int jobs : {1, 2, 4}) {
+        std::vector<std::string> arguments = {"--jobs", std::to_string(jobs), "--every",
+                                              "1",      "--format",           "png"};
+        arguments.insert(arguments.end(), movies.begin(), movies.end());
+        const std::optional<double> megabytes =
+            PeakMegabytesOfCommandLine(arguments, folder / "memory_out");
+        if (!megabytes) {
+            std::fprintf(stderr, "stillpick --export --jobs %d failed\n", jobs);
+            measured = false;
+            continue;
+        }
+        Print("batch_peak_rss_mb_jobs" + std::to_string(jobs), *megabytes);
+    }
+    return measured;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    CStillpickApp::SetUpFramework(application);
+    bench::UnansweredPrompts prompts;
+    platform::InstallPrompts(&prompts);
+
+    std::string section;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--section" && i + 1 < argc) {
+            section = argv[++i];
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (!section.empty() && section != "timing" && section != "memory") {
+        std::fprintf(stderr, "unknown section: %s (timing or memory)\n", section.c_str());
+        return 2;
+    }
+    const bool ownFolder = positional.empty();
+    const int runs = positional.size() > 1 ? std::max(1, std::atoi(positional[1].c_str())) : 3;
+    const std::filesystem::path folder =
+        ownFolder ? std::filesystem::temp_directory_path() /
+                        ("stillpick-bench-batch-" + std::to_string(getpid()))
+                  : std::filesystem::path(positional[0]);
+    std::filesystem::create_directories(folder);
+
+    bool measured = true;
+    if (section.empty() || section == "timing") {
+        measured = MeasureTimes(folder, runs) && measured;
+    }
+    if (section.empty() || section == "memory") {
+        measured = MeasurePeakMemory(folder) && measured;
     }
 
     platform::InstallPrompts(nullptr);

@@ -1,13 +1,17 @@
 // The image writer pool: every frame handed in becomes its image, whole, whatever the number of
 // writers; the queue stays bounded while the writers are busy; the first failed write stops the
-// pool, and nothing that waited behind it is written.
+// pool, and nothing that waited behind it is written; a stop drops the frames no writer has taken
+// and finishes only the images next in turn, at most one per writer, without waiting for them.
 #include <gtest/gtest.h>
+
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +20,7 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
+#include "tests/support/writer_seams.h"
 
 namespace testing_support {
 namespace {
@@ -26,27 +31,6 @@ using platform::WriteProblem;
 // What a store that always succeeds returns.
 std::optional<WriteFailure> NoFailure() {
     return std::nullopt;
-}
-
-std::string ImagePath(const std::filesystem::path& folder, int index, const std::string& ext) {
-    char name[32];
-    std::snprintf(name, sizeof name, "f_%06d.%s", index, ext.c_str());
-    return (folder / name).string();
-}
-
-// The files of a folder: each must be an image (no temporary file is left) holding the frame its
-// name says; returns their indices.
-std::vector<int> WholeImages(const std::filesystem::path& folder) {
-    std::vector<int> indices;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.rfind("f_", 0), 0u) << "a file that is no image: " << name;
-        const int index = std::stoi(name.substr(2, 6));
-        EXPECT_EQ(ReadImageFileIndex(entry.path()), index) << name;
-        indices.push_back(index);
-    }
-    std::sort(indices.begin(), indices.end());
-    return indices;
 }
 
 TEST(ImageWriterPool, EveryFrameBecomesItsImageWhole) {
@@ -77,54 +61,24 @@ TEST(ImageWriterPool, EveryFrameBecomesItsImageWhole) {
     }
 }
 
-// Writers that wait at a gate until the test opens it, counting the frames under way.
-class GatedWrites {
-public:
-    EncodedImage Encode() {
-        std::unique_lock lock(m_mutex);
-        ++m_writing;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-        --m_writing;
-        ++m_written;
-        return std::vector<uchar>{};
-    }
-    bool WaitForWriting(int count) {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60),
-                                  [&] { return m_writing == count; });
-    }
-    void Open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    int Written() {
-        std::lock_guard lock(m_mutex);
-        return m_written;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_writing = 0;
-    int m_written = 0;
-    bool m_open = false;
-};
-
 TEST(ImageWriterPool, TheQueueIsBoundedAndTheWalkWaitsOnlyWhenItIsFull) {
     const int writers = 2;
     const int room = writers * ImageWriterPool::kQueuedPerWriter;
-    GatedWrites gate;
-    // Encoding waits at the gate; nothing is stored.
+    Gate gate;
+    // Encoding waits at the gate; nothing is stored. The budget has room for far more.
+    WriterBudget budget(std::size_t{1} << 30);
     ImageWriterPool pool(
-        writers, [&](const std::string&, const cv::Mat&) { return gate.Encode(); },
-        [](const std::string&, const std::vector<uchar>&) { return NoFailure(); });
+        writers,
+        [&](const std::string&, const cv::Mat&) {
+            gate.Pass();
+            return EncodedImage{std::vector<uchar>{}};
+        },
+        [](const std::string&, const std::vector<uchar>&) { return NoFailure(); }, budget);
     // Both writers hold a frame at the gate; the queue then takes `room` more without waiting.
     for (int i = 0; i < writers; ++i) {
         ASSERT_TRUE(pool.Submit("frame", MakeIndexedFrame(i, 32, 24)));
     }
-    ASSERT_TRUE(gate.WaitForWriting(writers));
+    ASSERT_TRUE(gate.WaitForArrivals(writers));
     for (int i = 0; i < room; ++i) {
         ASSERT_TRUE(pool.Submit("frame", MakeIndexedFrame(i, 32, 24)));
     }
@@ -140,8 +94,9 @@ TEST(ImageWriterPool, TheQueueIsBoundedAndTheWalkWaitsOnlyWhenItIsFull) {
     submitter.join();
     EXPECT_TRUE(returned);
     pool.Finish();
-    EXPECT_EQ(gate.Written(), writers + room + 1);
+    EXPECT_EQ(gate.Passed(), writers + room + 1);
     EXPECT_EQ(pool.Written(), writers + room + 1);
+    EXPECT_EQ(budget.InUse(), 0u);
 }
 
 TEST(ImageWriterPool, AFailedWriteOnOneWriterStopsThePoolWithItsReason) {
@@ -229,6 +184,166 @@ TEST(ImageWriterPool, ASlowImageHoldsBackNoOtherEncodingAndImagesAreStoredInOrde
     pool.Finish();
     EXPECT_EQ(stored, std::vector<std::string>({"0", "1", "2", "3", "4", "5"}));
     EXPECT_EQ(pool.Written(), 6);
+}
+
+// A call made on a thread of its own, which the test waits for as an event: one that never
+// returns fails the test instead of hanging it.
+template <typename Result>
+class Call {
+public:
+    template <typename Function>
+    explicit Call(Function function) : m_future(std::async(std::launch::async, function)) {}
+    bool Returned() { return m_future.wait_for(kEventWait) == std::future_status::ready; }
+    Result Get() { return m_future.get(); }
+
+private:
+    std::future<Result> m_future;
+};
+
+TEST(ImageWriterPool, AStopDropsTheQueuedFramesAndFinishesOnlyTheImagesNextInTurn) {
+    // The disk is slow: the store of image `storedBefore` is held. The images up to one per
+    // writer past it are encoded; the encodings of later ones are held too, and the queue fills.
+    const struct {
+        int writers;
+        int storedBefore;
+    } cases[] = {{1, 0}, {2, 0}, {2, 3}, {4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.writers << " writers, stopped while storing image " << c.storedBefore);
+        TempFolder temp;
+        WriterBudget budget(std::size_t{1} << 30);
+        Gate disk;
+        IndexGate encoder;
+        std::atomic<int> encoded{0};
+        std::atomic<int> submitted{0};
+        std::mutex storesMutex;
+        std::vector<int> stores;
+        ImageWriterPool pool(
+            c.writers,
+            [&](const std::string& path, const cv::Mat& frame) {
+                encoder.Pass(IndexOfImagePath(path));
+                EncodedImage done = EncodeImage(path, frame);
+                ++encoded;
+                return done;
+            },
+            [&](const std::string& path, const std::vector<uchar>& bytes) {
+                {
+                    std::lock_guard lock(storesMutex);
+                    stores.push_back(IndexOfImagePath(path));
+                }
+                disk.Pass();
+                return StoreImage(path, bytes);
+            },
+            budget);
+        const int nextInTurn = c.storedBefore + c.writers;
+        disk.Allow(c.storedBefore);
+        encoder.Raise(nextInTurn);
+        // The walk hands in frames until the pool refuses them.
+        std::jthread walk([&] {
+            for (int i = 0; i < 500; ++i) {
+                if (!pool.Submit(ImagePath(temp.Path(), i, "jpg"), MakeIndexedFrame(i, 160, 120))) {
+                    return;
+                }
+                ++submitted;
+            }
+            ADD_FAILURE() << "the pool never refused a frame";
+        });
+        const OpenOnExit openDisk(disk);
+        const OpenOnExit openEncoder(encoder);
+        // One image is being stored, the ones after it up to one per writer are encoded, and
+        // the queue is full: the walk waits for room.
+        ASSERT_TRUE(disk.WaitForArrivals(c.storedBefore + 1));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return encoded == nextInTurn; }, kEventWaitMs));
+        const int queued = c.writers * ImageWriterPool::kQueuedPerWriter;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return submitted >= nextInTurn + queued; }, kEventWaitMs));
+
+        // The stop waits for no disk, and the waiting walk is let go at once.
+        Call<bool> stop([&] {
+            pool.Stop();
+            return true;
+        });
+        EXPECT_TRUE(stop.Returned()) << "the stop waited for the slow store";
+        EXPECT_TRUE(pool.Stopped());
+        disk.Open();
+        encoder.Open();
+        walk.join();
+        pool.Finish();
+
+        // On disk: the images stored before, and the ones next in turn, one per writer: whole,
+        // in order, without a gap. Nothing else was even tried, though more were handed in.
+        EXPECT_EQ(WholeImages(temp.Path()), FirstIndices(nextInTurn));
+        EXPECT_EQ(stores, FirstIndices(nextInTurn));
+        EXPECT_EQ(pool.Written(), nextInTurn);
+        EXPECT_GE(submitted.load(), nextInTurn + queued);
+        EXPECT_FALSE(pool.Failed());
+        EXPECT_EQ(budget.InUse(), 0u);
+    }
+}
+
+TEST(ImageWriterPool, AStopLetsGoOfAWalkWaitingForTheBudget) {
+    TempFolder temp;
+    // Room for one frame and a half: while the writer encodes the first, the second waits.
+    const std::size_t frameBytes = 160 * 120 * 3;
+    WriterBudget budget(frameBytes * 3 / 2);
+    Gate encoder;
+    ImageWriterPool pool(
+        1,
+        [&](const std::string& path, const cv::Mat& frame) {
+            encoder.Pass();
+            return EncodeImage(path, frame);
+        },
+        {}, budget);
+    const OpenOnExit openEncoderAtLast(encoder);
+    ASSERT_TRUE(pool.Submit(ImagePath(temp.Path(), 0, "jpg"), MakeIndexedFrame(0, 160, 120)));
+    ASSERT_TRUE(encoder.WaitForArrivals(1));
+    {
+        Call<bool> waiting([&] {
+            return pool.Submit(ImagePath(temp.Path(), 1, "jpg"), MakeIndexedFrame(1, 160, 120));
+        });
+        const OpenOnExit openEncoder(encoder);
+        pool.Stop();
+        ASSERT_TRUE(waiting.Returned()) << "the walk still waits for the budget";
+        EXPECT_FALSE(waiting.Get());
+    }
+    pool.Finish();
+    // The frame being encoded is finished; the refused one never reaches the disk.
+    EXPECT_EQ(WholeImages(temp.Path()), std::vector<int>{0});
+    EXPECT_EQ(budget.InUse(), 0u);
+}
+
+TEST(ImageWriterPool, AStopAfterAFailureKeepsTheFailureAndStoresNothingMore) {
+    TempFolder temp;
+    WriterBudget budget(std::size_t{1} << 30);
+    Gate disk;
+    ImageWriterPool pool(
+        2, {},
+        [&](const std::string& path, const std::vector<uchar>& bytes) {
+            disk.Pass();
+            if (IndexOfImagePath(path) == 2) {
+                return std::optional<WriteFailure>(
+                    WriteFailure{path, WriteProblem::NoSpace, ENOSPC});
+            }
+            return StoreImage(path, bytes);
+        },
+        budget);
+    const OpenOnExit openDisk(disk);
+    disk.Allow(2);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(pool.Submit(ImagePath(temp.Path(), i, "png"), MakeIndexedFrame(i, 160, 120)));
+    }
+    // Image 2 fails; nothing after it is tried.
+    ASSERT_TRUE(disk.WaitForArrivals(3));
+    disk.Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pool.Failed(); }, kEventWaitMs));
+    pool.Stop();
+    pool.Finish();
+    EXPECT_EQ(disk.Arrived(), 3);
+    EXPECT_EQ(WholeImages(temp.Path()), FirstIndices(2));
+    ASSERT_TRUE(pool.FirstFailure().has_value());
+    EXPECT_EQ(pool.FirstFailure()->problem, WriteProblem::NoSpace);
+    EXPECT_EQ(pool.FirstFailure()->path, ImagePath(temp.Path(), 2, "png"));
+    EXPECT_EQ(budget.InUse(), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QTest>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "app/app_globals.h"
 #include "images/image_files.h"
@@ -123,6 +125,12 @@ TEST_F(ExportRun, AbortSwitchesTheButtonsAtOnceAndNothingIsWrittenAfterTheNextRe
     recorder.HoldAt(100);
     dialog->OnStartExport();
     ASSERT_TRUE(recorder.WaitUntilHeld());
+    // A stop drops the frames no writer has taken yet: the two kept ones are on disk first. The
+    // held worker keeps the hand-off locked, so no event is processed meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+    while (FileNames(out).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 
     dialog->OnAbortExport();
     // Start comes back only once the worker has ended.
@@ -409,18 +417,18 @@ TEST_F(ExportRun, EveryFrameOfAnIntervalOneRunIsWrittenWholeWhateverTheWriters) 
     g_imageWriters = 0;
 }
 
-TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
+TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsOnlyForItsWalk) {
     Configure(0, 300, 1, 0);
     dialog->OnStartExport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
 
+    // The new movie opens once the walk has ended; the images the writers hold are finished
+    // meanwhile, and the run's end arrives afterwards.
     OpenMovie(OtherMovie());
-    EXPECT_FALSE(g_exporting);
     EXPECT_TRUE(dialog->IsStopped());
     EXPECT_EQ(g_capture.FrameWidth(), 160);
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     const std::vector<int> written = Written();
-    QTest::qWait(100);
-    EXPECT_EQ(Written(), written);
     ASSERT_FALSE(written.empty());
     // Every frame from the start up to the stop, none skipped, each whole.
     EXPECT_EQ(written.back() + 1, static_cast<int>(written.size()));
@@ -434,10 +442,13 @@ TEST_F(ExportRun, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     dialog->OnStartExport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
+    // The window closes once the walk has ended; the images the writers hold are finished
+    // before the dialog object goes.
     dialog->close();
-    EXPECT_FALSE(g_exporting);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->IsStopped());
-    // The writers have finished too: what is on disk is whole, and stays as it is.
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    // What is on disk is whole, and stays as it is.
     const std::vector<int> writtenBeforeClose = Written();
     ASSERT_FALSE(writtenBeforeClose.empty());
     EXPECT_EQ(writtenBeforeClose.back() + 1, static_cast<int>(writtenBeforeClose.size()));
