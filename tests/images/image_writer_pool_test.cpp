@@ -82,8 +82,7 @@ public:
     }
     bool WaitForWriting(int count) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(60),
-                                  [&] { return m_writing == count; });
+        return m_changed.wait_for(lock, kEventWait, [&] { return m_writing == count; });
     }
     void Open() {
         std::lock_guard lock(m_mutex);
