@@ -26,6 +26,8 @@ void CStillpickDlg::OnToggleIntervalUnit() {
         m_interval = SecondsToFrames(m_interval, m_fps);
     }
     UpdateData(false);
+    // The conversion rounds, so the step may have changed: the bar's estimate follows it.
+    m_bar.SetStep(StepFrames());
 }
 
 void CStillpickDlg::OnIntervalKillFocus() {

@@ -49,6 +49,8 @@ bool CStillpickDlg::OpenMovie() {
     m_bar.m_startFrame = 0;
     m_bar.m_curFrame = 0;
     m_fps = g_capture.Fps();
+    // An interval in seconds is another number of frames at this movie's rate.
+    m_bar.SetStep(StepFrames());
 
     cv::Mat first;
     g_capture.Read(first);

@@ -3,9 +3,9 @@
 
 #include "clip/clip_test_thread.h"
 #include "clip/clip_writer.h"
-#include "run/capture_globals.h"
 #include "run/export_job.h"
 #include "run/run_lifecycle.h"
+#include "source/movie_capture.h"
 
 void ClipTestThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "images/image_target.h"
-#include "run/capture_globals.h"
 #include "run/export_job.h"
 #include "run/run_lifecycle.h"
+#include "source/movie_capture.h"
 
 void ExportThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);

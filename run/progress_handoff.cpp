@@ -52,7 +52,7 @@ bool ProgressHandoff::TakeFrame(cv::Mat&& frame) {
 
 bool ProgressHandoff::FrameWanted() {
     std::lock_guard lock(m_mutex);
-    return m_observer != nullptr || Clock::now() >= m_nextFrame;
+    return Clock::now() >= m_nextFrame;
 }
 
 bool ProgressHandoff::OfferFrame(cv::Mat&& frame, bool& taken) {
@@ -80,6 +80,9 @@ bool ProgressHandoff::OfferText(std::string text) {
 
 bool ProgressHandoff::RequestRepaint() {
     std::lock_guard lock(m_mutex);
+    if (m_observer != nullptr) {
+        m_observer->RepaintRequested();
+    }
     if (!PreviewDue(m_nextRepaint)) {
         return false;
     }

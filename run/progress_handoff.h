@@ -24,8 +24,8 @@ public:
 
     // Worker side. Each offer returns true when the caller should post a progress event, which
     // is the case when the slot took something and no event is pending yet.
-    // True when a frame offered now would be taken, or when an observer wants to see every
-    // frame: the worker prepares a frame to show only then.
+    // True when a frame offered now would be taken: the worker prepares a frame to show only
+    // then.
     bool FrameWanted();
     // A frame is taken when a preview interval has passed since the last frame taken, and
     // passed over otherwise; `taken` tells which. The slot takes the frame's buffer itself, so
@@ -56,14 +56,17 @@ public:
     // kPreviewShare of the user-interface thread.
     Clock::duration PreviewInterval();
 
-    // Sees every frame and text offered, taken or not, in order, on the worker's thread and
-    // under the slot's mutex (so it must not call back into the slot). For tests: the slot
-    // keeps only the newest.
+    // Sees every frame and text offered and every repaint requested, taken or not, in order,
+    // on the worker's thread and under the slot's mutex (so it must not call back into the
+    // slot). For tests: the slot keeps only the newest. It changes nothing of what is offered:
+    // the worker shows the frames it would show without it.
     class Observer {
     public:
         virtual ~Observer() = default;
         virtual void FrameOffered(const cv::Mat& frame) = 0;
         virtual void TextOffered(const std::string& text) = 0;
+        // The walk has moved its position on: one request a turn.
+        virtual void RepaintRequested() {}
     };
     // nullptr removes it. Waits for an offer in progress to end.
     void SetObserver(Observer* observer);

@@ -1,7 +1,7 @@
 // Run start, walk, stop and end.
 #include "run/run_lifecycle.h"
+#include "source/movie_capture.h"
 
-#include "run/capture_globals.h"
 #include "run/handoff_display.h"
 
 RunState RunLifecycle::State() const {

@@ -94,6 +94,10 @@ int BarCtrl::HitTest(double x) const {
     return timeline::HitTest(x, Marks(), ClientWidth());
 }
 
+std::optional<std::string> BarCtrl::Estimate() const {
+    return timeline::EstimateLine(m_text, Marks(), m_stepFrames);
+}
+
 timeline::BarMarks BarCtrl::Marks() const {
     return timeline::BarMarks{m_startFrame, m_endFrame, m_curFrame, m_maxFrame};
 }
@@ -141,7 +145,7 @@ void BarCtrl::PaintSurface(QImage& surface) const {
     painter.setPen(kTextColour);
     const int centre = w / 2;
     drawAnchored(QPoint(centre, h), TextAnchor::CenterBottom, QString::fromStdString(m_text));
-    if (const auto estimate = timeline::EstimateLine(m_text, Marks(), m_stepFrames)) {
+    if (const auto estimate = Estimate()) {
         drawAnchored(QPoint(centre - 50, h - 3), TextAnchor::CenterBottom,
                      QString::fromStdString(*estimate));
     }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "timeline/bar_geometry.h"
@@ -47,6 +48,10 @@ public:
     void ReleaseSurface();
     // The drag target of a press x pixels from the left edge.
     int HitTest(double x) const;
+    // The output-count estimate the bar shows, none while it shows a status text.
+    std::optional<std::string> Estimate() const;
+    // A frame is to be shown once the dragged position line has rested.
+    bool FrameShowPending() const { return m_restTimer.isActive(); }
 
     // The view that shows the frame at the position line.
     void SetFrameView(CvWrapper* view) { m_view = view; }

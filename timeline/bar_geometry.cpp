@@ -61,17 +61,8 @@ DragMode HitTest(double x, const BarMarks& marks, int clientWidth) {
 }
 
 int DraggedFrame(DragMode mode, int frame, int maxFrame) {
-    switch (mode) {
-        case DragStart:
-            return std::max(frame, 0);
-        case DragEnd:
-            return std::min(frame, maxFrame);
-        case DragPosition:
-            return ClampPosition(frame, maxFrame);
-        case DragNone:
-            break;
-    }
-    return frame;
+    // A mark outside the movie would mark frames that no run can write.
+    return mode == DragNone ? frame : ClampPosition(frame, maxFrame);
 }
 
 int ClampPosition(long long frame, int maxFrame) {

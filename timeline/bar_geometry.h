@@ -32,8 +32,8 @@ int XToFrame(int x, int maxFrame, int outerWidth);
 // then the end mark. Nothing while maxFrame is 0: no mark is on show.
 DragMode HitTest(double x, const BarMarks& marks, int clientWidth);
 
-// The frame a dragged field takes when the mouse is over `frame`: the start mark at least 0,
-// the end mark at most maxFrame, the position within 0 … maxFrame (lower bound first).
+// The frame a dragged field (either mark or the position) takes when the mouse is over `frame`:
+// `frame` within 0 … maxFrame (lower bound first).
 int DraggedFrame(DragMode mode, int frame, int maxFrame);
 
 // `frame` clamped to 0 … maxFrame, the lower bound first, so that a negative maxFrame wins.

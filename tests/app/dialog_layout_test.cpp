@@ -6,6 +6,7 @@
 #include "app/dialog_layout.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
+#include "tests/support/event_wait.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ TEST(DialogLayout, ControlsOutsideTheTableKeepTheirTemplatePlaces) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     dialog.resize(1400, 900);
-    QTest::qWait(10);
+    // The layout has followed the new size once the view has.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.m_view.geometry() == QRect(2, 94, 1396, 730); },
+                                testing_support::kEventWaitMs));
     EXPECT_EQ(dialog.GetDlgItem(IDC_INTERVAL)->geometry(), interval);
     EXPECT_EQ(dialog.GetDlgItem(IDC_ABOUT)->geometry(), about);
-    EXPECT_EQ(dialog.m_view.geometry(), QRect(2, 94, 1396, 730));
 }
 
 TEST(DialogLayout, TinySizesArePassedOnAsTheyStand) {

@@ -56,15 +56,33 @@ TEST_F(IntervalField, TheUnitButtonConvertsBothWays) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(IntervalField, TheToggleLeavesTheBarsStep) {
-    dialog.m_bar.SetStep(17);
-    dialog.m_fps = 30;
-    dialog.m_interval = 90;
-    dialog.UpdateData(false);
-    dialog.OnToggleIntervalUnit();
-    EXPECT_EQ(Edit()->text(), "3");
-    EXPECT_EQ(dialog.m_bar.m_stepFrames, 17);
-    EXPECT_EQ(dialog.StepFrames(), 90);
+TEST_F(IntervalField, TheUnitButtonGivesTheBarTheStepOfTheConvertedInterval) {
+    // The conversion rounds: the step can change with the unit, and the bar's estimate follows.
+    const struct {
+        const char* frames;
+        double fps;
+        int inSeconds;  // the step once switched to seconds
+        int back;       // and once switched back to frames
+    } cases[] = {
+        {"90", 30, 90, 90},
+        {"3", 240, 2, 2},  // 0.01 s: 2.4 frames
+        {"50", 29.97, 50, 50},
+        {"1", 240, 0, 0},  // 0 s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frames);
+        dialog.m_fps = c.fps;
+        Edit()->setText(c.frames);
+        dialog.m_bar.SetStep(17);
+        ClickUnit();
+        ASSERT_TRUE(dialog.m_intervalInSeconds);
+        EXPECT_EQ(dialog.m_bar.m_stepFrames, c.inSeconds);
+        EXPECT_EQ(dialog.m_bar.m_stepFrames, dialog.StepFrames());
+        ClickUnit();
+        ASSERT_FALSE(dialog.m_intervalInSeconds);
+        EXPECT_EQ(dialog.m_bar.m_stepFrames, c.back);
+        EXPECT_EQ(dialog.m_bar.m_stepFrames, dialog.StepFrames());
+    }
 }
 
 TEST_F(IntervalField, LettersKeepTheIntervalAndTheUnitStillSwitches) {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "app/about_dlg.h"
 #include "app/stillpick_dlg.h"
 #include "res/resources.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 
 namespace {
@@ -143,13 +145,13 @@ TEST_F(MainDialog, AboutBoxShowsModally) {
     bool seen = false;
     QString version;
     QString line;
-    int polls = 0;
+    const QDeadlineTimer deadline(testing_support::kEventWaitMs);
     QTimer timer;
     timer.setInterval(20);
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
         if (about == nullptr) {
-            if (++polls > 250) {  // never appeared: close whatever is modal and fail below
+            if (deadline.hasExpired()) {  // never appeared: close whatever is modal and fail below
                 timer.stop();
                 if (QWidget* modal = QApplication::activeModalWidget()) {
                     modal->close();

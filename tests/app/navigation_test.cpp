@@ -204,7 +204,8 @@ TEST_F(Navigation, MenuCommandsNeitherOrderNorClamp) {
     dialog.OnGoToEnd();
     EXPECT_EQ(bar.m_curFrame, 20);
     EXPECT_EQ(ShownIndex(), 20);
-    // A mark dragged past the edge: the position goes there unclamped.
+    // A mark outside the movie (one set before a shorter count came): the position goes there
+    // unclamped.
     bar.m_endFrame = -7;
     dialog.OnGoToEnd();
     EXPECT_EQ(bar.m_curFrame, -7);
@@ -241,7 +242,8 @@ TEST_F(Navigation, DraggingThePositionShowsItsFrameAtRestAndOnRelease) {
     EXPECT_EQ(bar.m_curFrame, next);
     EXPECT_EQ(ShownIndex(), next);
     // The timer still pending at the release shows the same frame again.
-    QTest::qWait(150);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !bar.FrameShowPending(); }, testing_support::kEventWaitMs));
     EXPECT_EQ(ShownIndex(), next);
 }
 
@@ -285,7 +287,9 @@ TEST_F(Navigation, DuringARunTheViewAndTheCaptureAreLeftAlone) {
     QTest::mouseMove(&bar, BarPoint(ClientXOf(90)));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, BarPoint(ClientXOf(90)));
     EXPECT_EQ(bar.m_curFrame, 90);
-    QTest::qWait(150);
+    // Neither the release nor the rest after the drag reads a frame.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !bar.FrameShowPending(); }, testing_support::kEventWaitMs));
     EXPECT_EQ(ShownIndex(), 0);
     g_exporting = false;
     bar.ShowCurrentFrame();
@@ -323,7 +327,10 @@ TEST_F(Navigation, ARightClickThroughTheWindowOpensOneMenu) {
     MenuAnswerer answer("このフレームで終了");
     const QPoint inView = dialog.m_view.geometry().topLeft() + QPoint(50, 40);
     QTest::mouseClick(dialog.windowHandle(), Qt::RightButton, {}, inView);
-    QTest::qWait(50);
+    // Whatever the click has set off has happened by now, and any menu it opened is answered.
+    ASSERT_TRUE(testing_support::HandleEventsPostedSoFar());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; },
+                                testing_support::kEventWaitMs));
     EXPECT_EQ(answer.menusShown, 1);
     EXPECT_EQ(dialog.m_bar.m_endFrame, 12);
 }

@@ -88,7 +88,7 @@ TEST_F(WriteFailure, AFullDiskStopsTheRunAtTheFirstImageThatDoesNotFit) {
 
 TEST_F(WriteFailure, AFolderRemovedDuringARunStopsItAndIsNotMadeAgain) {
     Configure(0, 300, 60, 0);
-    recorder.HoldAt(100);
+    HoldAt(recorder, 100);
     dialog->OnStartExport();
     ASSERT_TRUE(recorder.WaitUntilHeld());
     std::filesystem::remove_all(out);

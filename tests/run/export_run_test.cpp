@@ -1,6 +1,6 @@
-// Continuous export on the real dialog: runs in normal and fast mode, ranges and intervals,
-// requests during a run (abort, single frame, moved start mark), settings and folders, and the
-// movie opened or the dialog closed while the worker runs.
+// Continuous export on the real dialog, what only it does: image kinds from the settings, the
+// question about earlier images, the writers and empty frames skipped.
+// What it shares with the clip test is tested over both runs in tests/clip/both_runs_test.cpp.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -18,7 +18,6 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
-#include "timeline/bar_geometry.h"
 
 namespace testing_support {
 namespace {
@@ -28,95 +27,20 @@ using Texts = std::vector<std::string>;
 
 class ExportRun : public RunTest {
 protected:
-    bool StartEnabled() { return dialog->GetDlgItem(IDC_START_EXPORT)->isEnabled(); }
-    bool AbortEnabled() { return dialog->GetDlgItem(IDC_ABORT_EXPORT)->isEnabled(); }
     std::vector<int> Written(const std::string& extension = "jpg") {
         return CheckedImageIndices(out, "walk", extension);
     }
 };
 
-const Texts kSixOfSix = {"1 枚 (0%)",  "2 枚 (20%)", "3 枚 (40%)",
-                         "4 枚 (60%)", "5 枚 (80%)", "6 枚 (100%)"};
-const std::vector<int> kGrid = {0, 60, 120, 180, 240, 300};
-
-TEST_F(ExportRun, StepSixtyInNormalAndFastMode) {
-    // The whole movie, its last frame (300) included, and a range ending between grid frames.
-    const struct {
-        int fastMode;
-        int end;
-        Texts texts;
-        std::vector<int> written;
-        std::size_t shown;
-    } cases[] = {
-        {0, 300, kSixOfSix, kGrid, 301},
-        {1, 300, kSixOfSix, kGrid, 6},
-        {1,
-         290,
-         {"1 枚 (0%)", "2 枚 (21%)", "3 枚 (41%)", "4 枚 (62%)", "5 枚 (83%)"},
-         {0, 60, 120, 180, 240},
-         5},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fast " << c.fastMode << " end " << c.end);
+TEST_F(ExportRun, AStepBelowOneOnTheBarIsRaisedToOneWhenTheRunStarts) {
+    for (const double interval : {0.0, -5.0, 60.0}) {
+        SCOPED_TRACE(interval);
         std::filesystem::remove_all(out);
-        HandoffRecorder runRecorder;
-        dialog->m_handoff.SetObserver(&runRecorder);
-        Configure(0, c.end, 60, c.fastMode);
-
-        dialog->OnStartExport();
-        EXPECT_FALSE(StartEnabled());
-        EXPECT_TRUE(AbortEnabled());
-        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-
-        EXPECT_EQ(Written(), c.written);
-        EXPECT_EQ(FileNames(out).front(), "walk_000000.jpg");
-        EXPECT_EQ(runRecorder.Texts(), c.texts);
-        EXPECT_EQ(dialog->m_bar.m_text, "");
-        // The position stands on the end mark's frame, inside the movie.
-        EXPECT_EQ(dialog->m_bar.m_curFrame, c.end);
-        EXPECT_TRUE(StartEnabled());
-        EXPECT_FALSE(AbortEnabled());
-        // Normal mode shows every frame of the range, fast mode only the written ones; the view
-        // ends on the last one.
-        const std::vector<int> shown = runRecorder.Frames();
-        EXPECT_EQ(shown.size(), c.shown);
-        EXPECT_EQ(ReadFrameIndex(dialog->m_view.Image()), shown.back());
-        dialog->m_handoff.SetObserver(nullptr);
-    }
-}
-
-TEST_F(ExportRun, RangesAndIntervals) {
-    const struct {
-        const char* what;
-        int start, end;
-        double interval;
-        bool seconds;
-        std::vector<int> written;
-        int startAfter, endAfter;
-    } cases[] = {
-        {"start on the end mark", 100, 100, 60, false, {100}, 100, 100},
-        {"reversed marks are put in order", 200, 100, 60, false, {100, 160}, 100, 200},
-        {"interval 0 writes every frame", 10, 14, 0, false, {10, 11, 12, 13, 14}, 10, 14},
-        {"negative interval writes every frame", 10, 14, -5, false, {10, 11, 12, 13, 14}, 10, 14},
-        {"2 seconds at 30 frames per second", 0, 130, 2, true, {0, 60, 120}, 0, 130},
-        {"2.5 frames round to 3", 0, 7, 2.5, false, {0, 3, 6}, 0, 7},
-        {"an interval longer than the movie writes one image", 0, 300, 1e10, false, {0}, 0, 300},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(out);
-        dialog->m_intervalInSeconds = c.seconds;
         dialog->m_bar.m_stepFrames = 0;
-        Configure(c.start, c.end, c.interval, 0);
-
+        Configure(10, 14, interval, 0);
         dialog->OnStartExport();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-
-        EXPECT_EQ(Written(), c.written);
-        EXPECT_EQ(dialog->m_bar.m_startFrame, c.startAfter);
-        EXPECT_EQ(dialog->m_bar.m_endFrame, c.endAfter);
         EXPECT_EQ(dialog->m_bar.m_stepFrames, 1);
-        EXPECT_EQ(dialog->m_bar.m_text, "");
     }
 }
 
@@ -191,39 +115,6 @@ TEST_F(ExportRun, ASingleFrameRequestTheRunDidNotReachIsWrittenAtItsEnd) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(ExportRun, StartMarkMovedDuringARun) {
-    const struct {
-        const char* what;
-        int newStart;
-        std::vector<int> written;
-        Texts texts;
-    } cases[] = {
-        {"to a frame not yet reached",
-         100,
-         {0, 60, 100, 160, 220, 280},
-         {"1 枚 (0%)", "2 枚 (-20%)", "3 枚 (0%)", "4 枚 (30%)", "5 枚 (60%)", "6 枚 (90%)"}},
-        // No share of an empty range: the count alone; the end mark's frame is written.
-        {"onto the end mark", 300, kGrid, {"1 枚 (0%)", "2 枚", "3 枚", "4 枚", "5 枚", "6 枚"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(out);
-        HandoffRecorder runRecorder;
-        dialog->m_handoff.SetObserver(&runRecorder);
-        Configure(0, 300, 60, 0);
-        runRecorder.HoldAt(50);
-        dialog->OnStartExport();
-        ASSERT_TRUE(runRecorder.WaitUntilHeld());
-        dialog->m_bar.m_startFrame = c.newStart;
-        runRecorder.Release();
-        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-        dialog->m_handoff.SetObserver(nullptr);
-
-        EXPECT_EQ(Written(), c.written);
-        EXPECT_EQ(runRecorder.Texts(), c.texts);
-    }
-}
-
 TEST_F(ExportRun, PngFromTheSettings) {
     g_imageExt = "png";
     Configure(0, 130, 60, 1);
@@ -259,9 +150,13 @@ TEST_F(ExportRun, ExtensionsThatCannotBeWrittenStopTheRunWithAMessage) {
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
         dialog->m_handoff.SetObserver(nullptr);
 
-        // The first image stops the run; no count claims it, and nothing appears anywhere.
+        // The first image stops the run before it reads on; no count claims it, and nothing
+        // appears anywhere.
         EXPECT_EQ(runRecorder.Texts(), Texts{});
-        EXPECT_EQ(runRecorder.Frames(), std::vector<int>{0});
+        for (const int shown : runRecorder.Frames()) {
+            EXPECT_EQ(shown, 0);
+        }
+        EXPECT_EQ(dialog->m_bar.m_curFrame, 0);
         EXPECT_EQ(AllFilesBelow(temp.Path()), Texts{});
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_NE(prompts.messages[0].text.find(c.reason), std::string::npos)
@@ -270,33 +165,6 @@ TEST_F(ExportRun, ExtensionsThatCannotBeWrittenStopTheRunWithAMessage) {
         EXPECT_NE(prompts.messages[0].text.find("\n書き出した画像: 0 枚"), std::string::npos);
         EXPECT_EQ(prompts.messages[0].icon, platform::MessageIcon::Exclamation);
     }
-}
-
-TEST_F(ExportRun, OutputFolders) {
-    // A missing folder whose parent exists is made.
-    SetOutputFolder(temp.Path() / "made");
-    Configure(0, 61, 60, 1);
-    dialog->OnStartExport();
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    EXPECT_EQ(CheckedImageIndices(temp.Path() / "made", "walk", "jpg"), (std::vector<int>{0, 60}));
-
-    // One whose parent is missing is reported, and there is no run.
-    SetOutputFolder(temp.Path() / "missing" / "deeper");
-    dialog->OnStartExport();
-    EXPECT_FALSE(g_exporting);
-    EXPECT_EQ(prompts.MessageTexts(), Texts{"出力先フォルダが開けません"});
-    EXPECT_EQ(prompts.messages.front().icon, platform::MessageIcon::Exclamation);
-    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
-
-    // An output path that names a file is no folder: reported, no run, the file stays.
-    const std::filesystem::path file = temp.Path() / "a-file";
-    std::ofstream(file) << "keep";
-    SetOutputFolder(file);
-    prompts.messages.clear();
-    dialog->OnStartExport();
-    EXPECT_FALSE(g_exporting);
-    EXPECT_EQ(prompts.MessageTexts(), Texts{"出力先フォルダが開けません"});
-    EXPECT_EQ(std::filesystem::file_size(file), 4u);
 }
 
 TEST_F(ExportRun, EarlierImagesQuestion) {
@@ -360,31 +228,6 @@ TEST_F(ExportRun, TheKindTheRunWritesIsAskedAboutToo) {
     EXPECT_EQ(prompts.MessageTexts(),
               Texts{"出力先フォルダに既存の画像ファイルが1個あります（bmp 1個）\n削除しますか？"});
     EXPECT_EQ(std::filesystem::file_size(out / "walk_000000.bmp"), 3u);
-}
-
-TEST_F(ExportRun, TheEstimateIsWhatTheRunWrites) {
-    const struct {
-        int start, end;
-        double interval;
-    } cases[] = {
-        {0, 300, 60}, {0, 299, 60},  {5, 5, 60},  {17, 123, 7},   {250, 10, 30},
-        {0, 300, 1},  {290, 300, 3}, {0, 300, 0}, {0, 300, 1e10}, {1, 298, 99},
-    };
-    for (const int fast : {0, 1}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << (fast ? "fast " : "normal ") << c.start << "-"
-                                            << c.end << " every " << c.interval);
-            std::filesystem::remove_all(out);
-            Configure(c.start, c.end, c.interval, fast);
-            dialog->OnIntervalKillFocus();
-            const std::optional<std::string> estimate = timeline::EstimateLine(
-                "", {c.start, c.end, 0, dialog->m_bar.m_maxFrame}, dialog->m_bar.m_stepFrames);
-            ASSERT_TRUE(estimate.has_value());
-            dialog->OnStartExport();
-            ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-            EXPECT_EQ(*estimate, "出力枚数: " + std::to_string(Written().size()));
-        }
-    }
 }
 
 TEST_F(ExportRun, EveryFrameOfAnIntervalOneRunIsWrittenWholeWhateverTheWriters) {

@@ -19,8 +19,10 @@ class CountingObserver final : public ProgressHandoff::Observer {
 public:
     void FrameOffered(const cv::Mat& frame) override { frames.push_back(ReadFrameIndex(frame)); }
     void TextOffered(const std::string& text) override { texts.push_back(text); }
+    void RepaintRequested() override { ++repaints; }
     std::vector<int> frames;
     std::vector<std::string> texts;
+    int repaints = 0;
 };
 
 cv::Mat Frame(int index) {
@@ -140,9 +142,12 @@ TEST(ProgressHandoff, FramesAndRepaintsWithinThePreviewIntervalArePassedOver) {
     handoff.SetPreviewInterval(1h);
 
     bool taken = false;
+    EXPECT_TRUE(handoff.FrameWanted());
     EXPECT_TRUE(handoff.OfferFrame(Frame(1), taken));
     EXPECT_TRUE(taken);
     handoff.Take();
+    // The observer changes nothing of what the worker is asked for.
+    EXPECT_FALSE(handoff.FrameWanted());
     EXPECT_FALSE(handoff.OfferFrame(Frame(2), taken));
     EXPECT_FALSE(taken);
     EXPECT_TRUE(handoff.Take().frame.empty());
@@ -157,9 +162,10 @@ TEST(ProgressHandoff, FramesAndRepaintsWithinThePreviewIntervalArePassedOver) {
     handoff.Take();
     EXPECT_FALSE(handoff.RequestRepaint());
 
-    // The observer sees every offer, taken or not.
+    // The observer sees every offer and every repaint request, taken or not.
     EXPECT_EQ(observer.frames, (std::vector<int>{1, 2}));
     EXPECT_EQ(observer.texts, std::vector<std::string>{"1 枚 (0%)"});
+    EXPECT_EQ(observer.repaints, 2);
     handoff.SetObserver(nullptr);
 }
 

@@ -10,15 +10,16 @@
 #include "source/movie_capture.h"
 #include "tests/source/piped_movie.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
 namespace {
 
-// Waits for an event with a generous bound.
+// Waits for an event that another thread brings.
 template <typename Condition>
 bool WaitFor(Condition condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + testing_support::kEventWait;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit) {
             return false;
@@ -51,7 +52,8 @@ protected:
             GTEST_SKIP() << "ffmpeg has no encoder libx264";
         }
         ASSERT_EQ(m_capture.Open(s_movie.string()), OpenProblem::None);
-        ASSERT_TRUE(WaitFor([&] { return m_capture.FrameTableComplete(); }));
+        ASSERT_TRUE(m_capture.WaitForFrameTable(testing_support::kEventWait));
+        ASSERT_TRUE(m_capture.FrameTableComplete());
         ASSERT_EQ(m_capture.FrameCount(), kFrames);
     }
     void TearDown() override { m_capture.SetInterruptFlag(nullptr); }

@@ -9,6 +9,7 @@
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -70,10 +71,12 @@ protected:
         RunTest::SetUp();
     }
 
-    // Opens the movie, then takes the test's output folder back from the one proposed for it.
+    // Opens the movie and waits until the dialog has its counted frames, then takes the test's
+    // output folder back from the one proposed for it.
     void Open(const std::filesystem::path& movie) {
         OpenMovie(movie);
         ASSERT_TRUE(g_capture.IsOpened());
+        ASSERT_TRUE(WaitForFrameCount(*dialog));
         SetOutputFolder(out);
     }
     // A run over a fresh output folder.
@@ -88,7 +91,7 @@ TEST_F(CraftedMovieDialog, PreviewShowsTheFrameUnderThePositionOnAVariableRateMo
     // Matroska states no frame count: the stated duration times the rate would give 240.
     CraftedMovieRecipe recipe = VariableRateRecipe();
     recipe.extension = ".mkv";
-    Open(WriteCraftedMovie(temp.Path(), "vfr", recipe));
+    ASSERT_NO_FATAL_FAILURE(Open(WriteCraftedMovie(temp.Path(), "vfr", recipe)));
 
     EXPECT_EQ(dialog->m_bar.m_maxFrame, 179);
     EXPECT_EQ(dialog->m_bar.m_endFrame, 179);
@@ -105,7 +108,7 @@ TEST_F(CraftedMovieDialog, PreviewShowsTheFrameUnderThePositionOnAVariableRateMo
 }
 
 TEST_F(CraftedMovieDialog, PreviewShowsAPortraitPhoneMovieUpright) {
-    Open(PortraitMovie());
+    ASSERT_NO_FATAL_FAILURE(Open(PortraitMovie()));
     EXPECT_EQ(dialog->m_view.Image().cols, 120);
     EXPECT_EQ(dialog->m_view.Image().rows, 160);
     EXPECT_EQ(Shown(), 0);
@@ -115,7 +118,7 @@ TEST_F(CraftedMovieDialog, PreviewShowsAPortraitPhoneMovieUpright) {
 }
 
 TEST_F(CraftedMovieDialog, RunsWriteTheFramesTheirNamesSayInNormalAndFastMode) {
-    Open(VariableRateMovie());
+    ASSERT_NO_FATAL_FAILURE(Open(VariableRateMovie()));
     ASSERT_EQ(dialog->m_bar.m_maxFrame, 179);
     const struct {
         int start, end, step;
@@ -135,7 +138,7 @@ TEST_F(CraftedMovieDialog, RunsWriteTheFramesTheirNamesSayInNormalAndFastMode) {
 }
 
 TEST_F(CraftedMovieDialog, SingleFrameExportWritesTheFrameUnderThePosition) {
-    Open(VariableRateMovie());
+    ASSERT_NO_FATAL_FAILURE(Open(VariableRateMovie()));
     Configure(0, 179, 60, true);
     for (int frame : {130, 61, 179, 0, 99}) {
         dialog->m_bar.m_curFrame = frame;
@@ -145,7 +148,7 @@ TEST_F(CraftedMovieDialog, SingleFrameExportWritesTheFrameUnderThePosition) {
 }
 
 TEST_F(CraftedMovieDialog, ClipTestAppendsTheGridFramesUpright) {
-    Open(PortraitMovie());
+    ASSERT_NO_FATAL_FAILURE(Open(PortraitMovie()));
     ASSERT_EQ(dialog->m_bar.m_maxFrame, 59);
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "normal");
@@ -167,7 +170,7 @@ TEST_F(CraftedMovieDialog, ClipTestAppendsTheGridFramesUpright) {
 }
 
 TEST_F(CraftedMovieDialog, RunsOnAPortraitMovieWriteUprightImages) {
-    Open(PortraitMovie());
+    ASSERT_NO_FATAL_FAILURE(Open(PortraitMovie()));
     Configure(0, 59, 6, true);
     dialog->OnStartExport();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());

@@ -2,12 +2,11 @@
 // every read, after any seek, is checked against the index the frame carries.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
-#include <thread>
 
 #include "source/movie_capture.h"
 #include "tests/support/crafted_movies.h"
@@ -190,8 +189,9 @@ protected:
         if (found == s_paths.end()) {
             found = s_paths.emplace(kind.name, kind.make(s_folder->Path())).first;
         }
-        // Opening a file this small waits for its frame table, so the count is exact at once.
         ASSERT_EQ(m_capture.Open(found->second.string()), OpenProblem::None);
+        // The frame table is read on a thread of its own: the count is exact once it is done.
+        ASSERT_TRUE(m_capture.WaitForFrameTable(testing_support::kEventWait));
     }
 
     int Frames() const { return GetParam().frames; }
@@ -362,6 +362,7 @@ TEST(ProgramStreamSeek, JumpsToAKeyframeThoughMostTimestampsAreMissing) {
     MovieCapture capture;
     ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "dvd", recipe).string()),
               OpenProblem::None);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
     ASSERT_TRUE(capture.FrameTableComplete());
     EXPECT_EQ(capture.FrameCount(), 150);
 
@@ -385,17 +386,24 @@ TEST(FrameTableHandler, RunsWhenTheTableOfEachOpenedMovieIsComplete) {
     recipe.height = 120;
     const std::string movie =
         testing_support::WriteIndexedMovie(folder.Path(), "m", recipe).string();
-    std::atomic<int> calls{0};
+    std::mutex mutex;
+    std::condition_variable called;
+    int calls = 0;
     MovieCapture capture;
-    capture.SetFrameTableHandler([&] { ++calls; });
+    capture.SetFrameTableHandler([&] {
+        std::lock_guard lock(mutex);
+        ++calls;
+        called.notify_all();
+    });
     for (int opening = 1; opening <= 2; ++opening) {
         ASSERT_EQ(capture.Open(movie), OpenProblem::None);
+        ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
         EXPECT_TRUE(capture.FrameTableComplete());
         EXPECT_EQ(capture.FrameCount(), 20);
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (calls < opening && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        // The handler runs once the table is done, on the scanning thread.
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(
+            called.wait_for(lock, testing_support::kEventWait, [&] { return calls >= opening; }));
         EXPECT_EQ(calls, opening);
     }
     capture.Release();
@@ -435,10 +443,7 @@ TEST_P(MpegStreamSeek, SeeksJumpToKeyframesAfterASeekIntoTheFirstGroupOfPictures
     MovieCapture capture;
     ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "stream", recipe).string()),
               OpenProblem::None);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!capture.FrameTableComplete() && std::chrono::steady_clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
     ASSERT_TRUE(capture.FrameTableComplete());
     ASSERT_EQ(capture.FrameCount(), kFrames);
 
@@ -495,7 +500,7 @@ TEST_P(PassingOver, FramesNoOtherFrameRefersToAreNotDecoded) {
     MovieCapture capture;
     ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "gop", recipe).string()),
               OpenProblem::None);
-    capture.WaitForFrameTable(testing_support::kEventWait);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
     ASSERT_TRUE(capture.FrameTableComplete());
 
     cv::Mat frame;

@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "source/movie_capture.h"
 #include "source/movie_decoder.h"
 #include "source/stated_frame_count.h"
 #include "tests/support/crafted_movies.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -92,10 +92,7 @@ TEST(StatedFrameCount, AnAbsurdDurationInAHeaderGivesASaneCount) {
                 << milliseconds << ", frame " << past;
             EXPECT_EQ(capture.NextIndex(), past);
         }
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!capture.FrameTableComplete() && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait)) << milliseconds;
         EXPECT_EQ(capture.FrameCount(), 40) << milliseconds;
     }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/stillpick_app.h"
@@ -23,6 +24,22 @@ void SetDefaultEnvironment() {
     }
 }
 
+// CI runs where every encoder and permission a test asks for is there (as root): a test that
+// skips there has lost what it checks, so it fails.
+class SkipFailsInCi : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (info.result()->Skipped()) {
+            ADD_FAILURE() << "skipped in CI, where nothing may be skipped";
+        }
+    }
+};
+
+bool InCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,5 +47,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     CStillpickApp::SetUpFramework(application);
     ::testing::InitGoogleTest(&argc, argv);
+    if (InCi()) {
+        // Last in the list, so first to see a test's end (ends go in reverse order): the failure
+        // is on the test's result before the printer reports it.
+        ::testing::UnitTest::GetInstance()->listeners().Append(new SkipFailsInCi);
+    }
     return RUN_ALL_TESTS();
 }

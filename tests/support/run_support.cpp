@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <algorithm>
-#include <chrono>
-#include <thread>
+
+#include <opencv2/videoio.hpp>
 
 #include "app/app_globals.h"
 #include "images/image_files.h"
@@ -15,16 +15,8 @@
 namespace testing_support {
 
 void HandoffRecorder::FrameOffered(const cv::Mat& frame) {
-    const int index = ReadFrameIndex(frame);
-    {
-        std::lock_guard lock(m_mutex);
-        m_frames.push_back(index);
-    }
-    if (index >= 0 && index == m_holdAt) {
-        m_holdAt = -1;
-        m_held = true;
-        m_released.wait();
-    }
+    std::lock_guard lock(m_mutex);
+    m_frames.push_back(ReadFrameIndex(frame));
 }
 
 void HandoffRecorder::TextOffered(const std::string& text) {
@@ -32,19 +24,23 @@ void HandoffRecorder::TextOffered(const std::string& text) {
     m_texts.push_back(text);
 }
 
-void HandoffRecorder::HoldAt(int frameIndex) {
+void HandoffRecorder::RepaintRequested() {
+    const std::atomic<int>* position = m_position;
+    if (position == nullptr || m_holdAt < 0 || position->load() != m_holdAt) {
+        return;
+    }
+    m_holdAt = -1;
+    m_held.set_value();
+    m_released.wait();
+}
+
+void HandoffRecorder::HoldAt(const std::atomic<int>& position, int frameIndex) {
+    m_position = &position;
     m_holdAt = frameIndex;
 }
 
 bool HandoffRecorder::WaitUntilHeld() {
-    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
-    while (!m_held) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return m_heldFuture.wait_for(kEventWait) == std::future_status::ready;
 }
 
 void HandoffRecorder::Release() {
@@ -119,6 +115,23 @@ std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const 
     return indices;
 }
 
+Clip ReadClip(const std::filesystem::path& path) {
+    Clip clip;
+    cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
+    clip.opened = capture.isOpened();
+    if (!clip.opened) {
+        return clip;
+    }
+    clip.fps = capture.get(cv::CAP_PROP_FPS);
+    clip.width = static_cast<int>(capture.get(cv::CAP_PROP_FRAME_WIDTH));
+    clip.height = static_cast<int>(capture.get(cv::CAP_PROP_FRAME_HEIGHT));
+    cv::Mat frame;
+    while (capture.read(frame) && !frame.empty()) {
+        clip.frames.push_back(ReadFrameIndex(frame));
+    }
+    return clip;
+}
+
 namespace {
 
 const TempFolder& MovieFolder() {
@@ -150,6 +163,7 @@ void RunTest::SetUp() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
     OpenMovie(Movie());
     ASSERT_TRUE(g_capture.IsOpened());
+    ASSERT_TRUE(WaitForFrameCount(*dialog));
     SetOutputFolder(out);
     dialog->m_handoff.SetObserver(&recorder);
 }

@@ -1,6 +1,6 @@
 // Shared by the tests of runs (continuous export and clip test): the real dialog on a real
-// indexed movie, a recorder of everything the worker offers to the hand-off, and a way to hold
-// the worker at a chosen frame while the test acts as the user.
+// indexed movie, a recorder of what the worker offers to the hand-off, a way to hold the worker
+// at a chosen frame while the test acts as the user, and readers of what a run wrote.
 #pragma once
 
 #include <atomic>
@@ -20,15 +20,19 @@
 
 namespace testing_support {
 
-// Sees every frame and text the worker offers. With HoldAt(n) the worker stops inside the offer
-// of frame n until Release(); meanwhile the test must not process events, since the UI thread
-// would wait for the slot that the held worker keeps locked.
+// Sees every frame and text the worker offers, and can hold the worker at a frame. It changes
+// nothing of what the worker does: the frames it sees are those the worker shows in any case.
+// With HoldAt the worker stops when its position reaches a frame, before it reads that frame,
+// until Release(); meanwhile the test must not process events, since the UI thread would wait
+// for the slot that the held worker keeps locked.
 class HandoffRecorder final : public ProgressHandoff::Observer {
 public:
     void FrameOffered(const cv::Mat& frame) override;
     void TextOffered(const std::string& text) override;
+    void RepaintRequested() override;
 
-    void HoldAt(int frameIndex);
+    // `position` is the run's position (the bar's), which the worker moves at every turn.
+    void HoldAt(const std::atomic<int>& position, int frameIndex);
     // Waits (without processing events) until the worker is held; false after the timeout.
     bool WaitUntilHeld();
     void Release();
@@ -41,8 +45,10 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_texts;
     std::vector<int> m_frames;
+    std::atomic<const std::atomic<int>*> m_position{nullptr};
     std::atomic<int> m_holdAt{-1};
-    std::atomic<bool> m_held{false};
+    std::promise<void> m_held;
+    std::shared_future<void> m_heldFuture{m_held.get_future().share()};
     std::promise<void> m_release;
     std::shared_future<void> m_released{m_release.get_future().share()};
     bool m_releasedOnce = false;
@@ -59,6 +65,16 @@ std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder);
 // image is read back, and the index its blocks carry must be the one in its name.
 std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
                                      const std::string& extension);
+
+// A clip read back with OpenCV.
+struct Clip {
+    bool opened = false;
+    std::vector<int> frames;  // the index each frame carries
+    double fps = 0;
+    int width = 0;
+    int height = 0;
+};
+Clip ReadClip(const std::filesystem::path& path);
 
 // The dialog, created and shown, with the shared indexed movie open, an output folder in a
 // temporary folder, scripted prompts and the recorder installed in the hand-off.
@@ -77,6 +93,10 @@ protected:
     void SetOutputFolder(const std::filesystem::path& folder);
     // Opens a movie as a typed path does.
     void OpenMovie(const std::filesystem::path& movie);
+    // Holds the worker when it reaches `frameIndex` (see HandoffRecorder).
+    void HoldAt(HandoffRecorder& watcher, int frameIndex) {
+        watcher.HoldAt(dialog->m_bar.m_curFrame, frameIndex);
+    }
     // Waits for the worker's end and lets the UI handle the end of the run.
     void WaitForRunEnd();
 

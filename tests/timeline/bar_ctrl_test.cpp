@@ -181,7 +181,7 @@ struct DragCase {
     int expectedStart, expectedEnd, expectedPosition;
 };
 
-TEST_F(Bar, DragsMoveOneFieldWithItsOwnClamp) {
+TEST_F(Bar, DragsMoveOneFieldAndKeepItInsideTheMovie) {
     // Moves are mapped over the outer width 402: client x 300 is frame 297.
     const DragCase cases[] = {
         {"position 9 px away", 0, 399, 200, 209, 300, 0, 399, 297},
@@ -190,8 +190,8 @@ TEST_F(Bar, DragsMoveOneFieldWithItsOwnClamp) {
         {"position past the right edge", 0, 399, 200, 200, 900, 0, 399, 399},
         {"start mark to the right", 100, 300, 50, 100, 150, 148, 300, 50},
         {"start mark past the left edge", 100, 300, 50, 100, -30, 0, 300, 50},
-        {"start mark past the right edge", 100, 300, 50, 100, 500, 496, 300, 50},
-        {"end mark past the left edge", 100, 300, 50, 300, -30, 100, -29, 50},
+        {"start mark past the right edge", 100, 300, 50, 100, 500, 399, 300, 50},
+        {"end mark past the left edge", 100, 300, 50, 300, -30, 100, 0, 50},
         {"end mark past the right edge", 100, 300, 50, 300, 500, 100, 399, 50},
         {"position on the start mark wins", 100, 300, 100, 100, 150, 100, 300, 148},
         {"start wins over end", 150, 150, 300, 150, 20, 19, 150, 300},

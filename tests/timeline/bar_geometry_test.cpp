@@ -70,7 +70,7 @@ TEST(BarGeometry, HitTestReachAndPriorities) {
         {{150, 150, 300, 399}, 152, DragStart},
         // Position and end mark together: the position wins.
         {{0, 399, 399, 399}, 400, DragPosition},
-        // Marks dragged past the edges are within reach only there.
+        // Marks outside the movie (set before a shorter count came) are within reach only there.
         {{-1, 500, 200, 399}, 0, DragStart},
         {{0, 500, 200, 399}, 501, DragEnd},
         // No movie: nothing on show, nothing to take hold of.
@@ -84,14 +84,15 @@ TEST(BarGeometry, HitTestReachAndPriorities) {
     }
 }
 
-TEST(BarGeometry, DragClampsEachFieldOnItsOwnSide) {
+TEST(BarGeometry, DragKeepsEveryFieldInsideTheMovie) {
     const struct {
         DragMode mode;
         int frame, maxFrame, expected;
     } cases[] = {
-        {DragStart, -5, 399, 0},    {DragStart, 1000, 399, 1000},  {DragStart, 50, 399, 50},
-        {DragEnd, -20, 399, -20},   {DragEnd, 500, 399, 399},      {DragEnd, 50, 399, 50},
+        {DragStart, -5, 399, 0},    {DragStart, 1000, 399, 399},   {DragStart, 50, 399, 50},
+        {DragEnd, -20, 399, 0},     {DragEnd, 500, 399, 399},      {DragEnd, 50, 399, 50},
         {DragPosition, -3, 399, 0}, {DragPosition, 500, 399, 399}, {DragPosition, 50, 399, 50},
+        {DragNone, 500, 399, 500},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DraggedFrame(c.mode, c.frame, c.maxFrame), c.expected)
