@@ -114,7 +114,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
 
     // An image that a writer finished after a stop may have failed after the walk ended.
-    const std::optional<WriteFailure> failure =
+    const std::optional<platform::WriteFailure> failure =
         result.failure ? result.failure : target.Settled(result.kept).failure;
     if (failure) {
         log.Add(task.movie + ": 画像を書き出せませんでした: " + failure->path + " (" +

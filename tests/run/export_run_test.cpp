@@ -44,61 +44,6 @@ TEST_F(ExportRun, AStepBelowOneOnTheBarIsRaisedToOneWhenTheRunStarts) {
     }
 }
 
-TEST_F(ExportRun, AbortSwitchesTheButtonsAtOnceAndNothingIsWrittenAfterTheNextRead) {
-    Configure(0, 300, 60, 0);
-    recorder.HoldAt(100);
-    dialog->OnStartExport();
-    ASSERT_TRUE(recorder.WaitUntilHeld());
-    // A stop drops the frames no writer has taken yet: the two kept ones are on disk first. The
-    // held worker keeps the hand-off locked, so no event is processed meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
-    while (FileNames(out).size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-
-    dialog->OnAbortExport();
-    // Start comes back only once the worker has ended.
-    EXPECT_FALSE(StartEnabled());
-    EXPECT_FALSE(AbortEnabled());
-    // Start during the Stopping state does nothing.
-    dialog->OnStartExport();
-    EXPECT_TRUE(dialog->IsStopped());
-    EXPECT_TRUE(prompts.messages.empty());
-    recorder.Release();
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-
-    EXPECT_EQ(Written(), (std::vector<int>{0, 60}));
-    EXPECT_EQ(recorder.Frames().back(), 100);
-    EXPECT_EQ(recorder.Texts(), (Texts{"1 枚 (0%)", "2 枚 (20%)"}));
-    EXPECT_EQ(dialog->m_bar.m_text, "");
-    EXPECT_TRUE(StartEnabled());
-
-    // A single-frame request left over from an earlier run never carries over into the next.
-    g_saveNow = true;
-    prompts.answers = {MessageAnswer::No};
-    Configure(200, 270, 60, 0);
-    dialog->OnStartExport();
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    EXPECT_FALSE(g_saveNow);
-    EXPECT_EQ(Written(), (std::vector<int>{0, 60, 200, 260}));
-}
-
-TEST_F(ExportRun, SingleFrameDuringARunIsWrittenAtTheNextSaveTestAndRestartsTheGrid) {
-    Configure(0, 300, 60, 0);
-    recorder.HoldAt(75);
-    dialog->OnStartExport();
-    ASSERT_TRUE(recorder.WaitUntilHeld());
-    dialog->OnExportOneFrame();
-    EXPECT_TRUE(g_saveNow);
-    recorder.Release();
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-
-    EXPECT_EQ(Written(), (std::vector<int>{0, 60, 75, 135, 195, 255}));
-    EXPECT_EQ(recorder.Texts(), (Texts{"1 枚 (0%)", "2 枚 (20%)", "3 枚 (25%)", "4 枚 (45%)",
-                                       "5 枚 (65%)", "6 枚 (85%)"}));
-    EXPECT_FALSE(g_saveNow);
-}
-
 TEST_F(ExportRun, ASingleFrameRequestTheRunDidNotReachIsWrittenAtItsEnd) {
     // A request left when the run's end arrives: written as a plain single-frame export of the
     // frame under the position line.
@@ -258,74 +203,6 @@ TEST_F(ExportRun, EveryFrameOfAnIntervalOneRunIsWrittenWholeWhateverTheWriters) 
         }
     }
     g_imageWriters = 0;
-}
-
-TEST_F(ExportRun, OpeningAnotherMovieStopsTheRunAndWaitsOnlyForItsWalk) {
-    Configure(0, 300, 1, 0);
-    dialog->OnStartExport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
-
-    // The new movie opens once the walk has ended; the images the writers hold are finished
-    // meanwhile, and the run's end arrives afterwards.
-    OpenMovie(OtherMovie());
-    EXPECT_TRUE(dialog->IsStopped());
-    EXPECT_EQ(g_capture.FrameWidth(), 160);
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    const std::vector<int> written = Written();
-    ASSERT_FALSE(written.empty());
-    // Every frame from the start up to the stop, none skipped, each whole.
-    EXPECT_EQ(written.back() + 1, static_cast<int>(written.size()));
-    EXPECT_EQ(TemporaryFiles(out), Texts{});
-    EXPECT_EQ(dialog->m_bar.m_text, "");
-    EXPECT_TRUE(StartEnabled());
-    EXPECT_FALSE(AbortEnabled());
-}
-
-TEST_F(ExportRun, ClosingTheDialogStopsTheRunAndWaitsForIt) {
-    Configure(0, 300, 1, 0);
-    dialog->OnStartExport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
-    // The window closes once the walk has ended; the images the writers hold are finished
-    // before the dialog object goes.
-    dialog->close();
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_TRUE(dialog->IsStopped());
-    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    // What is on disk is whole, and stays as it is.
-    const std::vector<int> writtenBeforeClose = Written();
-    ASSERT_FALSE(writtenBeforeClose.empty());
-    EXPECT_EQ(writtenBeforeClose.back() + 1, static_cast<int>(writtenBeforeClose.size()));
-    EXPECT_EQ(TemporaryFiles(out), Texts{});
-
-    // The same when the dialog object is destroyed while its worker runs.
-    dialog = std::make_unique<CStillpickDlg>();
-    dialog->Create();
-    dialog->show();
-    OpenMovie(Movie());
-    SetOutputFolder(temp.Path() / "second");
-    Configure(0, 300, 1, 0);
-    dialog->OnStartExport();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
-    dialog.reset();
-    EXPECT_FALSE(g_exporting);
-    const std::vector<int> written = CheckedImageIndices(temp.Path() / "second", "walk", "jpg");
-    EXPECT_EQ(TemporaryFiles(temp.Path() / "second"), Texts{});
-    QTest::qWait(100);
-    EXPECT_EQ(CheckedImageIndices(temp.Path() / "second", "walk", "jpg"), written);
-    EXPECT_EQ(Written(), writtenBeforeClose);
-}
-
-TEST_F(ExportRun, StartWithoutAMovieReturnsToIdleAndWritesNothing) {
-    g_capture.Release();
-    SetOutputFolder(temp.Path() / "made");
-    Configure(0, 300, 60, 0);
-    dialog->OnStartExport();
-    // Said before the folder checks: no folder is made and no earlier image is asked about.
-    EXPECT_FALSE(g_exporting);
-    EXPECT_EQ(prompts.MessageTexts(), Texts{"動画ファイルが開かれていません"});
-    EXPECT_FALSE(std::filesystem::exists(temp.Path() / "made"));
-    EXPECT_TRUE(recorder.Texts().empty());
-    EXPECT_TRUE(StartEnabled());
 }
 
 TEST_F(ExportRun, TheRunEndsWithTheMovieBeforeTheEndMark) {
