@@ -380,10 +380,13 @@ TEST_P(BothRuns, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
 
+    // The new movie opens once the walk has let go of the capture; images the writers still
+    // hold are finished meanwhile, and the run's end arrives afterwards.
     OpenMovie(OtherMovie());
-    EXPECT_FALSE(g_exporting);
     EXPECT_TRUE(dialog->IsStopped());
     EXPECT_EQ(g_capture.FrameWidth(), 160);
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_FALSE(g_exporting);
     // Every frame from the start up to the stop, none skipped, each whole.
     const Indices written = Written();
     ASSERT_FALSE(written.empty());
@@ -402,10 +405,14 @@ TEST_P(BothRuns, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
+    // The window closes once the walk has let go of the capture; images the writers still hold
+    // are finished meanwhile, and the run's end arrives afterwards.
     dialog->close();
-    EXPECT_FALSE(g_exporting);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->IsStopped());
-    // The writers have finished too: what is on disk is whole, and stays as it is.
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_FALSE(g_exporting);
+    // What is on disk is whole, and stays as it is.
     const Indices writtenBeforeClose = Written();
     ASSERT_FALSE(writtenBeforeClose.empty());
     EXPECT_EQ(writtenBeforeClose, Grid(0, writtenBeforeClose.back(), 1));
