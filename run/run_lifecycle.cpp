@@ -1,8 +1,8 @@
 // Run start, walk, stop and end.
 #include "run/run_lifecycle.h"
-#include "source/movie_capture.h"
 
 #include "run/handoff_display.h"
+#include "source/movie_capture.h"
 
 RunState RunLifecycle::State() const {
     if (!m_worker.IsStarted()) {

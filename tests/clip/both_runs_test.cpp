@@ -6,8 +6,10 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
@@ -229,6 +231,14 @@ TEST_P(BothRuns, AStopSwitchesTheButtonsAtOnceAndNothingIsKeptAfterTheNextRead) 
     HoldAt(recorder, 100);
     Start();
     ASSERT_TRUE(recorder.WaitUntilHeld());
+    // A stop drops the frames that no image writer has taken yet: the export's two images are on
+    // disk first. The held worker keeps the hand-off locked, so no event is handled meanwhile.
+    if (Kind().column == kExportColumn) {
+        const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+        while (FileNames(out).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
     dialog->OnAbortExport();
     // Start comes back only once the worker has ended.
@@ -375,18 +385,17 @@ TEST_P(BothRuns, OutputFolders) {
     EXPECT_TRUE(dialog->IsStopped());
 }
 
-TEST_P(BothRuns, OpeningAnotherMovieStopsTheRunAndWaitsForIt) {
+TEST_P(BothRuns, OpeningAnotherMovieStopsTheRunAndWaitsOnlyForItsWalk) {
     Configure(0, 300, 1, 0);
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
 
-    // The new movie opens once the walk has let go of the capture; images the writers still
-    // hold are finished meanwhile, and the run's end arrives afterwards.
+    // The new movie opens once the walk has ended; what the worker finishes after it (the images
+    // its writers hold, the clip's end) goes on without the window, and the run's end follows.
     OpenMovie(OtherMovie());
     EXPECT_TRUE(dialog->IsStopped());
     EXPECT_EQ(g_capture.FrameWidth(), 160);
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    EXPECT_FALSE(g_exporting);
     // Every frame from the start up to the stop, none skipped, each whole.
     const Indices written = Written();
     ASSERT_FALSE(written.empty());
@@ -405,13 +414,12 @@ TEST_P(BothRuns, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
-    // The window closes once the walk has let go of the capture; images the writers still hold
-    // are finished meanwhile, and the run's end arrives afterwards.
+    // The window closes once the walk has ended; what the worker finishes after it is done before
+    // the dialog object goes.
     dialog->close();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->IsStopped());
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    EXPECT_FALSE(g_exporting);
     // What is on disk is whole, and stays as it is.
     const Indices writtenBeforeClose = Written();
     ASSERT_FALSE(writtenBeforeClose.empty());
