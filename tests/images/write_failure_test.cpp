@@ -5,12 +5,16 @@
 #include <sys/mount.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "images/image_files.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
@@ -44,6 +48,19 @@ class WriteFailure : public RunTest {
 protected:
     bool Contains(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;
+    }
+    // Waits, without handling events, until the writers have put these images on the disk.
+    // They appear by a rename, so an image that exists is whole.
+    bool WaitForImages(const std::vector<std::filesystem::path>& images) {
+        const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+        while (!std::all_of(images.begin(), images.end(),
+                            [](const auto& image) { return std::filesystem::exists(image); })) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
     }
 };
 
@@ -91,6 +108,8 @@ TEST_F(WriteFailure, AFolderRemovedDuringARunStopsItAndIsNotMadeAgain) {
     HoldAt(recorder, 100);
     dialog->OnStartExport();
     ASSERT_TRUE(recorder.WaitUntilHeld());
+    // The frames before the hold are queued; the folder goes only once they are written.
+    ASSERT_TRUE(WaitForImages({out / "walk_000000.jpg", out / "walk_000060.jpg"}));
     std::filesystem::remove_all(out);
     recorder.Release();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
