@@ -18,16 +18,16 @@ void CStillpickDlg::OnToggleIntervalUnit() {
     m_intervalInSeconds = !m_intervalInSeconds;
     // A field without a number leaves the interval as it was; the conversion goes on.
     UpdateData(true);
-    if (m_intervalInSeconds) {
-        SetDlgItemText(IDC_INTERVAL_UNIT, kUnitSecondsText);
-        m_interval = FramesToSeconds(m_interval, m_fps);
-    } else {
-        SetDlgItemText(IDC_INTERVAL_UNIT, kUnitFramesText);
-        m_interval = SecondsToFrames(m_interval, m_fps);
-    }
+    ShowIntervalUnit();
+    m_interval = m_intervalInSeconds ? FramesToSeconds(m_interval, m_fps)
+                                     : SecondsToFrames(m_interval, m_fps);
     UpdateData(false);
     // The conversion rounds, so the step may have changed: the bar's estimate follows it.
     m_bar.SetStep(StepFrames());
+}
+
+void CStillpickDlg::ShowIntervalUnit() {
+    SetDlgItemText(IDC_INTERVAL_UNIT, m_intervalInSeconds ? kUnitSecondsText : kUnitFramesText);
 }
 
 void CStillpickDlg::OnIntervalKillFocus() {

@@ -43,6 +43,7 @@ bool CStillpickDlg::OpenMovie() {
         return RefuseMovie(problem);
     }
     m_openMoviePath = m_moviePath;
+    m_lastChosenFolder = FolderOf(m_openMoviePath);
     const int frameCount = g_capture.FrameCount();
     m_bar.m_maxFrame = frameCount - 1;
     m_bar.m_endFrame = m_bar.m_maxFrame;

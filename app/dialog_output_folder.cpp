@@ -1,23 +1,39 @@
 // The output folder: choosing it, opening it, making it, clearing earlier images.
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
+#include "batch/write_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/file_ops.h"
 #include "platform/prompts.h"
+#include "platform/trash.h"
 
 namespace {
 
 constexpr const char* kCannotOpenFolder = "出力先フォルダが開けません";
 
-// "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\n削除しますか？": what a Yes
-// deletes, counted by kind.
-std::string DeleteEarlierImagesQuestion(const EarlierImageFiles& images) {
+// "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\nゴミ箱に移しますか？":
+// what a Yes removes, counted by kind, and whether it can be put back. Where the folder's file
+// system has no trash, a Yes deletes them, and the question says so.
+std::string EarlierImagesQuestion(const EarlierImageFiles& images, bool toTrash) {
     std::string counts;
     for (const auto& [kind, count] : images.countByKind) {
         counts += (counts.empty() ? "" : "、") + kind + " " + std::to_string(count) + "個";
     }
     return "出力先フォルダに既存の画像ファイルが" + std::to_string(images.paths.size()) +
-           "個あります（" + counts + "）\n削除しますか？";
+           "個あります（" + counts + "）\n" +
+           (toTrash ? "ゴミ箱に移しますか？"
+                    : "削除しますか？（このフォルダにはゴミ箱がないため、元に戻せません）");
+}
+
+// "出力先フォルダが開けません" with the folder and why.
+std::string CannotOpenFolderMessage(const std::string& folder, const PreparedFolder& prepared) {
+    std::string reason = "フォルダではありません";
+    if (folder.empty()) {
+        reason = "フォルダが指定されていません";
+    } else if (prepared.failure) {
+        reason = WriteProblemText(*prepared.failure, "");
+    }
+    return std::string(kCannotOpenFolder) + "\n" + folder + "\n" + reason;
 }
 
 }  // namespace
@@ -33,16 +49,28 @@ void CStillpickDlg::OnBrowseOutputFolder() {
 }
 
 void CStillpickDlg::OnOpenOutputFolder() {
-    platform::OpenFolderInFileManager(m_outputFolder);
+    switch (platform::OpenFolderInFileManager(m_outputFolder)) {
+        case platform::FolderOpening::Opened:
+            return;
+        case platform::FolderOpening::NotAFolder:
+            // Nothing to show yet: the folder is made when the first images are written.
+            return;
+        case platform::FolderOpening::NoFileManager:
+            platform::AfxMessageBox(
+                this, "フォルダを表示するファイルマネージャーを起動できません\n" + m_outputFolder,
+                platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+            return;
+    }
 }
 
 bool CStillpickDlg::EnsureOutputFolder() {
     // A file of that name is no folder to write into.
-    if (PrepareOutputFolder(m_outputFolder).Ready()) {
+    const PreparedFolder prepared = PrepareOutputFolder(m_outputFolder);
+    if (prepared.Ready()) {
         return true;
     }
-    platform::AfxMessageBox(this, kCannotOpenFolder, platform::MessageButtons::Ok,
-                            platform::MessageIcon::Exclamation);
+    platform::AfxMessageBox(this, CannotOpenFolderMessage(m_outputFolder, prepared),
+                            platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
     return false;
 }
 
@@ -52,15 +80,31 @@ bool CStillpickDlg::CheckExistingImages() {
     if (images.Empty()) {
         return true;
     }
+    const bool toTrash = platform::TrashFor(m_outputFolder).has_value();
     const platform::MessageAnswer answer = platform::AfxMessageBox(
-        this, DeleteEarlierImagesQuestion(images), platform::MessageButtons::YesNoCancel,
+        this, EarlierImagesQuestion(images, toTrash), platform::MessageButtons::YesNoCancel,
         platform::MessageIcon::Question);
     if (answer == platform::MessageAnswer::Cancel) {
         return false;
     }
-    if (answer == platform::MessageAnswer::Yes) {
+    if (answer != platform::MessageAnswer::Yes) {
+        return true;
+    }
+    if (!toTrash) {
         // A file that cannot be deleted is passed over; the run replaces it if it can.
         DeleteEarlierImages(images);
+        return true;
     }
-    return true;
+    // An image that stayed where it was would be replaced for good by the run: the user was
+    // promised it could be put back, so the run does not start.
+    const std::vector<platform::WriteFailure> failures = TrashEarlierImages(images);
+    if (failures.empty()) {
+        return true;
+    }
+    platform::AfxMessageBox(this,
+                            "既存の画像をゴミ箱に移せませんでした (" +
+                                std::to_string(failures.size()) + " 個)\n" + failures[0].path +
+                                "\n" + WriteProblemText(failures[0], ""),
+                            platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+    return false;
 }

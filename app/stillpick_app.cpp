@@ -8,6 +8,7 @@
 #include <QTranslator>
 #include <clocale>
 
+#include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "res/resources.h"
@@ -54,9 +55,12 @@ bool CStillpickApp::InitInstance(const std::string& moviePath) {
         SetUpFramework(*application);
     }
     CStillpickDlg dialog;
+    dialog.Create();
+    dialog.ApplyRememberedChoices(LoadRememberedChoices());
     if (!moviePath.empty()) {
         OpenMovieAtStart(dialog, moviePath);
     }
     dialog.DoModal();
+    SaveRememberedChoices(dialog.RememberedChoicesNow());
     return false;
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <algorithm>
 #include <array>
 
@@ -41,6 +42,24 @@ constexpr std::array kCommands = {
     CommandEntry{ID_END_HERE, &CStillpickDlg::OnEndHere},
 };
 
+// The keys that move the position line and set the marks, as the buttons and the bar's menu do.
+struct KeyCommand {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int command;
+};
+
+constexpr std::array kKeyCommands = {
+    KeyCommand{Qt::Key_Left, Qt::NoModifier, IDC_FRAME_BACK},
+    KeyCommand{Qt::Key_Right, Qt::NoModifier, IDC_FRAME_FORWARD},
+    KeyCommand{Qt::Key_Left, Qt::ShiftModifier, IDC_STEP_BACK},
+    KeyCommand{Qt::Key_Right, Qt::ShiftModifier, IDC_STEP_FORWARD},
+    KeyCommand{Qt::Key_Home, Qt::NoModifier, ID_GO_TO_START},
+    KeyCommand{Qt::Key_End, Qt::NoModifier, ID_GO_TO_END},
+    KeyCommand{Qt::Key_I, Qt::NoModifier, ID_START_HERE},
+    KeyCommand{Qt::Key_O, Qt::NoModifier, ID_END_HERE},
+};
+
 }  // namespace
 
 CStillpickDlg::CStillpickDlg(QWidget* parent)
@@ -68,6 +87,10 @@ bool CStillpickDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     // The clip extraction test is a developer's command: its button is never shown.
     ShowDlgItem(IDC_CLIP_TEST, false);
+    // A click on the bar or the preview takes the focus from a text field, so that the frame
+    // keys act on the position line after it.
+    m_bar.setFocusPolicy(Qt::ClickFocus);
+    m_view.setFocusPolicy(Qt::ClickFocus);
     return true;
 }
 
@@ -120,6 +143,9 @@ bool CStillpickDlg::PreTranslateMessage(QObject*, QEvent* event) {
         return false;
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (HandleFrameKey(*key)) {
+        return true;
+    }
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) {
         return false;
     }
@@ -129,6 +155,27 @@ bool CStillpickDlg::PreTranslateMessage(QObject*, QEvent* event) {
     }
     focusNextChild();
     return true;
+}
+
+bool CStillpickDlg::HandleFrameKey(const QKeyEvent& key) {
+    // In a text field the keys edit the text.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr) {
+        return false;
+    }
+    const Qt::KeyboardModifiers modifiers =
+        key.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    for (const KeyCommand& entry : kKeyCommands) {
+        if (entry.key != key.key() || entry.modifiers != modifiers) {
+            continue;
+        }
+        // A key does what its button does, and nothing while its button is disabled.
+        const QWidget* button = GetDlgItem(entry.command);
+        if (button == nullptr || button->isEnabled()) {
+            OnCommand(entry.command);
+        }
+        return true;
+    }
+    return false;
 }
 
 void CStillpickDlg::OnOK() {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <atomic>
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/remembered_choices.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
 #include "run/export_job.h"
@@ -31,9 +33,15 @@ public:
     bool HasWorker() const { return m_run.State() != RunState::Idle; }
 
     void ShowContextMenu(QPoint screenPoint) override;
+    // The keys of the position line and the marks, when the focus is not in a text field.
+    bool HandleFrameKey(const QKeyEvent& key);
 
     // Settings
     void ReadSettings();
+    // The choices kept from the last start, and those to keep for the next. The window must
+    // exist (Create) before they are applied.
+    void ApplyRememberedChoices(const RememberedChoices& choices);
+    RememberedChoices RememberedChoicesNow() const;
 
     // Opening a movie
     bool OpenMovie();
@@ -57,6 +65,8 @@ public:
     // Interval units
     int StepFrames() const;
     void OnToggleIntervalUnit();
+    // The unit button names the unit the interval is in.
+    void ShowIntervalUnit();
     void OnIntervalKillFocus();
 
     // Output folder and images

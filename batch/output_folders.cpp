@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "batch/write_problem_text.h"
 #include "images/output_folder.h"
 
 std::string OutputFolders::Key(const std::string& folder) {
@@ -27,9 +28,13 @@ OutputFolders::Answer OutputFolders::Prepare(const std::string& folder) {
 
 OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     Answer answer;
-    if (!PrepareOutputFolder(folder).Ready()) {
+    const PreparedFolder prepared = PrepareOutputFolder(folder, FolderLevels::All);
+    if (!prepared.Ready()) {
         answer.outcome = Outcome::CannotOpen;
-        answer.message = "出力先フォルダが開けません: " + folder;
+        answer.message = "出力先フォルダが開けません: " + folder + " (" +
+                         (prepared.failure ? WriteProblemText(*prepared.failure, "")
+                                           : std::string("フォルダではありません")) +
+                         ")";
         return answer;
     }
     // The kind this batch writes counts too: its images would be replaced, as in the dialog.

@@ -6,6 +6,7 @@
 
 #include "images/image_files.h"
 #include "platform/file_ops.h"
+#include "platform/trash.h"
 
 std::string ProposeOutputFolder(const std::string& moviePath) {
     const std::size_t nameStart =
@@ -16,12 +17,14 @@ std::string ProposeOutputFolder(const std::string& moviePath) {
     return moviePath.substr(0, hasExtension ? dot : moviePath.size()) + "_images";
 }
 
-PreparedFolder PrepareOutputFolder(const std::string& folder) {
+PreparedFolder PrepareOutputFolder(const std::string& folder, FolderLevels levels) {
     if (platform::PathExists(folder)) {
         return {platform::IsDirectory(folder) ? FolderState::Existing : FolderState::NotAFolder,
                 std::nullopt};
     }
-    if (std::optional<platform::WriteFailure> failure = platform::MakeOneFolderLevel(folder)) {
+    if (std::optional<platform::WriteFailure> failure =
+            levels == FolderLevels::All ? platform::MakeFolderLevels(folder)
+                                        : platform::MakeOneFolderLevel(folder)) {
         return {FolderState::NotMade, std::move(failure)};
     }
     return {FolderState::Created, std::nullopt};
@@ -44,6 +47,16 @@ int DeleteEarlierImages(const EarlierImageFiles& images) {
     for (const std::string& path : images.paths) {
         if (!platform::DeleteFilePath(path)) {
             ++failures;
+        }
+    }
+    return failures;
+}
+
+std::vector<platform::WriteFailure> TrashEarlierImages(const EarlierImageFiles& images) {
+    std::vector<platform::WriteFailure> failures;
+    for (const std::string& path : images.paths) {
+        if (std::optional<platform::WriteFailure> failure = platform::MoveToTrash(path)) {
+            failures.push_back(std::move(*failure));
         }
     }
     return failures;

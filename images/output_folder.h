@@ -30,9 +30,14 @@ struct PreparedFolder {
     bool Ready() const { return state == FolderState::Created || state == FolderState::Existing; }
 };
 
-// Makes the folder ready for images: an existing folder is taken as it is; a missing one is made,
-// its last level only. An empty path names no folder and is not made.
-PreparedFolder PrepareOutputFolder(const std::string& folder);
+// Which levels of a missing folder are made: the window makes the last one (the folder it
+// proposes lies in the movie's), the command line all it needs.
+enum class FolderLevels { Last, All };
+
+// Makes the folder ready for images: an existing folder is taken as it is; a missing one is made.
+// An empty path names no folder and is not made.
+PreparedFolder PrepareOutputFolder(const std::string& folder,
+                                   FolderLevels levels = FolderLevels::Last);
 
 // The images that a folder holds before a run writes into it.
 struct EarlierImageFiles {
@@ -52,3 +57,7 @@ EarlierImageFiles FindEarlierImages(const std::string& folder, const std::string
 // Deletes the earlier images, files only; returns how many could not be deleted. A file that
 // cannot be deleted is passed over: a new image of its name replaces it if it can.
 int DeleteEarlierImages(const EarlierImageFiles& images);
+
+// Moves the earlier images into the desktop's trash, from where the user can put them back.
+// The failures, one for each image left where it was.
+std::vector<platform::WriteFailure> TrashEarlierImages(const EarlierImageFiles& images);

@@ -33,6 +33,23 @@ std::optional<WriteFailure> MakeOneFolderLevel(const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<WriteFailure> MakeFolderLevels(const std::string& path) {
+    if (path.empty()) {
+        return WriteFailureOf(path, ENOENT);
+    }
+    // Each level from the top: one that is there already is passed over.
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string level = path.substr(0, end);
+        if (!level.empty() && level.back() != '/' && ::mkdir(level.c_str(), 0777) != 0 &&
+            !(errno == EEXIST && IsDirectory(level))) {
+            return WriteFailureOf(level, errno == EEXIST ? ENOTDIR : errno);
+        }
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+    }
+}
+
 std::vector<FolderEntry> ListFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
     DIR* dir = ::opendir(folder.c_str());
@@ -66,11 +83,13 @@ bool DeleteFilePath(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-bool OpenFolderInFileManager(const std::string& folder) {
+FolderOpening OpenFolderInFileManager(const std::string& folder) {
     if (!IsDirectory(folder)) {
-        return false;
+        return FolderOpening::NotAFolder;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)))
+               ? FolderOpening::Opened
+               : FolderOpening::NoFileManager;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/popup_menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,11 @@ void TrackPopupMenu(std::span<const MenuItemTemplate> items, QPoint screenPoint,
         }
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setData(item.commandId);
+        if (*item.shortcut != '\0') {
+            // Shown only: the owner handles its keys itself, whether the menu is open or not.
+            action->setShortcut(QKeySequence(QString::fromUtf8(item.shortcut)));
+            action->setShortcutVisibleInContextMenu(true);
+        }
     }
     const QAction* chosen = menu.exec(screenPoint);
     if (chosen != nullptr && onCommand) {

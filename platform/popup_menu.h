@@ -14,6 +14,7 @@ inline constexpr int kSeparator = 0;
 struct MenuItemTemplate {
     int commandId = kSeparator;  // kSeparator draws a separator line
     const char* text = "";       // UTF-8
+    const char* shortcut = "";   // the key shown beside the text, as QKeySequence reads it
 };
 
 // Shows the menu with its top left corner at the screen point and returns when it closes;

@@ -22,7 +22,8 @@ public:
                                                        : QMessageBox::NoIcon);
         if (buttons == MessageButtons::YesNoCancel) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            box.setDefaultButton(QMessageBox::Yes);
+            // Enter must not remove anything: only a deliberate Yes does.
+            box.setDefaultButton(QMessageBox::No);
             box.setEscapeButton(QMessageBox::Cancel);
         } else {
             box.setStandardButtons(QMessageBox::Ok);

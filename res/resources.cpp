@@ -114,11 +114,11 @@ constexpr std::array kAboutControls = {
 };
 
 constexpr std::array kPopupMenu = {
-    MenuItemTemplate{ID_START_HERE, "このフレームから開始"},
-    MenuItemTemplate{ID_END_HERE, "このフレームで終了"},
+    MenuItemTemplate{ID_START_HERE, "このフレームから開始", "I"},
+    MenuItemTemplate{ID_END_HERE, "このフレームで終了", "O"},
     MenuItemTemplate{platform::kSeparator, ""},
-    MenuItemTemplate{ID_GO_TO_START, "開始フレームへ移動"},
-    MenuItemTemplate{ID_GO_TO_END, "終了フレームへ移動"},
+    MenuItemTemplate{ID_GO_TO_START, "開始フレームへ移動", "Home"},
+    MenuItemTemplate{ID_GO_TO_END, "終了フレームへ移動", "End"},
 };
 
 }  // namespace

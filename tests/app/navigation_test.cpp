@@ -34,6 +34,7 @@ public:
     int menusShown = 0;
     QPoint topLeft;
     std::vector<std::string> items;
+    std::vector<std::string> shortcuts;  // the key shown beside each item
 
 private:
     void Poll() {
@@ -44,9 +45,11 @@ private:
         ++menusShown;
         topLeft = menu->pos();
         items.clear();
+        shortcuts.clear();
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
             items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+            shortcuts.push_back(action->shortcut().toString().toStdString());
             if (action->text().toStdString() == m_choice) {
                 chosen = action;
             }
@@ -141,6 +144,50 @@ TEST_F(Navigation, FrameButtons) {
         EXPECT_EQ(dialog.m_bar.m_curFrame, c.expected) << c.what;
         EXPECT_EQ(ShownIndex(), c.expected) << c.what;
     }
+}
+
+TEST_F(Navigation, KeysMoveTheLineAndSetTheMarksOutsideTextFields) {
+    BarCtrl& bar = dialog.m_bar;
+    SetInterval("7");
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int position;  // after the key
+        int start;
+        int end;
+    } cases[] = {
+        {"→", Qt::Key_Right, Qt::NoModifier, 51, 10, 90},
+        {"←", Qt::Key_Left, Qt::NoModifier, 49, 10, 90},
+        {"Shift+→", Qt::Key_Right, Qt::ShiftModifier, 57, 10, 90},
+        {"Shift+←", Qt::Key_Left, Qt::ShiftModifier, 43, 10, 90},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 10, 10, 90},
+        {"End", Qt::Key_End, Qt::NoModifier, 90, 10, 90},
+        {"I", Qt::Key_I, Qt::NoModifier, 50, 50, 90},
+        {"O", Qt::Key_O, Qt::NoModifier, 50, 10, 50},
+        {"Ctrl+→ is no frame key", Qt::Key_Right, Qt::ControlModifier, 50, 10, 90},
+    };
+    for (QWidget* focus : {static_cast<QWidget*>(&bar), dialog.GetDlgItem(IDC_START_EXPORT)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            bar.m_startFrame = 10;
+            bar.m_endFrame = 90;
+            bar.m_curFrame = 50;
+            focus->setFocus();
+            QTest::keyClick(focus, c.key, c.modifiers);
+            EXPECT_EQ(bar.m_curFrame, c.position);
+            EXPECT_EQ(bar.m_startFrame, c.start);
+            EXPECT_EQ(bar.m_endFrame, c.end);
+        }
+    }
+    // In a text field the keys are the field's: the line stays.
+    QLineEdit* interval = dialog.DlgItem<QLineEdit>(IDC_INTERVAL);
+    interval->setFocus();
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End, Qt::Key_I}) {
+        QTest::keyClick(interval, key);
+    }
+    EXPECT_EQ(bar.m_curFrame, 50);
+    EXPECT_EQ(bar.m_startFrame, 10);
 }
 
 TEST_F(Navigation, StepButtonsSetTheBarsStepAndOtherButtonsLeaveIt) {
@@ -306,6 +353,7 @@ TEST_F(Navigation, RightClickOnTheViewOpensTheMenuAtTheCursor) {
     const std::vector<std::string> expected = {"このフレームから開始", "このフレームで終了", "-",
                                                "開始フレームへ移動", "終了フレームへ移動"};
     EXPECT_EQ(answer.items, expected);
+    EXPECT_EQ(answer.shortcuts, (std::vector<std::string>{"I", "O", "", "Home", "End"}));
     EXPECT_EQ(dialog.m_bar.m_startFrame, 64);
     EXPECT_EQ(dialog.m_bar.m_curFrame, 64);
 }

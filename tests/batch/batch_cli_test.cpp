@@ -185,7 +185,9 @@ TEST(BatchExport, EveryImageHoldsTheFrameItsNameSays) {
     };
     int run = 0;
     for (const auto& c : cases) {
-        const std::filesystem::path out = temp.Path() / ("out" + std::to_string(++run));
+        // Folders whose parents are missing too: --out makes every level it needs.
+        const std::filesystem::path out =
+            temp.Path() / ("run" + std::to_string(++run)) / "a" / "out";
         std::vector<std::string> arguments = {"--export", "--out", out.string()};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         if (std::string(c.extension) == "png" &&
@@ -250,7 +252,9 @@ TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {
     };
     int run = 0;
     for (const auto& c : cases) {
-        const std::filesystem::path out = temp.Path() / ("out" + std::to_string(++run));
+        // Folders whose parents are missing too: --out makes every level it needs.
+        const std::filesystem::path out =
+            temp.Path() / ("run" + std::to_string(++run)) / "a" / "out";
         std::vector<std::string> arguments = {"--export", "--out", out.string()};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.push_back(movie);
@@ -340,8 +344,8 @@ TEST(BatchExport, FailuresAreNamedAndTheOtherMoviesStillDone) {
     EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + missing + " (" +
                                          OpenProblemText(OpenProblem::Missing) + ")"))
         << result.err;
-    EXPECT_TRUE(Contains(result.err,
-                         blocked + ": 出力先フォルダが開けません: " + (temp / "blocked_images")))
+    EXPECT_TRUE(Contains(result.err, blocked + ": 出力先フォルダが開けません: " +
+                                         (temp / "blocked_images") + " (フォルダではありません)"))
         << result.err;
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "good_images", "good", "jpg"), Grid(0, 14, 5));
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "also_images", "also", "jpg"), Grid(0, 9, 5));

@@ -358,7 +358,9 @@ TEST_P(BothRuns, OutputFolders) {
     SetOutputFolder(temp.Path() / "missing" / "deeper");
     Start();
     EXPECT_FALSE(g_exporting);
-    EXPECT_EQ(prompts.MessageTexts(), Texts{"出力先フォルダが開けません"});
+    EXPECT_EQ(prompts.MessageTexts(),
+              Texts{"出力先フォルダが開けません\n" + (temp.Path() / "missing" / "deeper").string() +
+                    "\nフォルダがありません"});
     EXPECT_EQ(prompts.messages.front().icon, platform::MessageIcon::Exclamation);
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
 
@@ -369,7 +371,8 @@ TEST_P(BothRuns, OutputFolders) {
     prompts.messages.clear();
     Start();
     EXPECT_FALSE(g_exporting);
-    EXPECT_EQ(prompts.MessageTexts(), Texts{"出力先フォルダが開けません"});
+    EXPECT_EQ(prompts.MessageTexts(),
+              Texts{"出力先フォルダが開けません\n" + file.string() + "\nフォルダではありません"});
     EXPECT_EQ(std::filesystem::file_size(file), 4u);
 
     // Earlier images, and Cancel to the question about them: no run, nothing written.

@@ -101,24 +101,25 @@ TEST_F(OutputFolder, EnsureOutputFolder) {
     const struct {
         std::string folder;
         bool result;
-        bool message;
+        const char* reason;  // nullptr: no message
     } cases[] = {
-        {temp.Path().string(), true, false},
-        {temp / "new", true, false},
-        {temp / "new/", true, false},
-        {temp / "missing/deeper", false, true},
-        {"", false, true},
+        {temp.Path().string(), true, nullptr},
+        {temp / "new", true, nullptr},
+        {temp / "new/", true, nullptr},
+        {temp / "missing/deeper", false, "フォルダがありません"},
+        {"", false, "フォルダが指定されていません"},
         // A file of that name is no folder to write into.
-        {temp / "file", false, true},
+        {temp / "file", false, "フォルダではありません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         prompts.messages.clear();
         SetFolder(c.folder);
         EXPECT_EQ(dialog.EnsureOutputFolder(), c.result);
-        if (c.message) {
+        if (c.reason != nullptr) {
             ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(prompts.messages[0].text, "出力先フォルダが開けません");
+            EXPECT_EQ(prompts.messages[0].text,
+                      "出力先フォルダが開けません\n" + c.folder + "\n" + c.reason);
             EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::Ok);
             EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Exclamation);
         } else {
@@ -129,7 +130,7 @@ TEST_F(OutputFolder, EnsureOutputFolder) {
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
 }
 
-TEST_F(OutputFolder, EarlierImagesAreDeletedOnlyOnYes) {
+TEST_F(OutputFolder, EarlierImagesAreRemovedOnlyOnYes) {
     const Texts mixed = {"a.jpg", "b.PNG", "c.Jpg", "d.jpeg", "e.bmp"};
     const struct {
         MessageAnswer answer;
@@ -157,10 +158,10 @@ TEST_F(OutputFolder, EarlierImagesAreDeletedOnlyOnYes) {
         EXPECT_EQ(dialog.CheckExistingImages(), c.result);
 
         ASSERT_EQ(prompts.messages.size(), 1u);
-        // What a Yes deletes, by kind.
-        EXPECT_EQ(
-            prompts.messages[0].text,
-            "出力先フォルダに既存の画像ファイルが2個あります（jpg 1個、png 1個）\n削除しますか？");
+        // What a Yes moves into the trash, by kind.
+        EXPECT_EQ(prompts.messages[0].text,
+                  "出力先フォルダに既存の画像ファイルが2個あります（jpg 1個、png 1個）\n"
+                  "ゴミ箱に移しますか？");
         EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::YesNoCancel);
         EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Question);
         Texts remaining;
@@ -234,6 +235,14 @@ TEST(PrepareOutputFolder, MakesTheLastLevelOnlyAndSaysHowTheFolderStands) {
     EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "new"));
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / "missing"));
     EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "file"));
+
+    // The command line's folders: every missing level is made; a file in the way is named.
+    EXPECT_EQ(PrepareOutputFolder(temp / "missing/deeper", FolderLevels::All).state,
+              FolderState::Created);
+    EXPECT_TRUE(std::filesystem::is_directory(temp.Path() / "missing/deeper"));
+    const PreparedFolder blocked = PrepareOutputFolder(temp / "file/sub/deeper", FolderLevels::All);
+    EXPECT_EQ(blocked.state, FolderState::NotMade);
+    EXPECT_EQ(blocked.failure, (WriteFailure{temp / "file", WriteProblem::NotAFolder, ENOTDIR}));
 }
 
 TEST(FindEarlierImages, TheFourSpellingsAndTheRunsOwnKindCountedByKind) {

@@ -2,7 +2,6 @@
 // link under an image's name. Images are whole or absent, nothing outside the output folder is
 // touched, and the user is told which image could not be written and why.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -16,33 +15,13 @@
 #include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
 namespace {
 
 using Texts = std::vector<std::string>;
-
-// A small file system of its own (tmpfs), mounted for the test's lifetime where the test may
-// mount one (as root).
-class SmallFileSystem {
-public:
-    SmallFileSystem(const std::filesystem::path& where, const char* size) : m_where(where) {
-        std::filesystem::create_directories(where);
-        const std::string options = std::string("size=") + size;
-        m_mounted = ::mount("tmpfs", where.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallFileSystem() {
-        if (m_mounted) {
-            ::umount2(m_where.c_str(), MNT_DETACH);
-        }
-    }
-    bool Mounted() const { return m_mounted; }
-
-private:
-    std::filesystem::path m_where;
-    bool m_mounted = false;
-};
 
 class WriteFailure : public RunTest {
 protected:

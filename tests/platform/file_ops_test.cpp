@@ -1,5 +1,5 @@
-// File operations: one folder level made, one level listed, files (never folders) deleted, and
-// only folders opened in the file manager.
+// File operations: one folder level or every missing one made, one level listed, files (never
+// folders) deleted, and only folders opened in the file manager.
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 
 #include "platform/file_ops.h"
 #include "tests/support/temp_folder.h"
@@ -39,6 +40,29 @@ TEST(FileOps, MakesOnlyTheLastLevelAndSaysWhyNot) {
     for (const auto& c : cases) {
         EXPECT_EQ(platform::MakeOneFolderLevel(c.path), c.failure) << c.path;
     }
+}
+
+TEST(FileOps, MakesEveryMissingLevelAndNamesTheOneThatFails) {
+    using platform::WriteFailure;
+    using platform::WriteProblem;
+    TempFolder temp;
+    Touch(temp / "file");
+    const struct {
+        std::string path;
+        std::optional<WriteFailure> failure;
+    } cases[] = {
+        {temp / "a/b/c", std::nullopt},
+        {temp / "a/b/c", std::nullopt},  // there already
+        {temp / "a/d/", std::nullopt},
+        {temp / "file", WriteFailure{temp / "file", WriteProblem::NotAFolder, ENOTDIR}},
+        {temp / "file/e/f", WriteFailure{temp / "file", WriteProblem::NotAFolder, ENOTDIR}},
+        {"", WriteFailure{"", WriteProblem::NoFolder, ENOENT}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::MakeFolderLevels(c.path), c.failure) << c.path;
+    }
+    EXPECT_TRUE(platform::IsDirectory(temp / "a/b/c"));
+    EXPECT_TRUE(platform::IsDirectory(temp / "a/d"));
 }
 
 TEST(FileOps, ListsOneLevelAndMarksFolders) {
@@ -83,9 +107,10 @@ TEST(FileOps, OpensFoldersButNeverLaunchesFiles) {
     Touch(temp / "movie.mp4");
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "Open");
-    EXPECT_TRUE(platform::OpenFolderInFileManager(temp.Path().string()));
-    EXPECT_FALSE(platform::OpenFolderInFileManager(temp / "movie.mp4"));
-    EXPECT_FALSE(platform::OpenFolderInFileManager(temp / "missing"));
+    using platform::FolderOpening;
+    EXPECT_EQ(platform::OpenFolderInFileManager(temp.Path().string()), FolderOpening::Opened);
+    EXPECT_EQ(platform::OpenFolderInFileManager(temp / "movie.mp4"), FolderOpening::NotAFolder);
+    EXPECT_EQ(platform::OpenFolderInFileManager(temp / "missing"), FolderOpening::NotAFolder);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), temp.Path().string());

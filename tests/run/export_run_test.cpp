@@ -3,20 +3,32 @@
 // What it shares with the clip test is tested over both runs in tests/clip/both_runs_test.cpp.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <thread>
 
 #include "app/app_globals.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
+#include "platform/trash.h"
 #include "platform/worker_thread.h"
 #include "res/resource.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -112,6 +124,26 @@ TEST_F(ExportRun, ExtensionsThatCannotBeWrittenStopTheRunWithAMessage) {
     }
 }
 
+// The earlier files a trash holds: name in the trash (Qt adds "-0001" and the like to a name
+// already there) to content, each with the note a file manager puts it back by.
+std::map<std::string, std::string> Trashed(const std::filesystem::path& trash) {
+    std::map<std::string, std::string> trashed;
+    if (!std::filesystem::is_directory(trash / "files")) {
+        return trashed;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(trash / "files")) {
+        const std::string name = entry.path().filename().string();
+        if (std::filesystem::exists(trash / "info" / (name + ".trashinfo"))) {
+            std::ifstream in(entry.path());
+            trashed[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return trashed;
+}
+
+constexpr const char* kQuestionStart =
+    "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\n";
+
 TEST_F(ExportRun, EarlierImagesQuestion) {
     const Texts mixed = {"a.jpg", "b.PNG", "c.Jpg", "d.jpeg", "e.bmp"};
     const struct {
@@ -133,6 +165,9 @@ TEST_F(ExportRun, EarlierImagesQuestion) {
         std::ofstream(out / "sub" / "f.jpg") << "f";
         // An earlier image under the name of a new one: replaced when kept.
         std::ofstream(out / "walk_000000.jpg") << "old";
+        const std::optional<std::string> trash = platform::TrashFor(out.string());
+        ASSERT_TRUE(trash.has_value());
+        const auto trashedBefore = Trashed(*trash);
         prompts.messages.clear();
         prompts.answers = {c.answer};
         Configure(0, 1, 60, 0);
@@ -140,11 +175,9 @@ TEST_F(ExportRun, EarlierImagesQuestion) {
         dialog->OnStartExport();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
 
-        // What a Yes deletes: a.jpg, b.PNG and walk_000000.jpg.
+        // What a Yes moves into the trash: a.jpg, b.PNG and walk_000000.jpg.
         ASSERT_EQ(prompts.messages.size(), 1u);
-        EXPECT_EQ(
-            prompts.messages[0].text,
-            "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\n削除しますか？");
+        EXPECT_EQ(prompts.messages[0].text, std::string(kQuestionStart) + "ゴミ箱に移しますか？");
         EXPECT_EQ(prompts.messages[0].buttons, platform::MessageButtons::YesNoCancel);
         EXPECT_EQ(prompts.messages[0].icon, platform::MessageIcon::Question);
         Texts expected = c.remaining;
@@ -152,11 +185,117 @@ TEST_F(ExportRun, EarlierImagesQuestion) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(FileNames(out), expected);
         EXPECT_TRUE(std::filesystem::exists(out / "sub" / "f.jpg"));
+        std::map<std::string, std::string> trashedNow;
+        for (const auto& [name, content] : Trashed(*trash)) {
+            if (trashedBefore.count(name) == 0) {
+                trashedNow[name.substr(0, name.find('-'))] = content;
+            }
+        }
+        if (c.answer == MessageAnswer::Yes) {
+            EXPECT_EQ(trashedNow,
+                      (std::map<std::string, std::string>{
+                          {"a.jpg", "a.jpg"}, {"b.PNG", "b.PNG"}, {"walk_000000.jpg", "old"}}));
+        } else {
+            EXPECT_TRUE(trashedNow.empty());
+        }
         if (c.runs) {
             EXPECT_EQ(Written(), std::vector<int>{0});
         } else {
             EXPECT_EQ(std::filesystem::file_size(out / "walk_000000.jpg"), 3u);
             EXPECT_TRUE(dialog->IsStopped());
+        }
+    }
+}
+
+TEST_F(ExportRun, EnterOnTheEarlierImagesQuestionKeepsThem) {
+    // The real message box: its default button is "No", so Enter keeps the images.
+    std::filesystem::create_directories(out);
+    std::ofstream(out / "a.jpg") << "a";
+    platform::Prompts* const scripted = platform::InstallPrompts(nullptr);
+    bool defaultIsNo = false;
+    const QDeadlineTimer deadline(kEventWaitMs);
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            if (deadline.hasExpired()) {
+                timer.stop();
+            }
+            return;
+        }
+        timer.stop();
+        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start();
+    Configure(0, 1, 60, 0);
+    dialog->OnStartExport();
+    platform::InstallPrompts(scripted);
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_TRUE(defaultIsNo);
+    EXPECT_TRUE(std::filesystem::exists(out / "a.jpg"));
+    EXPECT_EQ(Written(), std::vector<int>{0});
+}
+
+TEST_F(ExportRun, EarlierImagesOnAFileSystemWithoutAUsableTrash) {
+    // A folder on a file system of its own, away from the home trash. Its trash folder in the way
+    // as a file: there is no trash, the question says that Yes deletes, and it does. The trash
+    // there but unable to take the files: Yes keeps them and the run does not start, since the
+    // run would replace for good what the user was told could be put back.
+    const std::filesystem::path top = temp.Path() / "other";
+    const SmallFileSystem disk(top, "4m");
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << "no permission to mount a file system";
+    }
+    const std::string trashName = ".Trash-" + std::to_string(::getuid());
+    const struct {
+        const char* inTheWay;  // made a file, below the file system's top
+        const char* question;  // the question's last line
+        Texts remaining;
+        bool runs;
+    } cases[] = {
+        {"",
+         "削除しますか？（このフォルダにはゴミ箱がないため、元に戻せません）",
+         {"c.bmp", "walk_000000.jpg"},
+         true},
+        {"/files", "ゴミ箱に移しますか？", {"a.jpg", "b.png", "c.bmp", "walk_000000.jpg"}, false},
+    };
+    SetOutputFolder(top / "out");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inTheWay);
+        std::filesystem::remove_all(top / "out");
+        std::filesystem::remove_all(top / trashName);
+        std::filesystem::create_directories(top / "out");
+        for (const char* name : {"a.jpg", "b.png", "c.bmp", "walk_000000.jpg"}) {
+            std::ofstream(top / "out" / name) << "old";
+        }
+        std::filesystem::create_directories((top / (trashName + c.inTheWay)).parent_path());
+        std::ofstream(top / (trashName + c.inTheWay)) << "in the way";
+        prompts.messages.clear();
+        prompts.answers = {MessageAnswer::Yes};
+        Configure(0, 1, 60, 0);
+
+        dialog->OnStartExport();
+        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+
+        ASSERT_GE(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text,
+                  "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\n" +
+                      std::string(c.question));
+        EXPECT_EQ(FileNames(top / "out"), c.remaining);
+        if (c.runs) {
+            EXPECT_EQ(prompts.messages.size(), 1u);
+            EXPECT_EQ(CheckedImageIndices(top / "out", "walk", "jpg"), std::vector<int>{0});
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 2u);
+            EXPECT_EQ(
+                prompts.messages[1].text.rfind(
+                    "既存の画像をゴミ箱に移せませんでした (3 個)\n" + (top / "out").string() + "/",
+                    0),
+                0u)
+                << prompts.messages[1].text;
+            EXPECT_EQ(std::filesystem::file_size(top / "out" / "walk_000000.jpg"), 3u);
         }
     }
 }
@@ -170,8 +309,9 @@ TEST_F(ExportRun, TheKindTheRunWritesIsAskedAboutToo) {
     Configure(0, 60, 60, 0);
     dialog->OnStartExport();
     EXPECT_FALSE(g_exporting);
-    EXPECT_EQ(prompts.MessageTexts(),
-              Texts{"出力先フォルダに既存の画像ファイルが1個あります（bmp 1個）\n削除しますか？"});
+    EXPECT_EQ(
+        prompts.MessageTexts(),
+        Texts{"出力先フォルダに既存の画像ファイルが1個あります（bmp 1個）\nゴミ箱に移しますか？"});
     EXPECT_EQ(std::filesystem::file_size(out / "walk_000000.bmp"), 3u);
 }
 

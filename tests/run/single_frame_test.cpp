@@ -58,7 +58,8 @@ TEST_F(SingleFrame, NothingIsWritten) {
          temp.Path() / "missing" / "deeper",
          5,
          true,
-         {"出力先フォルダが開けません"}},
+         {"出力先フォルダが開けません\n" + (temp.Path() / "missing" / "deeper").string() +
+          "\nフォルダがありません"}},
         {"the position stands past the last frame",
          temp.Path() / "past",
          400,

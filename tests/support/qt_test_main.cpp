@@ -3,13 +3,31 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/stillpick_app.h"
 
 namespace {
+
+// The desktop folders the program writes to (its settings, the trash) are the test's own, so that
+// a test never touches the user's: removed when the tests end.
+std::string UseOwnDesktopFolders() {
+    std::string home = QDir::tempPath().toStdString() + "/stillpick-test-home-XXXXXX";
+    if (::mkdtemp(home.data()) == nullptr) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    for (const char* name : {"share", "config"}) {
+        std::filesystem::create_directories(home + "/" + name);
+    }
+    setenv("XDG_DATA_HOME", (home + "/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    return home;
+}
 
 void SetDefaultEnvironment() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -44,6 +62,7 @@ bool InCi() {
 
 int main(int argc, char** argv) {
     SetDefaultEnvironment();
+    const std::string desktopFolders = UseOwnDesktopFolders();
     QApplication application(argc, argv);
     CStillpickApp::SetUpFramework(application);
     ::testing::InitGoogleTest(&argc, argv);
@@ -52,5 +71,8 @@ int main(int argc, char** argv) {
         // is on the test's result before the printer reports it.
         ::testing::UnitTest::GetInstance()->listeners().Append(new SkipFailsInCi);
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(desktopFolders, ignored);
+    return result;
 }

@@ -1,0 +1,26 @@
+// The choices the window keeps from one start to the next.
+#include "app/stillpick_dlg.h"
+
+void CStillpickDlg::ApplyRememberedChoices(const RememberedChoices& choices) {
+    m_interval = choices.interval;
+    m_intervalInSeconds = choices.intervalInSeconds;
+    m_fastMode = choices.fastMode ? 1 : 0;
+    m_lastChosenFolder = choices.movieFolder;
+    ShowIntervalUnit();
+    UpdateData(false);
+    m_bar.SetStep(StepFrames());
+    // Qt puts a window kept on a screen that is gone, or larger than the screen, back on it.
+    if (!choices.windowGeometry.isEmpty()) {
+        restoreGeometry(choices.windowGeometry);
+    }
+}
+
+RememberedChoices CStillpickDlg::RememberedChoicesNow() const {
+    RememberedChoices choices;
+    choices.interval = m_interval;
+    choices.intervalInSeconds = m_intervalInSeconds;
+    choices.fastMode = m_fastMode != 0;
+    choices.movieFolder = m_lastChosenFolder;
+    choices.windowGeometry = saveGeometry();
+    return choices;
+}

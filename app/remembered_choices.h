@@ -1,0 +1,21 @@
+// What the window remembers from one start of the program to the next, kept with Qt's settings
+// in the user's configuration folder ($XDG_CONFIG_HOME/Stillpick/stillpick.ini).
+#pragma once
+
+#include <QByteArray>
+#include <string>
+
+struct RememberedChoices {
+    double interval = 60.0;
+    bool intervalInSeconds = false;
+    bool fastMode = true;
+    std::string movieFolder;    // where the last movie came from; empty when none did
+    QByteArray windowGeometry;  // as QWidget::saveGeometry gives it; empty when none was kept
+
+    friend bool operator==(const RememberedChoices&, const RememberedChoices&) = default;
+};
+
+// The choices kept by the last start; the defaults for any that is missing or cannot be used (a
+// file edited by hand, another version's).
+RememberedChoices LoadRememberedChoices();
+void SaveRememberedChoices(const RememberedChoices& choices);

@@ -1,0 +1,98 @@
+// The window's choices kept from one start to the next, in a configuration folder of the test's
+// own: interval and unit, fast mode, the folder movies came from, the window's size and place.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTest>
+#include <fstream>
+
+#include "app/remembered_choices.h"
+#include "app/stillpick_dlg.h"
+#include "res/resource.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_movie.h"
+
+namespace {
+
+using testing_support::ScriptedPrompts;
+using testing_support::TempFolder;
+using testing_support::WriteIndexedMovie;
+
+std::string ChoicesFile() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Stillpick", "stillpick")
+        .fileName()
+        .toStdString();
+}
+
+class RememberedChoicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::remove(ChoicesFile()); }
+    void TearDown() override { std::filesystem::remove(ChoicesFile()); }
+
+    // A window as the program starts one: made, then given what the last start kept.
+    std::unique_ptr<CStillpickDlg> Start() {
+        auto dialog = std::make_unique<CStillpickDlg>();
+        dialog->Create();
+        dialog->ApplyRememberedChoices(LoadRememberedChoices());
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+
+    TempFolder temp;
+    ScriptedPrompts prompts;
+};
+
+TEST_F(RememberedChoicesTest, TheChoicesSurviveARestart) {
+    const std::filesystem::path movies = temp.Path() / "movies";
+    std::filesystem::create_directories(movies);
+    const std::string movie = WriteIndexedMovie(movies, "kept", {.frames = 10, .fps = 25.0});
+    QRect placed;
+    {
+        const auto first = Start();
+        // The first start has nothing kept: the defaults.
+        EXPECT_EQ(first->RememberedChoicesNow().interval, 60.0);
+        EXPECT_TRUE(first->DlgItem<QAbstractButton>(IDC_FAST_MODE)->isChecked());
+        QTest::mouseClick(first->DlgItem<QAbstractButton>(IDC_INTERVAL_UNIT), Qt::LeftButton);
+        first->DlgItem<QLineEdit>(IDC_INTERVAL)->setText("2.5");
+        first->OnIntervalKillFocus();
+        QTest::mouseClick(first->DlgItem<QAbstractButton>(IDC_FAST_MODE), Qt::LeftButton);
+        first->SetDlgItemText(IDC_MOVIE_PATH, movie);
+        first->OnMoviePathKillFocus();
+        first->setGeometry(first->geometry().adjusted(10, 20, 40, 30));
+        placed = first->geometry();
+        SaveRememberedChoices(first->RememberedChoicesNow());
+    }
+
+    const auto second = Start();
+    EXPECT_EQ(second->DlgItem<QLineEdit>(IDC_INTERVAL)->text(), "2.5");
+    EXPECT_EQ(second->DlgItem<QAbstractButton>(IDC_INTERVAL_UNIT)->text(), "秒数");
+    EXPECT_FALSE(second->DlgItem<QAbstractButton>(IDC_FAST_MODE)->isChecked());
+    EXPECT_EQ(second->geometry().size(), placed.size());
+    // No movie is open yet: the file dialog starts where the last one came from.
+    second->OnBrowseMovie();
+    ASSERT_EQ(prompts.openFileStarts.size(), 1u);
+    EXPECT_EQ(prompts.openFileStarts[0], movies.string());
+}
+
+TEST_F(RememberedChoicesTest, ValuesThatCannotBeUsedGiveTheDefaults) {
+    for (const char* interval : {"abc", "-3", "0", "1e300", "nan", "inf"}) {
+        SCOPED_TRACE(interval);
+        std::filesystem::create_directories(std::filesystem::path(ChoicesFile()).parent_path());
+        std::ofstream(ChoicesFile())
+            << "[General]\ninterval=" << interval
+            << "\nintervalInSeconds=maybe\nwindowGeometry=@ByteArray(xx)\n";
+        const RememberedChoices choices = LoadRememberedChoices();
+        EXPECT_EQ(choices.interval, 60.0);
+        EXPECT_FALSE(choices.intervalInSeconds);
+        // The window starts as it would without them.
+        const auto dialog = Start();
+        EXPECT_EQ(dialog->DlgItem<QLineEdit>(IDC_INTERVAL)->text(), "60");
+        EXPECT_EQ(dialog->DlgItem<QAbstractButton>(IDC_INTERVAL_UNIT)->text(), "フレーム数");
+    }
+}
+
+}  // namespace
