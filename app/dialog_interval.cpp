@@ -1,12 +1,18 @@
 // The interval in frames or seconds.
+#include <QCoreApplication>
+
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "walk/interval_units.h"
 
 namespace {
 
-constexpr const char* kUnitFramesText = "フレーム数";
-constexpr const char* kUnitSecondsText = "秒数";
+constexpr const char* kUnitFramesText = QT_TRANSLATE_NOOP("app", "フレーム数");
+constexpr const char* kUnitSecondsText = QT_TRANSLATE_NOOP("app", "秒数");
+
+std::string UnitText(const char* text) {
+    return QCoreApplication::translate("app", text).toStdString();
+}
 
 }  // namespace
 
@@ -19,10 +25,10 @@ void CStillpickDlg::OnToggleIntervalUnit() {
     // A field without a number leaves the interval as it was; the conversion goes on.
     UpdateData(true);
     if (m_intervalInSeconds) {
-        SetDlgItemText(IDC_INTERVAL_UNIT, kUnitSecondsText);
+        SetDlgItemText(IDC_INTERVAL_UNIT, UnitText(kUnitSecondsText));
         m_interval = FramesToSeconds(m_interval, m_fps);
     } else {
-        SetDlgItemText(IDC_INTERVAL_UNIT, kUnitFramesText);
+        SetDlgItemText(IDC_INTERVAL_UNIT, UnitText(kUnitFramesText));
         m_interval = SecondsToFrames(m_interval, m_fps);
     }
     UpdateData(false);

@@ -1,4 +1,7 @@
 // The output folder: choosing it, opening it, making it, clearing earlier images.
+#include <QCoreApplication>
+#include <QStringList>
+
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "images/output_folder.h"
@@ -7,24 +10,33 @@
 
 namespace {
 
-constexpr const char* kCannotOpenFolder = "出力先フォルダが開けません";
+constexpr const char* kCannotOpenFolder = QT_TRANSLATE_NOOP("app", "出力先フォルダが開けません");
 
 // "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\n削除しますか？": what a Yes
 // deletes, counted by kind.
 std::string DeleteEarlierImagesQuestion(const EarlierImageFiles& images) {
-    std::string counts;
+    QStringList counts;
     for (const auto& [kind, count] : images.countByKind) {
-        counts += (counts.empty() ? "" : "、") + kind + " " + std::to_string(count) + "個";
+        counts.push_back(
+            QCoreApplication::translate("app", "%1 %n個", "the images of one kind", count)
+                .arg(QString::fromStdString(kind)));
     }
-    return "出力先フォルダに既存の画像ファイルが" + std::to_string(images.paths.size()) +
-           "個あります（" + counts + "）\n削除しますか？";
+    const int total = static_cast<int>(images.paths.size());
+    const QString separator =
+        QCoreApplication::translate("app", "、", "between the kinds of images");
+    return QCoreApplication::translate(
+               "app", "出力先フォルダに既存の画像ファイルが%n個あります（%1）\n削除しますか？",
+               nullptr, total)
+        .arg(counts.join(separator))
+        .toStdString();
 }
 
 }  // namespace
 
 void CStillpickDlg::OnBrowseOutputFolder() {
-    const std::optional<std::string> chosen =
-        platform::CurrentPrompts().ChooseFolder(nullptr, "出力先フォルダを選択", m_outputFolder);
+    const std::optional<std::string> chosen = platform::CurrentPrompts().ChooseFolder(
+        nullptr, QCoreApplication::translate("app", "出力先フォルダを選択").toStdString(),
+        m_outputFolder);
     if (!chosen) {
         return;
     }
@@ -41,8 +53,9 @@ bool CStillpickDlg::EnsureOutputFolder() {
     if (PrepareOutputFolder(m_outputFolder).Ready()) {
         return true;
     }
-    platform::AfxMessageBox(this, kCannotOpenFolder, platform::MessageButtons::Ok,
-                            platform::MessageIcon::Exclamation);
+    platform::AfxMessageBox(this,
+                            QCoreApplication::translate("app", kCannotOpenFolder).toStdString(),
+                            platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // Making a batch's output folders ready.
 #include "batch/output_folders.h"
 
+#include <QCoreApplication>
 #include <filesystem>
 
 #include "images/output_folder.h"
@@ -29,7 +30,9 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     Answer answer;
     if (!PrepareOutputFolder(folder).Ready()) {
         answer.outcome = Outcome::CannotOpen;
-        answer.message = "出力先フォルダが開けません: " + folder;
+        answer.message = QCoreApplication::translate("batch", "出力先フォルダが開けません: %1")
+                             .arg(QString::fromStdString(folder))
+                             .toStdString();
         return answer;
     }
     // The kind this batch writes counts too: its images would be replaced, as in the dialog.
@@ -39,16 +42,23 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     }
     if (m_policy == EarlierImages::Refuse) {
         answer.outcome = Outcome::EarlierImages;
-        answer.message = "出力先フォルダに既存の画像があります: " + folder +
-                         " (--replace で削除して書き出し、--keep で残したまま書き出し)";
+        answer.message =
+            QCoreApplication::translate("batch",
+                                        "出力先フォルダに既存の画像があります: %1 (--replace "
+                                        "で削除して書き出し、--keep で残したまま書き出し)")
+                .arg(QString::fromStdString(folder))
+                .toStdString();
         return answer;
     }
     // A file that cannot be deleted is passed over, as the dialog does; a new image of its
     // name replaces it.
     answer.deletionFailures = DeleteEarlierImages(images);
     if (answer.deletionFailures > 0) {
-        answer.message = "既存の画像を削除できませんでした (" +
-                         std::to_string(answer.deletionFailures) + " 個): " + folder;
+        answer.message =
+            QCoreApplication::translate("batch", "既存の画像を削除できませんでした (%n 個): %1",
+                                        nullptr, answer.deletionFailures)
+                .arg(QString::fromStdString(folder))
+                .toStdString();
     }
     return answer;
 }
