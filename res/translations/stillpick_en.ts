@@ -192,7 +192,7 @@ Images written: %n</numerusform>
     </message>
     <message>
         <source>ディスプレイがないためウィンドウを開けません (--export ならディスプレイなしで書き出せます)</source>
-        <translation>cannot open the window: there is no display (--export works without one)</translation>
+        <translation>Cannot open the window: there is no display (--export works without one)</translation>
     </message>
     <message numerus="yes">
         <source>枚</source>

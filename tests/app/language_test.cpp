@@ -380,7 +380,7 @@ TEST(CommandLineLanguage, HelpWindowAndExportInBoth) {
          "Usage: stillpick ",
          {"Turns movie files into still images.", "Show this help and exit.",
           "Fast mode: read only the frames to be written.", "Options:", "Arguments:"},
-         "stillpick: cannot open the window: there is no display (--export works without one)\n",
+         "stillpick: Cannot open the window: there is no display (--export works without one)\n",
          "en",
          ": done, 3 images → "},
     };
