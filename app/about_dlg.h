@@ -8,4 +8,7 @@ class CAboutDlg : public platform::DialogBase {
 
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
 };

@@ -11,48 +11,69 @@
 
 namespace {
 
-QString Text(const char* japanese) {
-    return QString::fromUtf8(japanese);
+// A text of the command line in the user's language.
+std::string Translated(const char* text) {
+    return QCoreApplication::translate("app", text).toStdString();
 }
 
-// The options, each described in the program's language.
+// The options, each described in the user's language (once the translators are installed).
 struct Options {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            Text("使い方を表示して終了します。")};
-    QCommandLineOption version{QStringLiteral("version"), Text("バージョンを表示して終了します。")};
+                            QCoreApplication::translate("app", "使い方を表示して終了します。")};
+    QCommandLineOption version{
+        QStringLiteral("version"),
+        QCoreApplication::translate("app", "バージョンを表示して終了します。")};
     QCommandLineOption exportMovies{
         QStringLiteral("export"),
-        Text("ウィンドウを開かずに、指定した動画を連続書出しと同じ方法で画像に書き出します。")};
-    QCommandLineOption every{QStringLiteral("every"),
-                             Text("N フレームごとに書き出します (既定 60)。"), QStringLiteral("N")};
+        QCoreApplication::translate(
+            "app",
+            "ウィンドウを開かずに、指定した動画を連続書出しと同じ方法で画像に書き出します。")};
+    QCommandLineOption every{
+        QStringLiteral("every"),
+        QCoreApplication::translate("app", "N フレームごとに書き出します (既定 60)。"),
+        QStringLiteral("N")};
     QCommandLineOption everySeconds{
         QStringLiteral("every-seconds"),
-        Text("S 秒ごとに書き出します (動画のフレームレートでフレーム数に換算)。"),
+        QCoreApplication::translate(
+            "app", "S 秒ごとに書き出します (動画のフレームレートでフレーム数に換算)。"),
         QStringLiteral("S")};
-    QCommandLineOption from{QStringLiteral("from"),
-                            Text("このフレームから書き出します (0 から数えて、含む。既定 0)。"),
-                            QStringLiteral("F")};
+    QCommandLineOption from{
+        QStringLiteral("from"),
+        QCoreApplication::translate("app",
+                                    "このフレームから書き出します (0 から数えて、含む。既定 0)。"),
+        QStringLiteral("F")};
     QCommandLineOption to{QStringLiteral("to"),
-                          Text("このフレームまで書き出します (含む。既定は最後のフレーム)。"),
+                          QCoreApplication::translate(
+                              "app", "このフレームまで書き出します (含む。既定は最後のフレーム)。"),
                           QStringLiteral("T")};
-    QCommandLineOption fast{QStringLiteral("fast"),
-                            Text("コマ送り再生（高速処理）: 書き出すフレームだけを読みます。")};
+    QCommandLineOption fast{
+        QStringLiteral("fast"),
+        QCoreApplication::translate("app",
+                                    "コマ送り再生（高速処理）: 書き出すフレームだけを読みます。")};
     QCommandLineOption format{
         QStringLiteral("format"),
-        Text("画像の形式 jpg または png (既定は settings.ini の指定、なければ jpg)。"),
+        QCoreApplication::translate(
+            "app", "画像の形式 jpg または png (既定は settings.ini の指定、なければ jpg)。"),
         QStringLiteral("jpg|png")};
-    QCommandLineOption out{QStringLiteral("out"),
-                           Text("出力先フォルダ (既定は動画ごとに、動画の横の「<名前>_images」)。"),
-                           QStringLiteral("DIR")};
+    QCommandLineOption out{
+        QStringLiteral("out"),
+        QCoreApplication::translate(
+            "app", "出力先フォルダ (既定は動画ごとに、動画の横の「<名前>_images」)。"),
+        QStringLiteral("DIR")};
     QCommandLineOption replace{
         QStringLiteral("replace"),
-        Text("出力先フォルダに既存の画像があれば削除してから書き出します。")};
-    QCommandLineOption keep{QStringLiteral("keep"),
-                            Text("出力先フォルダに既存の画像があっても残したまま書き出します。")};
-    QCommandLineOption jobs{QStringLiteral("jobs"),
-                            Text("同時に書き出す動画の数 (既定はコア数の半分、最低 1)。"),
-                            QStringLiteral("N")};
-    QCommandLineOption quiet{QStringLiteral("quiet"), Text("エラーだけを表示します。")};
+        QCoreApplication::translate(
+            "app", "出力先フォルダに既存の画像があれば削除してから書き出します。")};
+    QCommandLineOption keep{
+        QStringLiteral("keep"),
+        QCoreApplication::translate(
+            "app", "出力先フォルダに既存の画像があっても残したまま書き出します。")};
+    QCommandLineOption jobs{
+        QStringLiteral("jobs"),
+        QCoreApplication::translate("app", "同時に書き出す動画の数 (既定はコア数の半分、最低 1)。"),
+        QStringLiteral("N")};
+    QCommandLineOption quiet{QStringLiteral("quiet"),
+                             QCoreApplication::translate("app", "エラーだけを表示します。")};
 
     // The options that only a batch export takes.
     std::vector<const QCommandLineOption*> ExportOnly() const {
@@ -62,7 +83,8 @@ struct Options {
 };
 
 void Define(QCommandLineParser& parser, const Options& options) {
-    parser.setApplicationDescription(Text("動画ファイルから静止画を書き出します。"));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("app", "動画ファイルから静止画を書き出します。"));
     parser.addOption(options.help);
     parser.addOption(options.version);
     parser.addOption(options.exportMovies);
@@ -71,9 +93,11 @@ void Define(QCommandLineParser& parser, const Options& options) {
     }
     parser.addPositionalArgument(
         QStringLiteral("MOVIE"),
-        Text("動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では "
-             "1 つ以上を書き出します。"),
-        Text("[MOVIE…]"));
+        QCoreApplication::translate(
+            "app",
+            "動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では "
+            "1 つ以上を書き出します。"),
+        QString::fromUtf8("[MOVIE…]"));
 }
 
 std::string Name(const QCommandLineOption& option) {
@@ -89,7 +113,9 @@ std::string RepeatedOption(const QCommandLineParser& parser, const Options& opti
             return option->names().contains(name);
         });
         if (times > 1) {
-            return Name(*option) + " は 1 回だけ指定してください";
+            return QCoreApplication::translate("app", "%1 は 1 回だけ指定してください")
+                .arg(QString::fromStdString(Name(*option)))
+                .toStdString();
         }
     }
     return "";
@@ -111,8 +137,11 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
         }
         target = ParseWholeNumber(value(option), minimum);
         return target ? ""
-                      : Name(option) + " には " + std::to_string(minimum) +
-                            " 以上の整数を指定してください: " + value(option);
+                      : QCoreApplication::translate("app",
+                                                    "%1 には %2 以上の整数を指定してください: %3")
+                            .arg(QString::fromStdString(Name(option)), QString::number(minimum),
+                                 parser.value(option))
+                            .toStdString();
     };
     for (const std::string& error : {wholeNumber(options.every, 1, batch.everyFrames),
                                      wholeNumber(options.from, 0, batch.fromFrame),
@@ -124,8 +153,10 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     if (parser.isSet(options.everySeconds)) {
         batch.everySeconds = ParsePositiveSeconds(value(options.everySeconds));
         if (!batch.everySeconds) {
-            return "--every-seconds には 0 より大きい数を指定してください: " +
-                   value(options.everySeconds);
+            return QCoreApplication::translate(
+                       "app", "--every-seconds には 0 より大きい数を指定してください: %1")
+                .arg(parser.value(options.everySeconds))
+                .toStdString();
         }
     }
     if (parser.isSet(options.jobs)) {
@@ -140,17 +171,20 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     if (parser.isSet(options.format)) {
         batch.extension = ParseImageFormat(value(options.format));
         if (!batch.extension) {
-            return "--format には jpg か png を指定してください: " + value(options.format);
+            return QCoreApplication::translate("app",
+                                               "--format には jpg か png を指定してください: %1")
+                .arg(parser.value(options.format))
+                .toStdString();
         }
     }
     if (parser.isSet(options.out)) {
         batch.outFolder = platform::LocalPathFromArgument(parser.value(options.out));
         if (batch.outFolder->empty()) {
-            return "--out にはフォルダを指定してください";
+            return Translated(QT_TRANSLATE_NOOP("app", "--out にはフォルダを指定してください"));
         }
     }
     if (parser.isSet(options.replace) && parser.isSet(options.keep)) {
-        return "--replace と --keep は一緒に指定できません";
+        return Translated(QT_TRANSLATE_NOOP("app", "--replace と --keep は一緒に指定できません"));
     }
     batch.earlierImages = parser.isSet(options.replace) ? EarlierImages::Replace
                           : parser.isSet(options.keep)  ? EarlierImages::Keep
@@ -160,7 +194,9 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     for (const QString& argument : parser.positionalArguments()) {
         const std::string path = platform::LocalPathFromArgument(argument);
         if (path.empty()) {
-            return "ローカルのファイルではありません: " + argument.toStdString();
+            return QCoreApplication::translate("app", "ローカルのファイルではありません: %1")
+                .arg(argument)
+                .toStdString();
         }
         batch.movies.push_back(path);
     }
@@ -185,11 +221,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         if (!unknown.isEmpty()) {
             const QString dashes =
                 unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
-            return UsageError("不明なオプションです: " + (dashes + unknown.first()).toStdString());
+            return UsageError(QCoreApplication::translate("app", "不明なオプションです: %1")
+                                  .arg(dashes + unknown.first())
+                                  .toStdString());
         }
         // A missing value, the one other mistake the parser finds.
-        return UsageError("オプションの指定が正しくありません: " +
-                          parser.errorText().toStdString());
+        return UsageError(
+            QCoreApplication::translate("app", "オプションの指定が正しくありません: %1")
+                .arg(parser.errorText())
+                .toStdString());
     }
     CommandLine commandLine;
     if (parser.isSet(options.help)) {
@@ -207,18 +247,25 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     for (const QCommandLineOption* option : options.ExportOnly()) {
         if (parser.isSet(*option)) {
-            return UsageError(Name(*option) + " は --export と一緒に指定してください");
+            return UsageError(
+                QCoreApplication::translate("app", "%1 は --export と一緒に指定してください")
+                    .arg(QString::fromStdString(Name(*option)))
+                    .toStdString());
         }
     }
     const QStringList movies = parser.positionalArguments();
     if (movies.size() > 1) {
-        return UsageError(
-            "ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)");
+        return UsageError(Translated(QT_TRANSLATE_NOOP(
+            "app",
+            "ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)")));
     }
     if (!movies.isEmpty()) {
         commandLine.moviePath = platform::LocalPathFromArgument(movies.first());
         if (commandLine.moviePath.empty()) {
-            return UsageError("ローカルのファイルではありません: " + movies.first().toStdString());
+            return UsageError(
+                QCoreApplication::translate("app", "ローカルのファイルではありません: %1")
+                    .arg(movies.first())
+                    .toStdString());
         }
     }
     return commandLine;
@@ -242,7 +289,7 @@ std::string UsageText() {
 }
 
 std::string UsageHint() {
-    return "オプションの一覧: stillpick --help";
+    return Translated(QT_TRANSLATE_NOOP("app", "オプションの一覧: stillpick --help"));
 }
 
 std::string VersionText() {

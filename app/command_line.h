@@ -24,8 +24,8 @@ struct CommandLine {
 // Parses the arguments (the program's name first), without any application object.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// The usage: the options and arguments with their descriptions (Japanese), as Qt's parser
-// lays them out. Its headings are translated once the application's translator is installed.
+// The usage: the options and arguments with their descriptions, as Qt's parser lays them out,
+// in the user's language once the application's translators are installed.
 std::string UsageText();
 
 // The line after a usage error that says where the options are told.

@@ -1,4 +1,5 @@
 // Continuous and single-frame export.
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "app/app_globals.h"
@@ -40,7 +41,7 @@ void CStillpickDlg::OnExportOneFrame() {
     }
     UpdateData(true);
     if (!g_capture.IsOpened()) {
-        ShowProblem(kNoMovieOpen);
+        ShowProblem(NoMovieOpenText());
         return;
     }
     if (!EnsureOutputFolder()) {
@@ -50,7 +51,9 @@ void CStillpickDlg::OnExportOneFrame() {
     cv::Mat frame;
     g_capture.SeekFrame(index);
     if (g_capture.Read(frame) != ReadOutcome::Frame) {
-        ShowProblem("フレーム " + std::to_string(index) + " を読み込めません");
+        ShowProblem(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
+                        .arg(index)
+                        .toStdString());
         return;
     }
     const std::string path =

@@ -1,12 +1,18 @@
 // The interval in frames or seconds.
+#include <QCoreApplication>
+
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "walk/interval_units.h"
 
 namespace {
 
-constexpr const char* kUnitFramesText = "フレーム数";
-constexpr const char* kUnitSecondsText = "秒数";
+constexpr const char* kUnitFramesText = QT_TRANSLATE_NOOP("app", "フレーム数");
+constexpr const char* kUnitSecondsText = QT_TRANSLATE_NOOP("app", "秒数");
+
+std::string UnitText(const char* text) {
+    return QCoreApplication::translate("app", text).toStdString();
+}
 
 }  // namespace
 
@@ -27,7 +33,8 @@ void CStillpickDlg::OnToggleIntervalUnit() {
 }
 
 void CStillpickDlg::ShowIntervalUnit() {
-    SetDlgItemText(IDC_INTERVAL_UNIT, m_intervalInSeconds ? kUnitSecondsText : kUnitFramesText);
+    SetDlgItemText(IDC_INTERVAL_UNIT,
+                   UnitText(m_intervalInSeconds ? kUnitSecondsText : kUnitFramesText));
 }
 
 void CStillpickDlg::OnIntervalKillFocus() {

@@ -1,4 +1,5 @@
 // Opening a movie: by typed path, by the file dialog or by a drop.
+#include <QCoreApplication>
 #include <opencv2/core.hpp>
 
 #include "app/app_globals.h"
@@ -17,10 +18,11 @@ std::string FolderOf(const std::string& path) {
 
 // The open-file dialog's choices: the movie files first, then everything.
 std::vector<std::string> MovieFileFilters() {
-    return {
-        "動画ファイル (*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.wmv *.flv *.mpg *.mpeg *.ts "
-        "*.m2ts *.mts *.vob *.3gp *.ogv *.mxf *.h264 *.264 *.hevc *.265)",
-        "すべてのファイル (*)"};
+    const QString patterns = QStringLiteral(
+        "*.mp4 *.m4v *.mov *.mkv *.webm *.avi *.wmv *.flv *.mpg *.mpeg *.ts *.m2ts *.mts *.vob "
+        "*.3gp *.ogv *.mxf *.h264 *.264 *.hevc *.265");
+    return {QCoreApplication::translate("app", "動画ファイル (%1)").arg(patterns).toStdString(),
+            QCoreApplication::translate("app", "すべてのファイル (*)").toStdString()};
 }
 
 }  // namespace
@@ -72,7 +74,10 @@ bool CStillpickDlg::RefuseMovie(OpenProblem problem) {
     }
     // The same path is not tried again when the field loses the focus.
     m_prevMoviePath = m_moviePath;
-    ShowProblem("動画ファイルを開けません\n" + refused + "\n" + OpenProblemText(problem));
+    ShowProblem(QCoreApplication::translate("app", "動画ファイルを開けません\n%1\n%2")
+                    .arg(QString::fromStdString(refused),
+                         QString::fromStdString(TranslatedOpenProblemText(problem)))
+                    .toStdString());
     return false;
 }
 

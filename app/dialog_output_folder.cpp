@@ -1,4 +1,7 @@
 // The output folder: choosing it, opening it, making it, clearing earlier images.
+#include <QCoreApplication>
+#include <QStringList>
+
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "batch/write_problem_text.h"
@@ -9,38 +12,52 @@
 
 namespace {
 
-constexpr const char* kCannotOpenFolder = "出力先フォルダが開けません";
+constexpr const char* kCannotOpenFolder = QT_TRANSLATE_NOOP("app", "出力先フォルダが開けません");
 
 // "出力先フォルダに既存の画像ファイルが3個あります（jpg 2個、png 1個）\nゴミ箱に移しますか？":
 // what a Yes removes, counted by kind, and whether it can be put back. Where the folder's file
 // system has no trash, a Yes deletes them, and the question says so.
 std::string EarlierImagesQuestion(const EarlierImageFiles& images, bool toTrash) {
-    std::string counts;
+    QStringList counts;
     for (const auto& [kind, count] : images.countByKind) {
-        counts += (counts.empty() ? "" : "、") + kind + " " + std::to_string(count) + "個";
+        counts.push_back(
+            QCoreApplication::translate("app", "%1 %n個", "the images of one kind", count)
+                .arg(QString::fromStdString(kind)));
     }
-    return "出力先フォルダに既存の画像ファイルが" + std::to_string(images.paths.size()) +
-           "個あります（" + counts + "）\n" +
-           (toTrash ? "ゴミ箱に移しますか？"
-                    : "削除しますか？（このフォルダにはゴミ箱がないため、元に戻せません）");
+    const int total = static_cast<int>(images.paths.size());
+    const QString separator =
+        QCoreApplication::translate("app", "、", "between the kinds of images");
+    const QString question =
+        toTrash
+            ? QCoreApplication::translate(
+                  "app",
+                  "出力先フォルダに既存の画像ファイルが%n個あります（%1）\nゴミ箱に移しますか？",
+                  nullptr, total)
+            : QCoreApplication::translate("app",
+                                          "出力先フォルダに既存の画像ファイルが%n個あります（%"
+                                          "1）\n削除しますか？（このフォルダにはゴミ箱がないた"
+                                          "め、元に戻せません）",
+                                          nullptr, total);
+    return question.arg(counts.join(separator)).toStdString();
 }
 
 // "出力先フォルダが開けません" with the folder and why.
 std::string CannotOpenFolderMessage(const std::string& folder, const PreparedFolder& prepared) {
-    std::string reason = "フォルダではありません";
-    if (folder.empty()) {
-        reason = "フォルダが指定されていません";
-    } else if (prepared.failure) {
-        reason = WriteProblemText(*prepared.failure, "");
-    }
-    return std::string(kCannotOpenFolder) + "\n" + folder + "\n" + reason;
+    const QString reason =
+        folder.empty() ? QCoreApplication::translate("app", "フォルダが指定されていません")
+        : prepared.failure ? QString::fromStdString(WriteProblemText(*prepared.failure, ""))
+                           : QCoreApplication::translate("app", "フォルダではありません");
+    return (QCoreApplication::translate("app", kCannotOpenFolder) + u'\n' +
+            QString::fromStdString(folder) + u'\n' + reason)
+        .toStdString();
 }
 
 }  // namespace
 
 void CStillpickDlg::OnBrowseOutputFolder() {
-    const std::optional<std::string> chosen =
-        platform::CurrentPrompts().ChooseFolder(nullptr, "出力先フォルダを選択", m_outputFolder);
+    const std::optional<std::string> chosen = platform::CurrentPrompts().ChooseFolder(
+        nullptr, QCoreApplication::translate("app", "出力先フォルダを選択").toStdString(),
+        m_outputFolder);
     if (!chosen) {
         return;
     }
@@ -57,7 +74,11 @@ void CStillpickDlg::OnOpenOutputFolder() {
             return;
         case platform::FolderOpening::NoFileManager:
             platform::AfxMessageBox(
-                this, "フォルダを表示するファイルマネージャーを起動できません\n" + m_outputFolder,
+                this,
+                QCoreApplication::translate(
+                    "app", "フォルダを表示するファイルマネージャーを起動できません\n%1")
+                    .arg(QString::fromStdString(m_outputFolder))
+                    .toStdString(),
                 platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
             return;
     }
@@ -101,10 +122,14 @@ bool CStillpickDlg::CheckExistingImages() {
     if (failures.empty()) {
         return true;
     }
-    platform::AfxMessageBox(this,
-                            "既存の画像をゴミ箱に移せませんでした (" +
-                                std::to_string(failures.size()) + " 個)\n" + failures[0].path +
-                                "\n" + WriteProblemText(failures[0], ""),
-                            platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+    const int count = static_cast<int>(failures.size());
+    platform::AfxMessageBox(
+        this,
+        QCoreApplication::translate("app", "既存の画像をゴミ箱に移せませんでした (%n 個)\n%1\n%2",
+                                    nullptr, count)
+            .arg(QString::fromStdString(failures[0].path),
+                 QString::fromStdString(WriteProblemText(failures[0], "")))
+            .toStdString(),
+        platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
     return false;
 }

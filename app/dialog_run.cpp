@@ -1,5 +1,6 @@
 // What the continuous export and the clip test share on the user-interface thread: the start
 // checks and the start of the run's worker.
+#include <QCoreApplication>
 #include <memory>
 
 #include "app/app_globals.h"
@@ -17,7 +18,7 @@ bool CStillpickDlg::PrepareRun() {
     }
     // Before the folder checks: earlier images are never deleted for a run that writes nothing.
     if (!g_capture.IsOpened()) {
-        ShowProblem(kNoMovieOpen);
+        ShowProblem(NoMovieOpenText());
         return false;
     }
     // A bad interval has been reported by the exchange and keeps its value; the start goes on.
@@ -28,8 +29,10 @@ bool CStillpickDlg::PrepareRun() {
 void CStillpickDlg::ReportRunEnd() {
     const RunOutcome& outcome = m_run.Outcome();
     if (outcome.failure) {
-        ShowProblem(ImageNotWrittenText(*outcome.failure, g_imageExt) +
-                    "\n書き出した画像: " + std::to_string(outcome.kept) + " 枚");
+        ShowProblem(
+            ImageNotWrittenText(*outcome.failure, g_imageExt) +
+            QCoreApplication::translate("app", "\n書き出した画像: %n 枚", nullptr, outcome.kept)
+                .toStdString());
     }
 }
 

@@ -46,10 +46,15 @@ int main(int argc, char** argv) {
         return RunWithoutWindow(ParseCommandLine(arguments));
     }
     if (NoDisplayForTheWindow()) {
-        std::fputs(
-            "stillpick: ディスプレイがないためウィンドウを開けません (--export "
-            "ならディスプレイなしで書き出せます)\n",
-            stderr);
+        // An application without a window, for the translators.
+        QCoreApplication application(argc, argv);
+        CStillpickApp::SetUpCore(application);
+        std::fprintf(stderr, "stillpick: %s\n",
+                     QCoreApplication::translate("app",
+                                                 "ディスプレイがないためウィンドウを開けません "
+                                                 "(--export ならディスプレイなしで書き出せます)")
+                         .toUtf8()
+                         .constData());
         return 1;
     }
     QApplication application(argc, argv);

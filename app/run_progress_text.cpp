@@ -1,16 +1,20 @@
 // The progress text of a run.
 #include "app/run_progress_text.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 std::string RunProgressText(const char* unit, const WalkProgress& progress) {
+    // Called on the run's worker; the translators are only read there.
+    const std::string word =
+        QCoreApplication::translate("app", unit, nullptr, progress.count).toStdString();
     char text[64];
     if (progress.first == progress.last) {
-        std::snprintf(text, sizeof text, "%d %s", progress.count, unit);
+        std::snprintf(text, sizeof text, "%d %s", progress.count, word.c_str());
     } else {
         const double percent = (static_cast<double>(progress.index) - progress.first) /
                                (static_cast<double>(progress.last) - progress.first) * 100.0;
-        std::snprintf(text, sizeof text, "%d %s (%.0lf%%)", progress.count, unit, percent);
+        std::snprintf(text, sizeof text, "%d %s (%.0lf%%)", progress.count, word.c_str(), percent);
     }
     return text;
 }

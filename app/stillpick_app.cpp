@@ -3,13 +3,11 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <clocale>
 
 #include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
+#include "app/ui_language.h"
 #include "res/resource.h"
 #include "res/resources.h"
 #include "res/version.h"
@@ -17,7 +15,7 @@
 
 CStillpickApp theApp;
 
-void CStillpickApp::SetUpCore(QCoreApplication& application) {
+void CStillpickApp::SetUpCore(QCoreApplication&) {
     // Before any movie is opened, and before a second thread exists.
     SetUpFfmpegLog();
     // Number text is read and written in the C locale whatever the user's locale.
@@ -26,13 +24,7 @@ void CStillpickApp::SetUpCore(QCoreApplication& application) {
     QCoreApplication::setApplicationName(QStringLiteral("stillpick"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STILLPICK_VERSION));
 
-    static QTranslator qtTranslator;
-    if (qtTranslator.isEmpty() &&
-        qtTranslator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        application.installTranslator(&qtTranslator);
-    }
+    InstallTranslations(SystemUiLanguage());
 }
 
 void CStillpickApp::SetUpFramework(QApplication& application) {

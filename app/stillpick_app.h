@@ -14,8 +14,9 @@ public:
     bool InitInstance(const std::string& moviePath = {});
 
     // What every part of the program needs, with or without a window: FFmpeg's log, the C
-    // number locale, names and version, the Japanese translation of Qt's own texts. Called
-    // first thing in main, before a second thread exists.
+    // number locale, names and version, the translators of the user's language (English, or
+    // Japanese with Qt's own texts in Japanese). Called first thing in main, before a second
+    // thread exists.
     static void SetUpCore(QCoreApplication& application);
     // What every window of the program needs before the first widget exists: the above, the
     // dialog font, the style and the icon.

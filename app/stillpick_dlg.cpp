@@ -199,7 +199,8 @@ void CStillpickDlg::OnAbout() {
 }
 
 void CStillpickDlg::ShowContextMenu(QPoint screenPoint) {
-    platform::TrackPopupMenu(PopupMenu(), screenPoint, this, [this](int id) { OnCommand(id); });
+    platform::TrackPopupMenu(
+        PopupMenu(), screenPoint, this, [this](int id) { OnCommand(id); }, kResTranslationContext);
 }
 
 void CStillpickDlg::customEvent(QEvent* event) {

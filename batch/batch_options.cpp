@@ -1,6 +1,7 @@
 // Checks and conversions of the batch export's options.
 #include "batch/batch_options.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -49,18 +50,25 @@ std::optional<std::string> ParseImageFormat(const std::string& text) {
 }
 
 std::string CheckBatchOptions(const BatchOptions& options) {
+    const auto words = [](const char* japanese) {
+        return QCoreApplication::translate("batch", japanese).toStdString();
+    };
     if (options.movies.empty()) {
-        return "書き出す動画ファイルを指定してください";
+        return words(QT_TRANSLATE_NOOP("batch", "書き出す動画ファイルを指定してください"));
     }
     if (options.everyFrames && options.everySeconds) {
-        return "--every と --every-seconds は一緒に指定できません";
+        return words(
+            QT_TRANSLATE_NOOP("batch", "--every と --every-seconds は一緒に指定できません"));
     }
     if (options.fromFrame && options.toFrame && *options.fromFrame > *options.toFrame) {
-        return "--from のフレーム (" + std::to_string(*options.fromFrame) +
-               ") が --to のフレーム (" + std::to_string(*options.toFrame) + ") より後ろです";
+        return QCoreApplication::translate(
+                   "batch", "--from のフレーム (%1) が --to のフレーム (%2) より後ろです")
+            .arg(*options.fromFrame)
+            .arg(*options.toFrame)
+            .toStdString();
     }
     if (options.jobs < 1) {
-        return "--jobs には 1 以上の整数を指定してください";
+        return words(QT_TRANSLATE_NOOP("batch", "--jobs には 1 以上の整数を指定してください"));
     }
     return "";
 }

@@ -1,6 +1,7 @@
 // Running a batch export over its movies.
 #include "batch/batch_run.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <condition_variable>
 #include <map>
@@ -95,8 +96,12 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
         for (std::size_t i = pool.next++; i < count; i = pool.next++) {
             const PlannedMovie& plan = planned[i];
             if (plan.clashesWith) {
-                log.Add(plan.task.movie + ": " + *plan.clashesWith +
-                        " と同じ名前の画像になるため書き出しません: " + plan.task.folder);
+                log.Add(QCoreApplication::translate(
+                            "batch", "%1: %2 と同じ名前の画像になるため書き出しません: %3")
+                            .arg(QString::fromStdString(plan.task.movie),
+                                 QString::fromStdString(*plan.clashesWith),
+                                 QString::fromStdString(plan.task.folder))
+                            .toStdString());
                 summaries[i] = {plan.task.movie, plan.task.folder, MovieStatus::Skipped};
             } else if (stop) {
                 summaries[i] = {plan.task.movie, plan.task.folder, MovieStatus::Interrupted};
@@ -149,7 +154,9 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
     }
     std::vector<std::string> messages = log.Take();
     if (stop) {
-        messages.push_back("中断しました。書き出し済みの画像はそのまま残っています");
+        messages.push_back(QCoreApplication::translate(
+                               "batch", "中断しました。書き出し済みの画像はそのまま残っています")
+                               .toStdString());
     }
     report.Finish(messages, lines);
     if (stop) {

@@ -1,6 +1,7 @@
 // Exporting one movie of a batch.
 #include "batch/movie_export.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
@@ -56,7 +57,10 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     progress.state = MovieProgress::Opening;
     MovieCapture capture;
     if (const OpenProblem problem = capture.Open(task.movie); problem != OpenProblem::None) {
-        log.Add("動画ファイルを開けません: " + task.movie + " (" + OpenProblemText(problem) + ")");
+        log.Add(QCoreApplication::translate("batch", "動画ファイルを開けません: %1 (%2)")
+                    .arg(QString::fromStdString(task.movie),
+                         QString::fromStdString(TranslatedOpenProblemText(problem)))
+                    .toStdString());
         return summary;
     }
     // A stop cuts a slow read short.
@@ -72,9 +76,11 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const std::optional<FrameSpan> span =
         SpanOfMovie(options.fromFrame, options.toFrame, frameCount);
     if (!span) {
-        log.Add(task.movie + ": 書き出すフレームがありません (フレーム数 " +
-                std::to_string(frameCount) + ", --from " +
-                std::to_string(options.fromFrame.value_or(0)) + ")");
+        log.Add(QCoreApplication::translate(
+                    "batch", "%1: 書き出すフレームがありません (フレーム数 %2, --from %3)")
+                    .arg(QString::fromStdString(task.movie), QString::number(frameCount),
+                         QString::number(options.fromFrame.value_or(0)))
+                    .toStdString());
         return summary;
     }
 
@@ -117,8 +123,10 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const std::optional<platform::WriteFailure> failure =
         result.failure ? result.failure : target.Settled(result.kept).failure;
     if (failure) {
-        log.Add(task.movie + ": 画像を書き出せませんでした: " + failure->path + " (" +
-                WriteProblemText(*failure, task.extension) + ")");
+        log.Add(QCoreApplication::translate("batch", "%1: 画像を書き出せませんでした: %2 (%3)")
+                    .arg(QString::fromStdString(task.movie), QString::fromStdString(failure->path),
+                         QString::fromStdString(WriteProblemText(*failure, task.extension)))
+                    .toStdString());
         return summary;
     }
     // Stopped before the last frame was read: the images written so far are whole.

@@ -1,26 +1,34 @@
 // The Japanese text of each reason a movie does not open.
 #include "batch/open_problem_text.h"
 
+#include <QCoreApplication>
+
 const char* OpenProblemText(OpenProblem problem) {
     switch (problem) {
         case OpenProblem::None:
             return "";
         case OpenProblem::Missing:
-            return "ファイルが見つかりません";
+            return QT_TRANSLATE_NOOP("batch", "ファイルが見つかりません");
         case OpenProblem::Folder:
-            return "フォルダです";
+            return QT_TRANSLATE_NOOP("batch", "フォルダです");
         case OpenProblem::NotRegularFile:
-            return "通常のファイルではありません";
+            return QT_TRANSLATE_NOOP("batch", "通常のファイルではありません");
         case OpenProblem::NoPermission:
-            return "読み取りが許可されていません";
+            return QT_TRANSLATE_NOOP("batch", "読み取りが許可されていません");
         case OpenProblem::NotAMovie:
-            return "動画ファイルとして読めません";
+            return QT_TRANSLATE_NOOP("batch", "動画ファイルとして読めません");
         case OpenProblem::NoVideo:
-            return "再生できる映像がありません";
+            return QT_TRANSLATE_NOOP("batch", "再生できる映像がありません");
         case OpenProblem::OtherFiles:
-            return "ほかのファイルを読み込む形式 (プレイリストなど) は開けません";
+            return QT_TRANSLATE_NOOP(
+                "batch", "ほかのファイルを読み込む形式 (プレイリストなど) は開けません");
         case OpenProblem::TooLarge:
-            return "映像のサイズが大きすぎます";
+            return QT_TRANSLATE_NOOP("batch", "映像のサイズが大きすぎます");
     }
     return "";
+}
+
+std::string TranslatedOpenProblemText(OpenProblem problem) {
+    const char* text = OpenProblemText(problem);
+    return *text == '\0' ? std::string() : QCoreApplication::translate("batch", text).toStdString();
 }

@@ -4,5 +4,11 @@
 
 #include "source/open_problem.h"
 
-// The reason as shown after the file's name in a message; empty for OpenProblem::None.
+#include <string>
+
+// The reason as shown after the file's name in a message, in the program's own words (the
+// Japanese that is translated, under the context "batch"); empty for OpenProblem::None.
 const char* OpenProblemText(OpenProblem problem);
+
+// The same reason in the user's language.
+std::string TranslatedOpenProblemText(OpenProblem problem);

@@ -1,6 +1,7 @@
 // Making a batch's output folders ready.
 #include "batch/output_folders.h"
 
+#include <QCoreApplication>
 #include <filesystem>
 
 #include "batch/write_problem_text.h"
@@ -31,10 +32,12 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     const PreparedFolder prepared = PrepareOutputFolder(folder, FolderLevels::All);
     if (!prepared.Ready()) {
         answer.outcome = Outcome::CannotOpen;
-        answer.message = "出力先フォルダが開けません: " + folder + " (" +
-                         (prepared.failure ? WriteProblemText(*prepared.failure, "")
-                                           : std::string("フォルダではありません")) +
-                         ")";
+        const QString reason = prepared.failure
+                                   ? QString::fromStdString(WriteProblemText(*prepared.failure, ""))
+                                   : QCoreApplication::translate("batch", "フォルダではありません");
+        answer.message = QCoreApplication::translate("batch", "出力先フォルダが開けません: %1 (%2)")
+                             .arg(QString::fromStdString(folder), reason)
+                             .toStdString();
         return answer;
     }
     // The kind this batch writes counts too: its images would be replaced, as in the dialog.
@@ -44,16 +47,23 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     }
     if (m_policy == EarlierImages::Refuse) {
         answer.outcome = Outcome::EarlierImages;
-        answer.message = "出力先フォルダに既存の画像があります: " + folder +
-                         " (--replace で削除して書き出し、--keep で残したまま書き出し)";
+        answer.message =
+            QCoreApplication::translate("batch",
+                                        "出力先フォルダに既存の画像があります: %1 (--replace "
+                                        "で削除して書き出し、--keep で残したまま書き出し)")
+                .arg(QString::fromStdString(folder))
+                .toStdString();
         return answer;
     }
     // A file that cannot be deleted is passed over, as the dialog does; a new image of its
     // name replaces it.
     answer.deletionFailures = DeleteEarlierImages(images);
     if (answer.deletionFailures > 0) {
-        answer.message = "既存の画像を削除できませんでした (" +
-                         std::to_string(answer.deletionFailures) + " 個): " + folder;
+        answer.message =
+            QCoreApplication::translate("batch", "既存の画像を削除できませんでした (%n 個): %1",
+                                        nullptr, answer.deletionFailures)
+                .arg(QString::fromStdString(folder))
+                .toStdString();
     }
     return answer;
 }

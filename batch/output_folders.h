@@ -17,7 +17,7 @@ public:
     };
     struct Answer {
         Outcome outcome = Outcome::Ready;
-        std::string message;  // Japanese, naming the folder; empty when ready
+        std::string message;  // in the user's language, naming the folder; empty when ready
         int deletionFailures = 0;
     };
 

@@ -1,6 +1,7 @@
 // Progress and summary texts of a batch export.
 #include "batch/progress_text.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -81,28 +82,43 @@ std::string FormatDuration(std::optional<double> seconds) {
 }
 
 std::string ProgressLine(const std::string& name, const ProgressFigures& figures) {
-    return name + "  " + std::to_string(figures.images) + " 枚  " +
-           std::to_string(PercentDone(figures)) + "%  " + Format("%.1f", FramesPerSecond(figures)) +
-           " fps  残り " + FormatDuration(SecondsLeft(figures));
+    return QCoreApplication::translate("batch", "%1  %n 枚  %2%  %3 fps  残り %4", nullptr,
+                                       figures.images)
+        .arg(QString::fromStdString(name), QString::number(PercentDone(figures)),
+             QString::fromStdString(Format("%.1f", FramesPerSecond(figures))),
+             QString::fromStdString(FormatDuration(SecondsLeft(figures))))
+        .toStdString();
 }
 
 std::string SummaryLine(const MovieSummary& summary) {
-    const std::string images = std::to_string(summary.images) + " 枚";
+    const QString movie = QString::fromStdString(summary.movie);
+    const QString folder = QString::fromStdString(summary.folder);
+    const int images = summary.images;
+    QString line;
     switch (summary.status) {
         case MovieStatus::Done:
-            return summary.movie + ": 完了 " + images + " → " + summary.folder + " (" +
-                   Format("%.1f", summary.seconds) + " 秒, " +
-                   Format("%.1f", summary.seconds > 0.0 ? summary.walked / summary.seconds : 0.0) +
-                   " fps)";
+            line = QCoreApplication::translate("batch", "%1: 完了 %n 枚 → %2 (%3 秒, %4 fps)",
+                                               nullptr, images)
+                       .arg(movie, folder, QString::fromStdString(Format("%.1f", summary.seconds)),
+                            QString::fromStdString(Format(
+                                "%.1f",
+                                summary.seconds > 0.0 ? summary.walked / summary.seconds : 0.0)));
+            break;
         case MovieStatus::Failed:
-            return summary.images > 0 ? summary.movie + ": 失敗 (" + images + "書き出し済み)"
-                                      : summary.movie + ": 失敗";
+            line = images > 0 ? QCoreApplication::translate("batch", "%1: 失敗 (%n 枚書き出し済み)",
+                                                            nullptr, images)
+                                    .arg(movie)
+                              : QCoreApplication::translate("batch", "%1: 失敗").arg(movie);
+            break;
         case MovieStatus::Skipped:
-            return summary.movie + ": スキップ";
+            line = QCoreApplication::translate("batch", "%1: スキップ").arg(movie);
+            break;
         case MovieStatus::Interrupted:
-            return summary.movie + ": 中断 " + images + " → " + summary.folder;
+            line = QCoreApplication::translate("batch", "%1: 中断 %n 枚 → %2", nullptr, images)
+                       .arg(movie, folder);
+            break;
     }
-    return summary.movie;
+    return line.isEmpty() ? summary.movie : line.toStdString();
 }
 
 int DisplayColumns(const std::string& text) {

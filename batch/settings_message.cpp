@@ -1,21 +1,34 @@
 // Settings file messages.
 #include "batch/settings_message.h"
 
+#include <QCoreApplication>
+
 std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path) {
     using Problem = ImageExtensionSetting::Problem;
-    const std::string fallback =
-        std::string("\n画像は ") + kDefaultImageExtension + " で書き出します";
+    const QString file = QString::fromStdString(path);
+    const QString fallback = QCoreApplication::translate("batch", "\n画像は %1 で書き出します")
+                                 .arg(QString::fromUtf8(kDefaultImageExtension));
+    QString text;
     switch (setting.problem) {
         case Problem::None:
             return "";
         case Problem::NotRegularFile:
-            return "設定ファイルが通常のファイルではありません: " + path + fallback;
+            text = QCoreApplication::translate("batch",
+                                               "設定ファイルが通常のファイルではありません: %1")
+                       .arg(file);
+            break;
         case Problem::Unreadable:
-            return "設定ファイルを読み込めません: " + path + fallback;
+            text =
+                QCoreApplication::translate("batch", "設定ファイルを読み込めません: %1").arg(file);
+            break;
         case Problem::NotAnExtension:
-            return "設定ファイルの画像の拡張子が正しくありません: 「" + setting.firstLine + "」 (" +
-                   path + ")\n英数字 " + std::to_string(kMaxExtensionLength) +
-                   " 文字までの拡張子を指定してください" + fallback;
+            text = QCoreApplication::translate("batch",
+                                               "設定ファイルの画像の拡張子が正しくありません: "
+                                               "「%1」 (%2)\n英数字 %3 "
+                                               "文字までの拡張子を指定してください")
+                       .arg(QString::fromStdString(setting.firstLine), file,
+                            QString::number(kMaxExtensionLength));
+            break;
     }
-    return "";
+    return (text + fallback).toStdString();
 }

@@ -1,6 +1,7 @@
 // Write problems in words.
 #include "batch/write_problem_text.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 using platform::WriteProblem;
@@ -21,34 +22,42 @@ std::string ExtensionOf(const std::string& path) {
 }  // namespace
 
 std::string WriteProblemText(const platform::WriteFailure& failure, const std::string& extension) {
+    const auto words = [](const char* japanese) {
+        return QCoreApplication::translate("batch", japanese).toStdString();
+    };
     switch (failure.problem) {
         case WriteProblem::NoSpace:
-            return "ディスクに空きがありません";
+            return words(QT_TRANSLATE_NOOP("batch", "ディスクに空きがありません"));
         case WriteProblem::NoPermission:
-            return "書き込みが許可されていません";
+            return words(QT_TRANSLATE_NOOP("batch", "書き込みが許可されていません"));
         case WriteProblem::ReadOnly:
-            return "読み取り専用の場所です";
+            return words(QT_TRANSLATE_NOOP("batch", "読み取り専用の場所です"));
         case WriteProblem::NoFolder:
-            return "フォルダがありません";
+            return words(QT_TRANSLATE_NOOP("batch", "フォルダがありません"));
         case WriteProblem::NotAFolder:
-            return "フォルダではありません";
+            return words(QT_TRANSLATE_NOOP("batch", "フォルダではありません"));
         case WriteProblem::FolderInTheWay:
-            return "同じ名前のフォルダがあります";
+            return words(QT_TRANSLATE_NOOP("batch", "同じ名前のフォルダがあります"));
         case WriteProblem::NameTooLong:
-            return "名前が長すぎます";
+            return words(QT_TRANSLATE_NOOP("batch", "名前が長すぎます"));
         case WriteProblem::InputOutput:
-            return "入出力エラーです";
+            return words(QT_TRANSLATE_NOOP("batch", "入出力エラーです"));
         case WriteProblem::Other:
             break;
         case WriteProblem::NoName:
-            return "画像の名前が作れません（拡張子: " + extension + "）";
+            return QCoreApplication::translate("batch", "画像の名前が作れません（拡張子: %1）")
+                .arg(QString::fromStdString(extension))
+                .toStdString();
         case WriteProblem::NoFrame:
-            return "書き出すフレームがありません";
+            return words(QT_TRANSLATE_NOOP("batch", "書き出すフレームがありません"));
         case WriteProblem::NoEncoder:
-            return "この形式の画像は書き出せません（" + ExtensionOf(failure.path) + "）";
+            return QCoreApplication::translate("batch", "この形式の画像は書き出せません（%1）")
+                .arg(QString::fromStdString(ExtensionOf(failure.path)))
+                .toStdString();
     }
     // Any other error number: the system's own words for it.
     char text[128];
-    return std::string("書き込めません (") + ::strerror_r(failure.errorNumber, text, sizeof text) +
-           ")";
+    return QCoreApplication::translate("batch", "書き込めません (%1)")
+        .arg(QString::fromLocal8Bit(::strerror_r(failure.errorNumber, text, sizeof text)))
+        .toStdString();
 }

@@ -2,6 +2,7 @@
 #include "platform/data_exchange.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "platform/dialog_base.h"
@@ -38,7 +39,9 @@ void DataExchange::Text(int id, double& value) {
         return;
     }
     m_failed = true;
-    AfxMessageBox(&m_dialog, kNotANumberPrompt, MessageButtons::Ok, MessageIcon::Exclamation);
+    AfxMessageBox(&m_dialog,
+                  QCoreApplication::translate("platform", kNotANumberPrompt).toStdString(),
+                  MessageButtons::Ok, MessageIcon::Exclamation);
     if (QWidget* edit = m_dialog.GetDlgItem(id)) {
         edit->setFocus(Qt::OtherFocusReason);
         if (auto* lineEdit = qobject_cast<QLineEdit*>(edit)) {

@@ -1,6 +1,7 @@
 // Data exchange between a dialog's members and its controls, in both directions.
 #pragma once
 
+#include <QtGlobal>
 #include <atomic>
 #include <string>
 
@@ -10,7 +11,9 @@ namespace platform {
 
 class DialogBase;
 
-inline constexpr const char* kNotANumberPrompt = "数字を入力してください。";
+// Shown in the user's language: translated under the context "platform".
+inline constexpr const char* kNotANumberPrompt =
+    QT_TRANSLATE_NOOP("platform", "数字を入力してください。");
 
 class DataExchange {
 public:

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -47,7 +48,7 @@ DialogBase::DialogBase(const DialogTemplate& dialogTemplate, QWidget* parent)
         flags |= Qt::WindowMinMaxButtonsHint;
     }
     setWindowFlags(flags);
-    setWindowTitle(QString::fromUtf8(m_template.title));
+    setWindowTitle(Translated(m_template.title));
     QFont font(QString::fromUtf8(m_template.fontFamily));
     font.setPointSize(m_template.fontPointSize);
     setFont(font);
@@ -72,6 +73,13 @@ void DialogBase::StopNotifications() {
     m_ending = true;
 }
 
+QString DialogBase::Translated(const char* text) const {
+    if (m_template.translationContext == nullptr || *text == '\0') {
+        return QString::fromUtf8(text);
+    }
+    return QCoreApplication::translate(m_template.translationContext, text);
+}
+
 void DialogBase::BuildControls() {
     for (const ControlTemplate& control : m_template.controls) {
         QWidget* widget = MakeControl(control);
@@ -81,7 +89,7 @@ void DialogBase::BuildControls() {
             rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
         }
         if (control.kind == ControlKind::PushButton) {
-            CondenseToFit(*widget, QString::fromUtf8(control.text), rect.width());
+            CondenseToFit(*widget, Translated(control.text), rect.width());
         }
         widget->setGeometry(rect);
         if (control.id != kNoControlId) {
@@ -92,7 +100,7 @@ void DialogBase::BuildControls() {
 }
 
 QWidget* DialogBase::MakeControl(const ControlTemplate& control) {
-    const QString text = QString::fromUtf8(control.text);
+    const QString text = Translated(control.text);
     QWidget* widget = nullptr;
     switch (control.kind) {
         case ControlKind::PushButton:
@@ -150,6 +158,7 @@ QWidget* DialogBase::MakeControl(const ControlTemplate& control) {
     if (!(control.styles & kStyleTabStop)) {
         widget->setFocusPolicy(Qt::NoFocus);
     }
+    widget->setToolTip(Translated(control.toolTip));
     widget->setProperty(kControlIdProperty, control.id);
     return widget;
 }
@@ -247,6 +256,7 @@ void DialogBase::SubclassDlgItem(int id, QWidget& control) {
     if (placeholder != nullptr) {
         control.setGeometry(placeholder->geometry());
         control.setVisible(!placeholder->isHidden());
+        control.setToolTip(placeholder->toolTip());
         control.stackUnder(placeholder);
         placeholder->removeEventFilter(this);
         delete placeholder;

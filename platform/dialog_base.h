@@ -82,6 +82,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A text of the template in the user's language.
+    QString Translated(const char* text) const;
     void BuildControls();
     QWidget* MakeControl(const ControlTemplate& control);
     void WatchControl(int id, QWidget* widget);

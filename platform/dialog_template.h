@@ -36,6 +36,7 @@ struct ControlTemplate {
     const char* text = "";  // UTF-8
     DialogRect rect;
     unsigned styles = kStyleNone;
+    const char* toolTip = "";  // UTF-8; what the control does
 };
 
 struct DialogTemplate {
@@ -50,6 +51,9 @@ struct DialogTemplate {
     bool minimizeMaximizeBoxes = false;
     bool acceptFiles = false;
     std::span<const ControlTemplate> controls;  // template order is tab order
+    // The context under which the title and the controls' texts and tooltips are translated
+    // (marked with QT_TRANSLATE_NOOP); none: shown as they are.
+    const char* translationContext = nullptr;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/popup_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QString>
@@ -10,14 +11,17 @@
 namespace platform {
 
 void TrackPopupMenu(std::span<const MenuItemTemplate> items, QPoint screenPoint, QWidget* owner,
-                    const std::function<void(int)>& onCommand) {
+                    const std::function<void(int)>& onCommand, const char* translationContext) {
     QMenu menu(owner);
     for (const MenuItemTemplate& item : items) {
         if (item.commandId == kSeparator) {
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        QAction* action =
+            menu.addAction(translationContext != nullptr
+                               ? QCoreApplication::translate(translationContext, item.text)
+                               : QString::fromUtf8(item.text));
         action->setData(item.commandId);
         if (*item.shortcut != '\0') {
             // Shown only: the owner handles its keys itself, whether the menu is open or not.

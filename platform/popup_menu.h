@@ -18,9 +18,11 @@ struct MenuItemTemplate {
 };
 
 // Shows the menu with its top left corner at the screen point and returns when it closes;
-// a chosen item is handed to onCommand with its command id.
+// a chosen item is handed to onCommand with its command id. The items' texts are translated
+// under `translationContext` when one is given.
 void TrackPopupMenu(std::span<const MenuItemTemplate> items, QPoint screenPoint, QWidget* owner,
-                    const std::function<void(int)>& onCommand);
+                    const std::function<void(int)>& onCommand,
+                    const char* translationContext = nullptr);
 
 }  // namespace platform
 

@@ -30,6 +30,8 @@ inline constexpr int IDC_EXPORT_ONE_FRAME = 1017;
 inline constexpr int IDC_ABOUT = 1019;
 inline constexpr int IDC_CLIP_TEST = 1020;
 inline constexpr int IDC_INTERVAL_UNIT = 1021;
+// The About box's line with the version.
+inline constexpr int IDC_VERSION_LINE = 1030;
 
 inline constexpr int ID_START_HERE = 32774;
 inline constexpr int ID_END_HERE = 32775;

@@ -8,6 +8,9 @@
 #include "platform/popup_menu.h"
 #include "res/resource.h"
 
+// The context under which the dialogs' and the popup menu's texts are translated.
+inline constexpr const char* kResTranslationContext = "res";
+
 const platform::DialogTemplate& MainDialogTemplate();     // 102
 const platform::DialogTemplate& AboutDialogTemplate();    // 100
 std::span<const platform::MenuItemTemplate> PopupMenu();  // 131

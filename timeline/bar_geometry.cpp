@@ -1,10 +1,10 @@
 // Timeline bar mapping and rules.
 #include "timeline/bar_geometry.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace timeline {
@@ -99,9 +99,7 @@ std::optional<std::string> EstimateLine(const std::string& statusText, const Bar
     const long long step = std::max(1, stepFrames);
     const long long count =
         std::llabs(static_cast<long long>(marks.endFrame) - marks.startFrame) / step + 1;
-    char line[64];
-    std::snprintf(line, sizeof line, "出力枚数: %lld", count);
-    return std::string(line);
+    return QCoreApplication::translate("timeline", "出力枚数: %1").arg(count).toStdString();
 }
 
 }  // namespace timeline

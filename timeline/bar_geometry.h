@@ -49,9 +49,9 @@ struct BarLayout {
 };
 BarLayout LayOutBar(const BarMarks& marks, int clientWidth);
 
-// The estimate line "出力枚数: n", the number of images an export of the marked range writes:
-// n = |end - start| / step + 1, a step below 1 taken as 1; none while a status text is shown or
-// maxFrame is 0.
+// The estimate line "出力枚数: n" (in the user's language), the number of images an export of the
+// marked range writes: n = |end - start| / step + 1, a step below 1 taken as 1; none while a status
+// text is shown or maxFrame is 0.
 std::optional<std::string> EstimateLine(const std::string& statusText, const BarMarks& marks,
                                         int stepFrames);
 

@@ -3,6 +3,7 @@
 #include "view/cv_wrapper.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -50,7 +51,7 @@ void CvWrapper::DrawHint() {
     QPainter painter(&m_canvas);
     painter.setFont(font());
     painter.setPen(Qt::black);
-    const QString hint = QString::fromUtf8(kDropHint);
+    const QString hint = QCoreApplication::translate("view", kDropHint);
     const QPoint middle(m_canvas.width() / 2, m_canvas.height() / 2);
     painter.drawText(TextOrigin(middle, TextAnchor::CenterBottom, painter.fontMetrics(), hint),
                      hint);

@@ -7,7 +7,9 @@
 
 #include "view/right_click_menu.h"
 
-inline constexpr const char* kDropHint = "動画ファイルをドロップできます";
+// Shown in the user's language: translated under the context "view".
+inline constexpr const char* kDropHint =
+    QT_TRANSLATE_NOOP("view", "動画ファイルをドロップできます");
 
 class CvWrapper : public QWidget {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/stillpick_app.h"
+#include "app/ui_language.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ std::string UseOwnDesktopFolders() {
 }
 
 void SetDefaultEnvironment() {
+    // The tests check the program's own (Japanese) texts: they and the programs they start run
+    // in the C locale, as CI does, whatever the locale of the machine. The English is tested by
+    // naming it.
+    unsetenv("LANGUAGE");
+    setenv("LC_ALL", "C.UTF-8", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("QTEST_FUNCTION_TIMEOUT", "30000", 0);
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
@@ -65,6 +71,7 @@ int main(int argc, char** argv) {
     const std::string desktopFolders = UseOwnDesktopFolders();
     QApplication application(argc, argv);
     CStillpickApp::SetUpFramework(application);
+    InstallTranslations(UiLanguage::Japanese);
     ::testing::InitGoogleTest(&argc, argv);
     if (InCi()) {
         // Last in the list, so first to see a test's end (ends go in reverse order): the failure

@@ -1,0 +1,635 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>app</name>
+    <message>
+        <source>Stillpick、Version %1</source>
+        <translation>Stillpick, version %1</translation>
+    </message>
+    <message>
+        <source>使い方を表示して終了します。</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します。</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開かずに、指定した動画を連続書出しと同じ方法で画像に書き出します。</source>
+        <translation>Export the given movies to images without opening the window, as &quot;Start export&quot; does.</translation>
+    </message>
+    <message>
+        <source>N フレームごとに書き出します (既定 60)。</source>
+        <translation>Write every N-th frame (default 60).</translation>
+    </message>
+    <message>
+        <source>S 秒ごとに書き出します (動画のフレームレートでフレーム数に換算)。</source>
+        <translation>Write a frame every S seconds (converted to frames at the movie&apos;s frame rate).</translation>
+    </message>
+    <message>
+        <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
+        <translation>The first frame to write, counted from 0 and included (default 0).</translation>
+    </message>
+    <message>
+        <source>このフレームまで書き出します (含む。既定は最後のフレーム)。</source>
+        <translation>The last frame to write, included (default: the movie&apos;s last frame).</translation>
+    </message>
+    <message>
+        <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
+        <translation>Fast mode: read only the frames to be written.</translation>
+    </message>
+    <message>
+        <source>画像の形式 jpg または png (既定は settings.ini の指定、なければ jpg)。</source>
+        <translation>The image format, jpg or png (default: the one in settings.ini, else jpg).</translation>
+    </message>
+    <message>
+        <source>出力先フォルダ (既定は動画ごとに、動画の横の「&lt;名前&gt;_images」)。</source>
+        <translation>The output folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
+    </message>
+    <message>
+        <source>出力先フォルダに既存の画像があれば削除してから書き出します。</source>
+        <translation>Delete the images already in the output folder before writing.</translation>
+    </message>
+    <message>
+        <source>出力先フォルダに既存の画像があっても残したまま書き出します。</source>
+        <translation>Keep the images already in the output folder and write beside them.</translation>
+    </message>
+    <message>
+        <source>同時に書き出す動画の数 (既定はコア数の半分、最低 1)。</source>
+        <translation>The number of movies exported at once (default: half the processor cores, at least 1).</translation>
+    </message>
+    <message>
+        <source>エラーだけを表示します。</source>
+        <translation>Show errors only.</translation>
+    </message>
+    <message>
+        <source>動画ファイルから静止画を書き出します。</source>
+        <translation>Turns movie files into still images.</translation>
+    </message>
+    <message>
+        <source>動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では 1 つ以上を書き出します。</source>
+        <translation>A movie file (a path or a file:// URI). The window opens one; --export exports one or more.</translation>
+    </message>
+    <message>
+        <source>%1 は 1 回だけ指定してください</source>
+        <translation>%1 may be given only once</translation>
+    </message>
+    <message>
+        <source>%1 には %2 以上の整数を指定してください: %3</source>
+        <translation>%1 needs a whole number of at least %2: %3</translation>
+    </message>
+    <message>
+        <source>--every-seconds には 0 より大きい数を指定してください: %1</source>
+        <translation>--every-seconds needs a number greater than 0: %1</translation>
+    </message>
+    <message>
+        <source>--format には jpg か png を指定してください: %1</source>
+        <translation>--format needs jpg or png: %1</translation>
+    </message>
+    <message>
+        <source>--out にはフォルダを指定してください</source>
+        <translation>--out needs a folder</translation>
+    </message>
+    <message>
+        <source>--replace と --keep は一緒に指定できません</source>
+        <translation>--replace and --keep cannot be used together</translation>
+    </message>
+    <message>
+        <source>ローカルのファイルではありません: %1</source>
+        <translation>Not a local file: %1</translation>
+    </message>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>オプションの指定が正しくありません: %1</source>
+        <translation>Invalid option: %1</translation>
+    </message>
+    <message>
+        <source>%1 は --export と一緒に指定してください</source>
+        <translation>%1 can only be used with --export</translation>
+    </message>
+    <message>
+        <source>ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)</source>
+        <translation>The window opens only one movie (--export can export several)</translation>
+    </message>
+    <message>
+        <source>オプションの一覧: stillpick --help</source>
+        <translation>Try &apos;stillpick --help&apos; for more information.</translation>
+    </message>
+    <message>
+        <source>フレーム %1 を読み込めません</source>
+        <translation>Cannot read frame %1</translation>
+    </message>
+    <message>
+        <source>フレーム数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>秒数</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>動画ファイル (%1)</source>
+        <translation>Movie files (%1)</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>動画ファイルを開けません
+%1
+%2</source>
+        <translation>Cannot open the movie
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>出力先フォルダが開けません</source>
+        <translation>Cannot open the output folder</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 %n個</source>
+        <comment>the images of one kind</comment>
+        <translation>
+            <numerusform>%n %1</numerusform>
+            <numerusform>%n %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the kinds of images</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>出力先フォルダを選択</source>
+        <translation>Choose the output folder</translation>
+    </message>
+    <message numerus="yes">
+        <source>
+書き出した画像: %n 枚</source>
+        <translation>
+            <numerusform>
+Images written: %n</numerusform>
+            <numerusform>
+Images written: %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>動画ファイルが開かれていません</source>
+        <translation>No movie is open</translation>
+    </message>
+    <message>
+        <source>画像を書き出せませんでした
+%1
+%2</source>
+        <translation>Could not write the image
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>ディスプレイがないためウィンドウを開けません (--export ならディスプレイなしで書き出せます)</source>
+        <translation>Cannot open the window: there is no display (--export works without one)</translation>
+    </message>
+    <message numerus="yes">
+        <source>枚</source>
+        <translation>
+            <numerusform>image</numerusform>
+            <numerusform>images</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>フレーム</source>
+        <translation>
+            <numerusform>frame</numerusform>
+            <numerusform>frames</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>出力先フォルダに既存の画像ファイルが%n個あります（%1）
+ゴミ箱に移しますか？</source>
+        <translation>
+            <numerusform>The output folder already holds %n image (%1).
+Move it to the trash?</numerusform>
+            <numerusform>The output folder already holds %n images (%1).
+Move them to the trash?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>出力先フォルダに既存の画像ファイルが%n個あります（%1）
+削除しますか？（このフォルダにはゴミ箱がないため、元に戻せません）</source>
+        <translation>
+            <numerusform>The output folder already holds %n image (%1).
+Delete it? This folder has no trash, so it cannot be restored.</numerusform>
+            <numerusform>The output folder already holds %n images (%1).
+Delete them? This folder has no trash, so they cannot be restored.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>フォルダが指定されていません</source>
+        <translation>No folder is given</translation>
+    </message>
+    <message>
+        <source>フォルダではありません</source>
+        <translation>Not a folder</translation>
+    </message>
+    <message>
+        <source>フォルダを表示するファイルマネージャーを起動できません
+%1</source>
+        <translation>No file manager could be started to show the folder
+%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>既存の画像をゴミ箱に移せませんでした (%n 個)
+%1
+%2</source>
+        <translation>
+            <numerusform>%n earlier image could not be moved to the trash
+%1
+%2</numerusform>
+            <numerusform>%n earlier images could not be moved to the trash
+%1
+%2</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>batch</name>
+    <message>
+        <source>書き出す動画ファイルを指定してください</source>
+        <translation>No movie files given to export</translation>
+    </message>
+    <message>
+        <source>--every と --every-seconds は一緒に指定できません</source>
+        <translation>--every and --every-seconds cannot be used together</translation>
+    </message>
+    <message>
+        <source>--from のフレーム (%1) が --to のフレーム (%2) より後ろです</source>
+        <translation>The --from frame (%1) is after the --to frame (%2)</translation>
+    </message>
+    <message>
+        <source>--jobs には 1 以上の整数を指定してください</source>
+        <translation>--jobs needs a whole number of at least 1</translation>
+    </message>
+    <message>
+        <source>%1: %2 と同じ名前の画像になるため書き出しません: %3</source>
+        <translation>%1: not exported, as its images would have the same names as those of %2: %3</translation>
+    </message>
+    <message>
+        <source>中断しました。書き出し済みの画像はそのまま残っています</source>
+        <translation>Interrupted. The images already written are kept.</translation>
+    </message>
+    <message>
+        <source>動画ファイルを開けません: %1 (%2)</source>
+        <translation>Cannot open the movie: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: 書き出すフレームがありません (フレーム数 %2, --from %3)</source>
+        <translation>%1: no frames to export (%2 frames, --from %3)</translation>
+    </message>
+    <message>
+        <source>%1: 画像を書き出せませんでした: %2 (%3)</source>
+        <translation>%1: could not write the image: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>It is a folder</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>読み取りが許可されていません</source>
+        <translation>No permission to read it</translation>
+    </message>
+    <message>
+        <source>動画ファイルとして読めません</source>
+        <translation>Not readable as a movie</translation>
+    </message>
+    <message>
+        <source>再生できる映像がありません</source>
+        <translation>No video that can be played</translation>
+    </message>
+    <message>
+        <source>ほかのファイルを読み込む形式 (プレイリストなど) は開けません</source>
+        <translation>Formats that read other files (playlists and the like) cannot be opened</translation>
+    </message>
+    <message>
+        <source>映像のサイズが大きすぎます</source>
+        <translation>The picture is too large</translation>
+    </message>
+    <message>
+        <source>出力先フォルダに既存の画像があります: %1 (--replace で削除して書き出し、--keep で残したまま書き出し)</source>
+        <translation>The output folder already holds images: %1 (--replace deletes them first, --keep writes beside them)</translation>
+    </message>
+    <message numerus="yes">
+        <source>既存の画像を削除できませんでした (%n 個): %1</source>
+        <translation>
+            <numerusform>Could not delete %n earlier image: %1</numerusform>
+            <numerusform>Could not delete %n earlier images: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1  %n 枚  %2%  %3 fps  残り %4</source>
+        <translation>
+            <numerusform>%1  %n image  %2%  %3 fps  %4 left</numerusform>
+            <numerusform>%1  %n images  %2%  %3 fps  %4 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: 完了 %n 枚 → %2 (%3 秒, %4 fps)</source>
+        <translation>
+            <numerusform>%1: done, %n image → %2 (%3 s, %4 fps)</numerusform>
+            <numerusform>%1: done, %n images → %2 (%3 s, %4 fps)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: 失敗 (%n 枚書き出し済み)</source>
+        <translation>
+            <numerusform>%1: failed (%n image written)</numerusform>
+            <numerusform>%1: failed (%n images written)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: 失敗</source>
+        <translation>%1: failed</translation>
+    </message>
+    <message>
+        <source>%1: スキップ</source>
+        <translation>%1: skipped</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: 中断 %n 枚 → %2</source>
+        <translation>
+            <numerusform>%1: interrupted, %n image → %2</numerusform>
+            <numerusform>%1: interrupted, %n images → %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>
+画像は %1 で書き出します</source>
+        <translation>
+Images are written as %1</translation>
+    </message>
+    <message>
+        <source>設定ファイルが通常のファイルではありません: %1</source>
+        <translation>The settings file is not a regular file: %1</translation>
+    </message>
+    <message>
+        <source>設定ファイルを読み込めません: %1</source>
+        <translation>Cannot read the settings file: %1</translation>
+    </message>
+    <message>
+        <source>設定ファイルの画像の拡張子が正しくありません: 「%1」 (%2)
+英数字 %3 文字までの拡張子を指定してください</source>
+        <translation>The image extension in the settings file is not valid: &quot;%1&quot; (%2)
+Give an extension of up to %3 letters and digits</translation>
+    </message>
+    <message>
+        <source>ディスクに空きがありません</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>書き込みが許可されていません</source>
+        <translation>No permission to write</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です</source>
+        <translation>The location is read-only</translation>
+    </message>
+    <message>
+        <source>フォルダがありません</source>
+        <translation>The folder does not exist</translation>
+    </message>
+    <message>
+        <source>フォルダではありません</source>
+        <translation>Not a folder</translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダがあります</source>
+        <translation>A folder of the same name is in the way</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます</source>
+        <translation>The name is too long</translation>
+    </message>
+    <message>
+        <source>入出力エラーです</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>画像の名前が作れません（拡張子: %1）</source>
+        <translation>Cannot make an image name (extension: %1)</translation>
+    </message>
+    <message>
+        <source>書き出すフレームがありません</source>
+        <translation>No frame to write</translation>
+    </message>
+    <message>
+        <source>この形式の画像は書き出せません（%1）</source>
+        <translation>Images of this format cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>書き込めません (%1)</source>
+        <translation>Cannot write (%1)</translation>
+    </message>
+    <message>
+        <source>出力先フォルダが開けません: %1 (%2)</source>
+        <translation>Cannot open the output folder: %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <source>数字を入力してください。</source>
+        <translation>Please enter a number.</translation>
+    </message>
+</context>
+<context>
+    <name>res</name>
+    <message>
+        <source>開く動画ファイルのパス。入力して別の欄へ移ると開きます。動画ファイルをウィンドウにドロップしても開けます</source>
+        <translation>The path of the movie to open: type it and move to another field to open it. You can also drop a movie file on the window.</translation>
+    </message>
+    <message>
+        <source>画像を書き出すフォルダ。動画を開くと、動画の横の「&lt;名前&gt;_images」になります。なければ書き出すときに作ります</source>
+        <translation>The folder the images are written to. Opening a movie proposes &quot;&lt;name&gt;_images&quot; beside it; a folder that does not exist is created when images are written.</translation>
+    </message>
+    <message>
+        <source>何フレーム (または何秒) ごとに 1 枚書き出すか</source>
+        <translation>Write one image every this many frames (or seconds)</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Stillpick を終了します</source>
+        <translation>Quit Stillpick</translation>
+    </message>
+    <message>
+        <source>動画ファイル</source>
+        <translation>Movie file</translation>
+    </message>
+    <message>
+        <source>画像出力先フォルダ</source>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>連続書出し&#x3000;開始</source>
+        <translation>Start export</translation>
+    </message>
+    <message>
+        <source>開始マークから終了マークまで、出力間隔ごとのフレームを画像として出力先フォルダに書き出します</source>
+        <translation>Write a frame every interval, from the start mark to the end mark, as images into the output folder</translation>
+    </message>
+    <message>
+        <source>出力間隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>タイムライン: 位置線、開始マーク、終了マークをドラッグして動かします。マークの間の帯が書き出す範囲です。右クリックでメニューを開きます</source>
+        <translation>Timeline: drag the position line, the start mark or the end mark. The band between the marks is the range to export. Right-click for the menu.</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <translation>Abort</translation>
+    </message>
+    <message>
+        <source>実行中の書き出しを中止します。書き出し済みの画像は残ります</source>
+        <translation>Stop the running export; the images already written are kept</translation>
+    </message>
+    <message>
+        <source>・・・</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>開く動画ファイルを選びます</source>
+        <translation>Choose a movie file to open</translation>
+    </message>
+    <message>
+        <source>画像の出力先フォルダを選びます</source>
+        <translation>Choose the folder for the images</translation>
+    </message>
+    <message>
+        <source>位置線のフレームを表示します。動画ファイルをドロップすると開きます。右クリックでメニューを開きます</source>
+        <translation>The frame at the position line. Drop a movie file here to open it; right-click for the menu.</translation>
+    </message>
+    <message>
+        <source>画像フォルダを開く -エクスプローラ</source>
+        <translation>Open image folder</translation>
+    </message>
+    <message>
+        <source>出力先フォルダをファイルマネージャで開きます</source>
+        <translation>Open the output folder in the file manager</translation>
+    </message>
+    <message>
+        <source>コマ送り再生（高速処理）</source>
+        <translation>Fast mode (written frames only)</translation>
+    </message>
+    <message>
+        <source>オン: 書き出すフレームだけを読み、その間のフレームは読み飛ばします (プレビューにも書き出すフレームだけが出ます)。間隔が大きいほど速くなります。
+オフ: 範囲のフレームをすべて順に読み、表示します。</source>
+        <translation>On: only the frames to be written are read; the frames between them are skipped, and the preview shows only the frames written. The larger the interval, the more time this saves.
+Off: every frame of the range is read and shown in turn.</translation>
+    </message>
+    <message>
+        <source>位置線を出力間隔だけ戻します</source>
+        <translation>Move the position line back by the interval</translation>
+    </message>
+    <message>
+        <source>位置線を 1 フレーム戻します</source>
+        <translation>Move the position line back one frame</translation>
+    </message>
+    <message>
+        <source>位置線を 1 フレーム進めます</source>
+        <translation>Move the position line forward one frame</translation>
+    </message>
+    <message>
+        <source>位置線を出力間隔だけ進めます</source>
+        <translation>Move the position line forward by the interval</translation>
+    </message>
+    <message>
+        <source>１枚書出し</source>
+        <translation>Export frame</translation>
+    </message>
+    <message>
+        <source>位置線のフレームを 1 枚の画像として出力先フォルダに書き出します</source>
+        <translation>Write the frame at the position line as one image into the output folder</translation>
+    </message>
+    <message>
+        <source>バージョン情報</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>バージョンとライセンスを表示します</source>
+        <translation>Show the version and the license</translation>
+    </message>
+    <message>
+        <source>動画切り出しテスト</source>
+        <translation>Clip test</translation>
+    </message>
+    <message>
+        <source>動画切り出しのテスト (開発用)</source>
+        <translation>Clip extraction test (for developers)</translation>
+    </message>
+    <message>
+        <source>フレーム数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>出力間隔の単位をフレーム数と秒数で切り替えます</source>
+        <translation>Switch the interval between frames and seconds</translation>
+    </message>
+    <message>
+        <source>動画から静止画を書き出すツール</source>
+        <translation>Turns movies into still images</translation>
+    </message>
+    <message>
+        <source>ライセンス: GPL-3.0-or-later</source>
+        <translation>License: GPL-3.0-or-later</translation>
+    </message>
+    <message>
+        <source>このフレームから開始</source>
+        <translation>Set start mark here</translation>
+    </message>
+    <message>
+        <source>このフレームで終了</source>
+        <translation>Set end mark here</translation>
+    </message>
+    <message>
+        <source>開始フレームへ移動</source>
+        <translation>Go to start mark</translation>
+    </message>
+    <message>
+        <source>終了フレームへ移動</source>
+        <translation>Go to end mark</translation>
+    </message>
+    <message>
+        <source>Stillpick について</source>
+        <translation>About Stillpick</translation>
+    </message>
+</context>
+<context>
+    <name>timeline</name>
+    <message>
+        <source>出力枚数: %1</source>
+        <translation>Images to write: %1</translation>
+    </message>
+</context>
+<context>
+    <name>view</name>
+    <message>
+        <source>動画ファイルをドロップできます</source>
+        <translation>Drop a movie file here</translation>
+    </message>
+</context>
+</TS>
