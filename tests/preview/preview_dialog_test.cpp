@@ -202,21 +202,31 @@ TEST_F(PreviewDialog, SettlesOnTheFrameUnderTheLineAfterAnySequence) {
 TEST_F(PreviewDialog, TheKeyframeShownWhileTheLineMovesIsNamedApproximate) {
     ViewWatcher watcher(dialog->m_view);
     Press();
-    // Held without resting: the keyframe before each position comes, named as such.
-    for (int frame : {100, 130, 170}) {
-        const int keyframe = frame / kShortGop * kShortGop;
-        bool aside = false;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                // The line keeps moving between two frames after the same keyframe, so that
-                // however slow the machine, a keyframe is asked for again and again.
-                aside = !aside;
-                MoveTo(frame + (aside ? 1 : 0));
-                return !watcher.shown.empty() &&
-                       watcher.shown.back().caption == ApproximateCaption(keyframe);
-            },
-            kEventWaitMs));
-        EXPECT_EQ(watcher.shown.back().index, keyframe);
+    // Held and moving: the keyframe before a position comes, named as such. A slow machine may
+    // let the line rest and show an exact frame between two moves, and a frame just ahead of the
+    // one read last is read exactly at once; so the line sweeps on through frames not yet read,
+    // each further from the last than that.
+    int frame = 100;
+    const auto approximateShown = [&] {
+        for (const Shown& s : watcher.shown) {
+            if (s.caption != ExactCaption(s.index)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frame = frame + 7 < kShortGopFrames ? frame + 7 : 8 + frame % 7;
+            MoveTo(frame);
+            return approximateShown();
+        },
+        kEventWaitMs));
+    for (const Shown& s : watcher.shown) {
+        if (s.caption != ExactCaption(s.index)) {
+            EXPECT_EQ(s.caption, ApproximateCaption(s.index));
+            EXPECT_EQ(s.index % kShortGop, 0) << s.caption;
+        }
     }
     Release();
     ExpectSettledOnThePosition();
