@@ -208,6 +208,11 @@ bool PrintReaderFigures(CStillpickDlg& dialog, const std::filesystem::path& fold
             std::fprintf(stderr, "%s: ffmpeg could not make the movie\n", kind.tag);
             continue;
         }
+        // A movie refused would wait on a message box.
+        if (MovieCapture::CanOpen(movie.string()) != OpenProblem::None) {
+            std::fprintf(stderr, "%s: the movie does not open\n", kind.tag);
+            continue;
+        }
         any = true;
         const MovieFigures f = Measure(dialog, movie, kind.gop);
         const double ratio = f.decodeMs > 0 ? f.exactMs / f.decodeMs : 0;
