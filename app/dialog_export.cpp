@@ -48,17 +48,19 @@ void CStillpickDlg::OnExportOneFrame() {
         return;
     }
     const int index = m_bar.m_curFrame;
-    cv::Mat frame;
-    g_capture.SeekFrame(index);
-    if (g_capture.Read(frame) != ReadOutcome::Frame) {
-        ShowProblem(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
-                        .arg(index)
-                        .toStdString());
-        return;
-    }
+    const std::string extension = g_imageExt;
     const std::string path =
-        MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index, g_imageExt);
-    if (const std::optional<platform::WriteFailure> failure = WriteImage(path, frame)) {
-        ShowProblem(ImageNotWrittenText(*failure, g_imageExt));
-    }
+        MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index, extension);
+    // The exact frame, never the keyframe shown while the line moved, read and written on the
+    // preview's reader thread; only a problem comes back.
+    m_preview.Deliver(index, [this, index, path, extension](ReadOutcome outcome,
+                                                            const cv::Mat& frame) {
+        if (outcome != ReadOutcome::Frame) {
+            PostSingleFrameReport(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
+                                      .arg(index)
+                                      .toStdString());
+        } else if (const std::optional<platform::WriteFailure> failure = WriteImage(path, frame)) {
+            PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
+        }
+    });
 }

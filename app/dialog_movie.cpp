@@ -3,6 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include "app/app_globals.h"
+#include "app/preview_caption.h"
 #include "app/stillpick_dlg.h"
 #include "batch/open_problem_text.h"
 #include "images/output_folder.h"
@@ -46,6 +47,9 @@ bool CStillpickDlg::OpenMovie() {
     }
     m_openMoviePath = m_moviePath;
     m_lastChosenFolder = FolderOf(m_openMoviePath);
+    // The preview's reader opens it too, on its own thread; nothing of the earlier movie is
+    // shown any more.
+    m_preview.Open(m_moviePath);
     const int frameCount = g_capture.FrameCount();
     m_bar.m_maxFrame = frameCount - 1;
     m_bar.m_endFrame = m_bar.m_maxFrame;
@@ -55,8 +59,13 @@ bool CStillpickDlg::OpenMovie() {
     // An interval in seconds is another number of frames at this movie's rate.
     m_bar.SetStep(StepFrames());
 
+    // Opening decoded the first frame: it is shown without a decode.
     cv::Mat first;
-    g_capture.Read(first);
+    const bool shown = g_capture.Read(first) == ReadOutcome::Frame;
+    PreviewFrame opened;
+    opened.index = 0;
+    opened.outcome = shown ? ReadOutcome::Frame : ReadOutcome::Undecodable;
+    m_view.SetCaption(PreviewCaption(opened));
     m_view.SetImage(&first);
 
     m_outputFolder = ProposeOutputFolder(m_moviePath);

@@ -55,6 +55,10 @@ void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char
     job->progressText = [unit](const WalkProgress& progress) {
         return RunProgressText(unit, progress);
     };
+    // The worker feeds the view from now on; what the preview's reader had yet to read is
+    // dropped, without waiting for it.
+    m_preview.Cancel();
+    m_view.SetCaption("");
     m_run.Start(procedure, std::move(job));
     UpdateRunButtons();
 }

@@ -9,12 +9,15 @@
 
 #include "app/about_dlg.h"
 #include "app/app_globals.h"
+#include "app/preview_caption.h"
 #include "platform/data_exchange.h"
 #include "res/resources.h"
 
 namespace {
 
 const QEvent::Type kFrameCountKnown = static_cast<QEvent::Type>(QEvent::User + 3);
+const QEvent::Type kPreviewReady = static_cast<QEvent::Type>(QEvent::User + 4);
+const QEvent::Type kSingleFrameReport = static_cast<QEvent::Type>(QEvent::User + 5);
 
 struct CommandEntry {
     int id;
@@ -65,17 +68,23 @@ constexpr std::array kKeyCommands = {
 CStillpickDlg::CStillpickDlg(QWidget* parent)
     : DialogBase(MainDialogTemplate(), parent),
       m_run(g_exporting, g_saveNow, m_bar.m_startFrame, m_bar.m_curFrame, m_fastMode, m_handoff,
-            this) {
+            this),
+      m_preview([this] { platform::PostEvent(this, kPreviewReady); }) {
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
-    m_bar.SetFrameView(&m_view);
-    m_bar.SetCapture(&g_capture, &g_exporting);
+    m_bar.SetFrameRequest(
+        [this](int position, PreviewPrecision precision) {
+            m_preview.Request(position, precision);
+        },
+        &g_exporting);
     m_bar.SetStep(static_cast<int>(m_fps));
     // The count of a long movie is known only after a scan in the background.
     g_capture.SetFrameTableHandler([this] { platform::PostEvent(this, kFrameCountKnown); });
 }
 
 CStillpickDlg::~CStillpickDlg() {
+    // A read in progress is cut short: closing never waits for a decode.
+    m_preview.Stop();
     g_capture.SetFrameTableHandler(nullptr);
     StopNotifications();
     m_run.StopAndWait();
@@ -185,11 +194,13 @@ void CStillpickDlg::OnOK() {
     // The window closes once the walk has ended; the images the writers still hold are
     // finished before the dialog object goes.
     m_run.StopWalk();
+    m_preview.Cancel();
     EndDialog(QDialog::Accepted);
 }
 
 void CStillpickDlg::OnCancel() {
     m_run.StopWalk();
+    m_preview.Cancel();
     EndDialog(QDialog::Rejected);
 }
 
@@ -211,7 +222,36 @@ void CStillpickDlg::customEvent(QEvent* event) {
         OnExportEnded();
     } else if (event->type() == kFrameCountKnown) {
         OnFrameCountKnown();
+    } else if (event->type() == kPreviewReady) {
+        OnPreviewReady();
+    } else if (event->type() == kSingleFrameReport) {
+        OnSingleFrameReports();
     }
+}
+
+void CStillpickDlg::OnPreviewReady() {
+    std::optional<PreviewFrame> frame = m_preview.Take();
+    // During a run its worker feeds the view.
+    if (!frame || g_exporting) {
+        return;
+    }
+    m_view.SetCaption(PreviewCaption(*frame));
+    m_view.SetImage(&frame->picture);
+}
+
+void CStillpickDlg::OnSingleFrameReports() {
+    for (const std::string& problem : m_singleFrameReports.Take()) {
+        ShowProblem(problem);
+    }
+}
+
+bool CStillpickDlg::PreviewSettled() const {
+    return m_preview.Idle() && m_singleFrameReports.Empty() && !m_bar.FrameShowPending();
+}
+
+void CStillpickDlg::PostSingleFrameReport(std::string problem) {
+    m_singleFrameReports.Add(std::move(problem));
+    platform::PostEvent(this, kSingleFrameReport);
 }
 
 void CStillpickDlg::OnExportProgress() {

@@ -9,8 +9,10 @@
 
 #include "app/app_globals.h"
 #include "app/remembered_choices.h"
+#include "app/single_frame_reports.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
+#include "preview/preview_reader.h"
 #include "run/export_job.h"
 #include "run/progress_handoff.h"
 #include "run/run_lifecycle.h"
@@ -89,6 +91,10 @@ public:
     // Layout
     void OnSize(int width, int height) override;
 
+    // Every frame asked for has been shown and every single-frame export written and reported;
+    // no frame waits for the position line to rest.
+    bool PreviewSettled() const;
+
     // Working state, in the order of the bindings' owner.
     std::string m_prevMoviePath;
     double m_fps = 60.0;
@@ -105,6 +111,8 @@ public:
     ProgressHandoff m_handoff;
     // The worker of the continuous export or the clip test, and its run state.
     RunLifecycle m_run;
+    // Reads the frames the view shows outside a run, and the single frames exported.
+    PreviewReader m_preview;
 
 protected:
     bool OnInitDialog() override;
@@ -130,11 +138,16 @@ private:
     // A message box with the text and an exclamation mark.
     void ShowProblem(const std::string& text);
     void OnExportProgress();
+    void OnPreviewReady();
+    void OnSingleFrameReports();
+    // From the preview's reader thread: a single-frame export that went wrong, for the user.
+    void PostSingleFrameReport(std::string problem);
     void OnExportEnded();
     // Tells the user why the movie at m_moviePath did not open; the open movie stays open, and
     // its path comes back into the field. Always false.
     bool RefuseMovie(OpenProblem problem);
 
+    SingleFrameReports m_singleFrameReports;
     // The path of the movie g_capture has open.
     std::string m_openMoviePath;
     // The folder of the last file chosen in the open-file dialog.

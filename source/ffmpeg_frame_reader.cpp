@@ -80,6 +80,17 @@ ReadOutcome FfmpegFrameReader::Retrieve(cv::Mat& picture) {
     return ReadOutcome::Frame;
 }
 
+std::optional<int> FfmpegFrameReader::KeyframeAtOrBefore(int index) const {
+    // Once decoding has contradicted the table its keyframes are not relied on.
+    if (!m_tableAgrees || index < 0) {
+        return std::nullopt;
+    }
+    const int keyframe = m_scan.Read([&](const FrameTable& table) {
+        return table.Usable() && index < table.Known() ? table.KeyframeAtOrBefore(index) : -1;
+    });
+    return keyframe >= 0 ? std::optional<int>(keyframe) : std::nullopt;
+}
+
 bool FfmpegFrameReader::StopRequested() {
     if (!Interrupted()) {
         return false;

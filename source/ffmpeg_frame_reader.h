@@ -35,6 +35,7 @@ public:
     int FrameHeight() const override { return m_decoder->Height(); }
     ReadOutcome Grab(int index) override;
     ReadOutcome Retrieve(cv::Mat& picture) override;
+    std::optional<int> KeyframeAtOrBefore(int index) const override;
     ReadCounters Work() const override { return m_counters; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include <opencv2/core.hpp>
 
@@ -45,6 +46,10 @@ public:
     // Converts the frame of the last Grab that gave Frame into an 8-bit blue-green-red picture:
     // Frame, or Undecodable (and `picture` empty) when it gives none of the movie's size.
     virtual ReadOutcome Retrieve(cv::Mat& picture) = 0;
+
+    // The last keyframe at or before frame `index`, a frame that decodes without the frames
+    // before it; none while the reader cannot tell (the frame table does not know it yet).
+    virtual std::optional<int> KeyframeAtOrBefore(int index) const = 0;
 
     virtual ReadCounters Work() const { return {}; }
 };

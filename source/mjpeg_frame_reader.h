@@ -28,6 +28,10 @@ public:
     int FrameHeight() const override { return m_height; }
     ReadOutcome Grab(int index) override;
     ReadOutcome Retrieve(cv::Mat& picture) override;
+    // Every MJPEG frame is a picture of its own.
+    std::optional<int> KeyframeAtOrBefore(int index) const override {
+        return index >= 0 ? std::optional<int>(index) : std::nullopt;
+    }
 
 private:
     explicit MjpegFrameReader(std::unique_ptr<cv::VideoCapture> capture);

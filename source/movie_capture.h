@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -86,6 +87,11 @@ public:
     // `frame`, as Read would have delivered it, or gives ReadOutcome::Undecodable and an empty
     // `frame`. Frames that nobody looks at are thus decoded without the cost of their conversion.
     ReadOutcome RetrieveGrabbed(cv::Mat& frame);
+    // The last keyframe at or before frame `index`, the frame reached with the fewest decodes;
+    // none while no movie is open or the frame table does not know it yet.
+    std::optional<int> KeyframeAtOrBefore(int index) const {
+        return m_open ? m_reader->KeyframeAtOrBefore(index) : std::nullopt;
+    }
     // The index of the frame that the next read delivers.
     int NextIndex() const { return m_nextIndex; }
 

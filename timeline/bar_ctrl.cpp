@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <cmath>
 
-#include "source/movie_capture.h"
-#include "view/cv_wrapper.h"
 #include "view/text_anchor.h"
 
 namespace {
@@ -72,18 +70,15 @@ int BarCtrl::StepPosition(int delta) {
 }
 
 void BarCtrl::ShowCurrentFrame() {
-    // During a run the worker alone reads the capture and feeds the view.
-    if (m_runActive != nullptr && *m_runActive) {
+    RequestFrame(PreviewPrecision::Exact);
+}
+
+void BarCtrl::RequestFrame(PreviewPrecision precision) {
+    // During a run the worker alone reads the movie and feeds the view.
+    if ((m_runActive != nullptr && *m_runActive) || !m_request) {
         return;
     }
-    cv::Mat frame;
-    if (m_capture != nullptr) {
-        m_capture->SeekFrame(m_curFrame);
-        m_capture->Read(frame);
-    }
-    if (m_view != nullptr) {
-        m_view->SetImage(&frame);
-    }
+    m_request(m_curFrame, precision);
 }
 
 void BarCtrl::ReleaseSurface() {
@@ -173,7 +168,12 @@ void BarCtrl::mouseMoveEvent(QMouseEvent* event) {
             m_endFrame = timeline::DraggedFrame(mode, frame, m_maxFrame);
             break;
         case timeline::DragPosition:
-            m_curFrame = timeline::DraggedFrame(mode, frame, m_maxFrame);
+            if (const int dragged = timeline::DraggedFrame(mode, frame, m_maxFrame);
+                dragged != m_curFrame) {
+                m_curFrame = dragged;
+                // The keyframe is one decode away; the exact frame follows when the line rests.
+                RequestFrame(PreviewPrecision::Keyframe);
+            }
             m_restTimer.start();
             break;
         case timeline::DragNone:
@@ -193,6 +193,8 @@ void BarCtrl::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     m_dragMode = DragNone;
+    // The exact frame is asked for now; one asked for already is not read twice.
+    m_restTimer.stop();
     ShowCurrentFrame();
     UpdateCursor(EventX(event));
     event->accept();

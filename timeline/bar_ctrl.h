@@ -6,15 +6,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "preview/preview_frame.h"
 #include "timeline/bar_geometry.h"
 #include "view/right_click_menu.h"
-
-class CvWrapper;
-class MovieCapture;
 
 class BarCtrl : public QWidget {
     Q_OBJECT
@@ -40,9 +39,9 @@ public:
     int FrameToX(int frame) const;
     // Frame at a client x, measured over the outer width (border included); not clamped.
     int XToFrame(int x) const;
-    // Moves the position by delta within 0 … m_maxFrame, repaints and shows the frame there.
+    // Moves the position by delta within 0 … m_maxFrame, repaints and asks for the frame there.
     int StepPosition(int delta);
-    // Reads the frame at the position and hands it to the view; nothing while a run is active.
+    // Asks for the exact frame at the position; nothing while a run is active.
     void ShowCurrentFrame();
     // Drops the off-screen surface; the next paint makes one of the size of that moment.
     void ReleaseSurface();
@@ -53,13 +52,13 @@ public:
     // A frame is to be shown once the dragged position line has rested.
     bool FrameShowPending() const { return m_restTimer.isActive(); }
 
-    // The view that shows the frame at the position line.
-    void SetFrameView(CvWrapper* view) { m_view = view; }
-    // The capture the frames are read from, and the flag that is set while a run is active (its
-    // worker alone then reads the capture and feeds the view). Both outlive the bar; nullptr:
-    // none, and every frame shown is empty.
-    void SetCapture(MovieCapture* capture, const std::atomic<bool>* runActive) {
-        m_capture = capture;
+    // Where the frames at the position are asked for: while the line is dragged the keyframe
+    // before it, once it rests or is let go the exact frame. Never waits for the frame.
+    using FrameRequest = std::function<void(int position, PreviewPrecision precision)>;
+    // `runActive` is set while a run is active: its worker alone then feeds the view, and nothing
+    // is asked. The flag outlives the bar; nullptr: never set.
+    void SetFrameRequest(FrameRequest request, const std::atomic<bool>* runActive) {
+        m_request = std::move(request);
         m_runActive = runActive;
     }
 
@@ -85,13 +84,13 @@ private:
     void PaintSurface(QImage& surface) const;
     // The sizing cursor within reach of a mark, the arrow elsewhere; x from the outer edge.
     void UpdateCursor(int outerX);
+    void RequestFrame(PreviewPrecision precision);
 
     // The off-screen surface, made at a paint when there is none of the client size.
     std::unique_ptr<QImage> m_pMemBitmap;
     // Shows the frame once the dragged position line has rested for 100 ms.
     QTimer m_restTimer;
-    CvWrapper* m_view = nullptr;
-    MovieCapture* m_capture = nullptr;
+    FrameRequest m_request;
     const std::atomic<bool>* m_runActive = nullptr;
     RightClickMenu m_rightClick;
 };

@@ -44,7 +44,23 @@ void CvWrapper::Draw() {
         DrawHint();
     } else {
         DrawImage(m_canvas, m_canvas.rect(), m_image);
+        DrawCaption();
     }
+}
+
+void CvWrapper::DrawCaption() {
+    if (m_caption.empty()) {
+        return;
+    }
+    QPainter painter(&m_canvas);
+    painter.setFont(font());
+    const QString caption = QString::fromStdString(m_caption);
+    const QFontMetrics metrics = painter.fontMetrics();
+    // Light text on a dark box stays legible over any picture.
+    const QRect box(0, 0, metrics.horizontalAdvance(caption) + 8, metrics.height() + 4);
+    painter.fillRect(box, QColor(0, 0, 0, 160));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, caption);
 }
 
 void CvWrapper::DrawHint() {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 #include <opencv2/core.hpp>
+#include <string>
 
 #include "view/right_click_menu.h"
 
@@ -22,6 +23,10 @@ public:
     // frame on show) and draws the view before returning.
     void SetImage(const cv::Mat* image);
     const cv::Mat& Image() const { return m_image; }
+    // The text drawn over the frame's top left corner (which frame it is); empty: none. Drawn
+    // with the next frame set.
+    void SetCaption(std::string caption) { m_caption = std::move(caption); }
+    const std::string& Caption() const { return m_caption; }
 
     // The inside of the one-pixel border, in the control's coordinates.
     QRect ClientRect() const { return contentsRect(); }
@@ -40,8 +45,10 @@ private:
     // A new canvas (first drawing, new size) starts from the background colour.
     void Draw();
     void DrawHint();
+    void DrawCaption();
 
     cv::Mat m_image;
+    std::string m_caption;
     QImage m_canvas;
     RightClickMenu m_rightClick;
 };

@@ -1,12 +1,14 @@
 // Measures the preview in the main dialog at 1000 x 700 (a 996 x 530 view): the median time of
 // SetImage, copy and drawing included, for 720p, 1080p and 2160p frames, and of one repaint of
-// the timeline bar. Prints "name value" lines, times in milliseconds.
+// the timeline bar; then the preview's reader on made 1080p movies (reader_figures.h). Prints
+// "name value" lines, times in milliseconds. bench_preview [folder]: the movies are kept there.
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -14,6 +16,7 @@
 
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "bench/preview/reader_figures.h"
 
 namespace {
 
@@ -85,5 +88,24 @@ int main(int argc, char** argv) {
         bar.repaint();
     });
     std::printf("bar_repaint_ms %.3f\n", barMs);
-    return 0;
+    std::fflush(stdout);
+
+    std::filesystem::path folder;
+    bool temporary = false;
+    if (argc > 1) {
+        folder = argv[1];
+        std::filesystem::create_directories(folder);
+    } else {
+        char pattern[] = "/tmp/bench_preview_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            return 1;
+        }
+        folder = pattern;
+        temporary = true;
+    }
+    const bool measured = PrintReaderFigures(dialog, folder);
+    if (temporary) {
+        std::filesystem::remove_all(folder);
+    }
+    return measured ? 0 : 1;
 }

@@ -255,6 +255,16 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
 %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>フレーム %1（近似）</source>
+        <comment>the keyframe near the position</comment>
+        <translation>Frame %1 (nearby keyframe)</translation>
+    </message>
+    <message>
+        <source>フレーム %1</source>
+        <comment>the frame at the position</comment>
+        <translation>Frame %1</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>

@@ -85,8 +85,11 @@ protected:
         g_capture.Release();
     }
 
-    // The index of the frame the view shows, read from its pixels.
+    // The index of the frame the view shows once the preview has settled, read from its pixels.
     int ShownIndex() {
+        if (!testing_support::WaitForPreview(dialog)) {
+            ADD_FAILURE() << "the preview did not settle";
+        }
         const QRect client = dialog.m_view.ClientRect();
         const QRect picture = FitFrame(320, 240, client.width(), client.height())
                                   .picture.translated(client.topLeft());

@@ -18,6 +18,7 @@
 #include "app/stillpick_dlg.h"
 #include "batch/open_problem_text.h"
 #include "res/resource.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -176,6 +177,7 @@ TEST_F(OpenMovie, APathThatDoesNotOpenIsReportedAndTheOpenMovieStays) {
     // The single-frame export still writes the open movie's frame.
     dialog.m_bar.m_curFrame = 9;
     dialog.OnExportOneFrame();
+    ASSERT_TRUE(testing_support::WaitForPreview(dialog));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "walk_images" / "walk_000009.jpg"));
 }
 

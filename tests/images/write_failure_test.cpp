@@ -76,6 +76,7 @@ TEST_F(WriteFailure, AFullDiskStopsTheRunAtTheFirstImageThatDoesNotFit) {
     prompts.messages.clear();
     dialog->m_bar.m_curFrame = 250;
     dialog->OnExportOneFrame();
+    ASSERT_TRUE(WaitForPreview(*dialog));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(Contains(prompts.messages[0].text, "ディスクに空きがありません"));
     EXPECT_EQ(CheckedImageIndices(small, "walk", "jpg"), written);
@@ -118,6 +119,7 @@ TEST_F(WriteFailure, ALinkUnderAnImagesNameIsReplacedNeverWrittenThrough) {
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     dialog->m_bar.m_curFrame = 7;
     dialog->OnExportOneFrame();
+    ASSERT_TRUE(WaitForPreview(*dialog));
 
     EXPECT_EQ(CheckedImageIndices(out, "walk", "jpg"), (std::vector<int>{0, 7, 60}));
     for (const char* name : {"walk_000000.jpg", "walk_000060.jpg", "walk_000007.jpg"}) {

@@ -68,6 +68,7 @@ TEST_F(ExportRun, ASingleFrameRequestTheRunDidNotReachIsWrittenAtItsEnd) {
     platform::PostEvent(dialog.get(), WM_EXPORT_ENDED);
     QCoreApplication::processEvents();
     EXPECT_FALSE(g_saveNow);
+    ASSERT_TRUE(WaitForPreview(*dialog));
     EXPECT_EQ(Written(), (std::vector<int>{0, 33, 60}));
     EXPECT_TRUE(prompts.messages.empty());
 }

@@ -6,6 +6,7 @@
 
 #include "app/app_globals.h"
 #include "images/image_files.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
 
@@ -25,6 +26,7 @@ TEST_F(SingleFrame, WritesTheFrameAtThePositionLineAndChangesNothingElse) {
 
     dialog->OnExportOneFrame();
     dialog->OnExportOneFrame();
+    ASSERT_TRUE(WaitForPreview(*dialog));
 
     EXPECT_EQ(CheckedImageIndices(out, "walk", "jpg"), std::vector<int>{123});
     EXPECT_EQ(FileNames(out), (Texts{"a.jpg", "walk_000123.jpg"}));
@@ -43,6 +45,7 @@ TEST_F(SingleFrame, TakesTheControlsFirst) {
     dialog->m_outputFolder = "stale";
     dialog->m_bar.m_curFrame = 7;
     dialog->OnExportOneFrame();
+    ASSERT_TRUE(WaitForPreview(*dialog));
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "typed", "walk", "png"), std::vector<int>{7});
 }
 
@@ -76,6 +79,7 @@ TEST_F(SingleFrame, NothingIsWritten) {
         SetOutputFolder(c.folder);
         dialog->m_bar.m_curFrame = c.position;
         dialog->OnExportOneFrame();
+        ASSERT_TRUE(WaitForPreview(*dialog));
         EXPECT_EQ(prompts.MessageTexts(), c.messages);
         EXPECT_EQ(AllFilesBelow(temp.Path()), Texts{});
     }

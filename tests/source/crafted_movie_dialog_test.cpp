@@ -84,7 +84,13 @@ protected:
         std::filesystem::remove_all(out);
         RunTest::Configure(start, end, interval, fast ? 1 : 0);
     }
-    int Shown() const { return ReadFrameIndex(dialog->m_view.Image()); }
+    // The frame the view shows once the preview has settled.
+    int Shown() const {
+        if (!WaitForPreview(*dialog)) {
+            ADD_FAILURE() << "the preview did not settle";
+        }
+        return ReadFrameIndex(dialog->m_view.Image());
+    }
 };
 
 TEST_F(CraftedMovieDialog, PreviewShowsTheFrameUnderThePositionOnAVariableRateMovie) {
@@ -144,6 +150,7 @@ TEST_F(CraftedMovieDialog, SingleFrameExportWritesTheFrameUnderThePosition) {
         dialog->m_bar.m_curFrame = frame;
         dialog->OnExportOneFrame();
     }
+    ASSERT_TRUE(WaitForPreview(*dialog));
     EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), (Indices{0, 61, 99, 130, 179}));
 }
 

@@ -42,4 +42,8 @@ bool WaitForFrameCount(CStillpickDlg& dialog) {
                            kEventWaitMs);
 }
 
+bool WaitForPreview(CStillpickDlg& dialog) {
+    return QTest::qWaitFor([&] { return dialog.PreviewSettled(); }, kEventWaitMs);
+}
+
 }  // namespace testing_support

@@ -23,4 +23,9 @@ inline constexpr int kEventWaitMs = static_cast<int>(kEventWait.count());
 // bar's last frame is then the movie's counted last frame.
 [[nodiscard]] bool WaitForFrameCount(CStillpickDlg& dialog);
 
+// Waits until the dialog's preview has settled: every frame asked for has been read and shown,
+// every single-frame export written and its problem, if any, told; no frame waits for the
+// position line to rest.
+[[nodiscard]] bool WaitForPreview(CStillpickDlg& dialog);
+
 }  // namespace testing_support

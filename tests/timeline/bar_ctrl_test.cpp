@@ -4,11 +4,8 @@
 #include <QImage>
 #include <QTest>
 
-#include "source/movie_capture.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/test_movie.h"
+#include "tests/support/event_wait.h"
 #include "timeline/bar_ctrl.h"
-#include "view/cv_wrapper.h"
 
 namespace {
 
@@ -240,38 +237,54 @@ TEST_F(Bar, TheCursorShowsWhenAMarkIsWithinReach) {
     }
 }
 
-// The frame at the position comes from the capture the bar was given; while a run is active the
-// capture and the view are left to the run.
-TEST(BarFrames, ShowTheFrameAtThePositionUnlessARunIsActive) {
-    const testing_support::TempFolder folder;
-    const std::string movie = testing_support::WriteIndexedMovie(
-                                  folder.Path(), "bar", {.frames = 30, .width = 160, .height = 120})
-                                  .string();
-    MovieCapture capture;
-    ASSERT_EQ(capture.Open(movie), OpenProblem::None);
+// The bar asks for frames and never reads one: the keyframe while the line is dragged, the exact
+// frame once it rests or is let go, at once on a step; nothing while a run is active.
+TEST_F(Bar, AsksForTheFrameAtThePositionUnlessARunIsActive) {
+    using Asked = std::vector<std::pair<int, PreviewPrecision>>;
+    constexpr auto kKey = PreviewPrecision::Keyframe;
+    constexpr auto kExact = PreviewPrecision::Exact;
+    Asked asked;
     std::atomic<bool> runActive{false};
-    CvWrapper view;
-    BarCtrl bar;
-    bar.SetFrameView(&view);
-    bar.SetCapture(&capture, &runActive);
-    bar.SetRange(0, 29, 29);
+    bar.SetFrameRequest([&](int position, PreviewPrecision p) { asked.emplace_back(position, p); },
+                        &runActive);
+    bar.SetRange(0, 399, 399);
+
     bar.m_curFrame = 17;
     bar.ShowCurrentFrame();
-    EXPECT_EQ(testing_support::ReadFrameIndex(view.Image()), 17);
-    EXPECT_EQ(capture.NextIndex(), 18);
-
-    runActive = true;
     EXPECT_EQ(bar.StepPosition(3), 20);
-    EXPECT_EQ(testing_support::ReadFrameIndex(view.Image()), 17);
-    EXPECT_EQ(capture.NextIndex(), 18);
+    EXPECT_EQ(asked, (Asked{{17, kExact}, {20, kExact}}));
+
+    // A slow machine may let the line rest between two moves: only the order is certain.
+    asked.clear();
+    QTest::mousePress(&bar, Qt::LeftButton, {}, Outer(20));
+    QTest::mouseMove(&bar, Outer(100));
+    const int moved = bar.m_curFrame;
+    QTest::mouseMove(&bar, Outer(200));
+    const int rested = bar.m_curFrame;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !bar.FrameShowPending(); }, testing_support::kEventWaitMs));
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(asked.front(), std::make_pair(moved, kKey));
+    EXPECT_EQ(asked[asked.size() - 2], std::make_pair(rested, kKey));
+    EXPECT_EQ(asked.back(), std::make_pair(rested, kExact));
+
+    asked.clear();
+    QTest::mouseMove(&bar, Outer(300));
+    const int released = bar.m_curFrame;
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, Outer(300));
+    EXPECT_FALSE(bar.FrameShowPending());
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_EQ(asked.front(), std::make_pair(released, kKey));
+    EXPECT_EQ(asked.back(), std::make_pair(released, kExact));
+
+    asked.clear();
+    runActive = true;
+    EXPECT_EQ(bar.StepPosition(3), released + 3);
+    bar.ShowCurrentFrame();
+    EXPECT_EQ(asked, Asked{});
     runActive = false;
     bar.ShowCurrentFrame();
-    EXPECT_EQ(testing_support::ReadFrameIndex(view.Image()), 20);
-
-    // Without a capture there is no frame: the view shows its hint.
-    bar.SetCapture(nullptr, nullptr);
-    bar.ShowCurrentFrame();
-    EXPECT_TRUE(view.Image().empty());
+    EXPECT_EQ(asked, (Asked{{released + 3, kExact}}));
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The preview's caption text.
+#include "app/preview_caption.h"
+
+#include <QCoreApplication>
+
+std::string PreviewCaption(const PreviewFrame& frame) {
+    if (frame.outcome != ReadOutcome::Frame) {
+        return "";
+    }
+    const QString caption =
+        frame.precision == PreviewPrecision::Keyframe
+            ? QCoreApplication::translate("app", "フレーム %1（近似）",
+                                          "the keyframe near the position")
+            : QCoreApplication::translate("app", "フレーム %1", "the frame at the position");
+    return caption.arg(frame.index).toStdString();
+}

@@ -1,0 +1,10 @@
+// The preview's caption: which frame the view shows, and whether it is only near the position.
+#pragma once
+
+#include <string>
+
+#include "preview/preview_frame.h"
+
+// "フレーム 120" for the frame at the position, "フレーム 120（近似）" for the keyframe shown
+// while the line moves; empty when the frame has no picture.
+std::string PreviewCaption(const PreviewFrame& frame);
