@@ -6,13 +6,20 @@
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
+#include "res/resource.h"
 
 void CStillpickDlg::OnStartExport() {
     if (!PrepareRun()) {
         return;
     }
     NormalizeRange();
-    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit);
+    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit, Clock());
+}
+
+void CStillpickDlg::SetPick(const FramePick& pick) {
+    m_pick = pick;
+    // Fast mode reads only the frames kept; these picks look at every frame.
+    EnableDlgItem(IDC_FAST_MODE, !m_pick.LooksAtFrames());
 }
 
 void CStillpickDlg::OnAbortExport() {
@@ -43,7 +50,8 @@ void CStillpickDlg::OnExportOneFrame() {
         ShowProblem(kNoMovieOpen);
         return;
     }
-    if (!EnsureOutputFolder()) {
+    const std::optional<NamePattern> names = CheckedNamePattern();
+    if (!names || !EnsureOutputFolder()) {
         return;
     }
     const int index = m_bar.m_curFrame;
@@ -53,8 +61,11 @@ void CStillpickDlg::OnExportOneFrame() {
         ShowProblem("フレーム " + std::to_string(index) + " を読み込めません");
         return;
     }
-    const std::string path =
-        MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index, g_imageExt);
+    const std::shared_ptr<const FrameTimes> times = g_capture.TimesOrStated();
+    const double seconds =
+        index < times->Count() ? times->seconds[static_cast<std::size_t>(index)] : 0.0;
+    const std::string path = names->ImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath),
+                                              index, seconds, g_imageExt);
     if (const std::optional<platform::WriteFailure> failure = WriteImage(path, frame)) {
         ShowProblem(ImageNotWrittenText(*failure, g_imageExt));
     }

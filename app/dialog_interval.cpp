@@ -1,6 +1,8 @@
 // The interval in frames or seconds.
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
+#include "walk/frame_clock.h"
 #include "walk/interval_units.h"
 
 namespace {
@@ -12,6 +14,21 @@ constexpr const char* kUnitSecondsText = "秒数";
 
 int CStillpickDlg::StepFrames() const {
     return IntervalInFrames(m_interval, m_intervalInSeconds, m_fps);
+}
+
+std::shared_ptr<const ClockInterval> CStillpickDlg::Clock() const {
+    return m_intervalInSeconds ? ClockFor(g_capture.Times(), m_interval) : nullptr;
+}
+
+void CStillpickDlg::ShowInterval() {
+    BarCtrl::KeptCount count;
+    if (std::shared_ptr<const ClockInterval> clock = Clock()) {
+        count = [clock](int first, int last) {
+            return static_cast<long long>(FramesOnClock(*clock, first, last).size());
+        };
+    }
+    m_bar.SetKeptCount(std::move(count));
+    m_bar.SetStep(StepFrames());
 }
 
 void CStillpickDlg::OnToggleIntervalUnit() {
@@ -27,10 +44,10 @@ void CStillpickDlg::OnToggleIntervalUnit() {
     }
     UpdateData(false);
     // The conversion rounds, so the step may have changed: the bar's estimate follows it.
-    m_bar.SetStep(StepFrames());
+    ShowInterval();
 }
 
 void CStillpickDlg::OnIntervalKillFocus() {
     UpdateData(true);
-    m_bar.SetStep(StepFrames());
+    ShowInterval();
 }

@@ -50,7 +50,7 @@ bool CStillpickDlg::OpenMovie() {
     m_bar.m_curFrame = 0;
     m_fps = g_capture.Fps();
     // An interval in seconds is another number of frames at this movie's rate.
-    m_bar.SetStep(StepFrames());
+    ShowInterval();
 
     cv::Mat first;
     g_capture.Read(first);
@@ -79,6 +79,8 @@ void CStillpickDlg::OnFrameCountKnown() {
     if (!g_capture.IsOpened()) {
         return;
     }
+    // The frame times are known now: an interval in seconds may keep frames by the clock.
+    ShowInterval();
     const int maxFrame = g_capture.FrameCount() - 1;
     if (maxFrame == m_bar.m_maxFrame) {
         return;

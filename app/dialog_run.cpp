@@ -6,6 +6,8 @@
 #include "app/dialog_texts.h"
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
+#include "batch/name_pattern_text.h"
+#include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
@@ -20,6 +22,9 @@ bool CStillpickDlg::PrepareRun() {
         ShowProblem(kNoMovieOpen);
         return false;
     }
+    if (!CheckedNamePattern()) {
+        return false;
+    }
     // A bad interval has been reported by the exchange and keeps its value; the start goes on.
     UpdateData(true);
     return EnsureOutputFolder() && CheckExistingImages();
@@ -31,6 +36,19 @@ void CStillpickDlg::ReportRunEnd() {
         ShowProblem(ImageNotWrittenText(*outcome.failure, g_imageExt) +
                     "\n書き出した画像: " + std::to_string(outcome.kept) + " 枚");
     }
+    if (outcome.listFailure) {
+        ShowProblem("フレームの一覧を書き出せませんでした\n" + outcome.listFailure->path + "\n" +
+                    WriteProblemText(*outcome.listFailure, "csv"));
+    }
+}
+
+std::optional<NamePattern> CStillpickDlg::CheckedNamePattern() {
+    auto parsed = NamePattern::Parse(m_namePattern);
+    if (const NamePatternProblem* problem = std::get_if<NamePatternProblem>(&parsed)) {
+        ShowProblem(NamePatternProblemText(m_namePattern, *problem));
+        return std::nullopt;
+    }
+    return std::get<NamePattern>(std::move(parsed));
 }
 
 void CStillpickDlg::ShowProblem(const std::string& text) {
@@ -38,15 +56,23 @@ void CStillpickDlg::ShowProblem(const std::string& text) {
                             platform::MessageIcon::Exclamation);
 }
 
-void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char* unit) {
+void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char* unit,
+                             std::shared_ptr<const ClockInterval> clock) {
     auto job = std::make_unique<ExportJob>();
     job->capture = &g_capture;
     job->namePart = SplitMovieName(m_moviePath);
     job->folder = m_outputFolder + "/";
     job->extension = g_imageExt;
+    // Checked by PrepareRun.
+    if (std::optional<NamePattern> names = CheckedNamePattern()) {
+        job->names = std::move(*names);
+    }
+    job->writeFrameList = m_writeFrameList;
     const int writers = g_imageWriters;
     job->writers = writers > 0 ? writers : ImageWriterPool::OnePerCore();
     job->step = step;
+    job->clock = std::move(clock);
+    job->pick = m_pick;
     job->firstFrame = m_bar.m_startFrame;
     job->lastFrame = m_bar.m_endFrame;
     job->progressText = [unit](const WalkProgress& progress) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,11 @@ public:
     void SetRange(int start, int end, int max);
     // The step of the output-count estimate; repaints the bar.
     void SetStep(int frames);
+    // How many images a run from frame `first` to `last` (in order) writes, where that is not
+    // every step-th frame (seconds on the clock of a movie whose frames are not evenly spaced);
+    // empty: by the step. The estimate follows it from the next repaint.
+    using KeptCount = std::function<long long(int first, int last)>;
+    void SetKeptCount(KeptCount count) { m_keptCount = std::move(count); }
     // The status text (empty: none); the caller repaints.
     void SetText(std::string text);
     // Client x of a frame, measured over the client width (inside the border).
@@ -94,4 +100,5 @@ private:
     MovieCapture* m_capture = nullptr;
     const std::atomic<bool>* m_runActive = nullptr;
     RightClickMenu m_rightClick;
+    KeptCount m_keptCount;
 };
