@@ -32,16 +32,21 @@ double Sharpness(const cv::Mat& grey) {
 
 ToneHistogram TonesOf(const cv::Mat& grey) {
     ToneHistogram tones{};
-    std::array<int, 32> counts{};
+    std::array<int, 4 * 32> counts{};
+    std::array<int, 4> pixels{};
+    const int middleRow = grey.rows / 2;
+    const int middleColumn = grey.cols / 2;
     for (int y = 0; y < grey.rows; ++y) {
         const uchar* row = grey.ptr<uchar>(y);
+        const int top = y < middleRow ? 0 : 2;
         for (int x = 0; x < grey.cols; ++x) {
-            ++counts[static_cast<std::size_t>(row[x] >> 3)];
+            const int quarter = top + (x < middleColumn ? 0 : 1);
+            ++counts[static_cast<std::size_t>(quarter * 32 + (row[x] >> 3))];
+            ++pixels[static_cast<std::size_t>(quarter)];
         }
     }
-    const float total = static_cast<float>(std::max(1, grey.rows * grey.cols));
     for (std::size_t i = 0; i < tones.size(); ++i) {
-        tones[i] = static_cast<float>(counts[i]) / total;
+        tones[i] = static_cast<float>(counts[i]) / static_cast<float>(std::max(1, pixels[i / 32]));
     }
     return tones;
 }
@@ -51,7 +56,7 @@ double ToneDistance(const ToneHistogram& a, const ToneHistogram& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         sum += std::abs(static_cast<double>(a[i]) - b[i]);
     }
-    return std::min(1.0, sum / 2.0);
+    return std::min(1.0, sum / 2.0 / 4.0);
 }
 
 uint64_t PictureHash(const cv::Mat& grey) {

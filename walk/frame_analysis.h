@@ -14,11 +14,13 @@ cv::Size AnalysisSize(int width, int height);
 // The detail of a grey picture: the variance of its Laplacian. A blurred picture has less.
 double Sharpness(const cv::Mat& grey);
 
-// The share of pixels at each of 32 levels of grey.
-using ToneHistogram = std::array<float, 32>;
+// The share of pixels at each of 32 levels of grey in each quarter of the picture (top left, top
+// right, bottom left, bottom right): where the tones lie, roughly, as well as which they are.
+using ToneHistogram = std::array<float, 4 * 32>;
 ToneHistogram TonesOf(const cv::Mat& grey);
-// How far two pictures' tones lie apart, 0 (alike) … 1 (no level in common): half the summed
-// differences of their shares. Motion and noise inside one shot move it little, a cut much.
+// How far two pictures' tones lie apart, 0 (alike) … 1 (no level in common in any quarter): half
+// the summed differences of their shares, averaged over the quarters. Motion and noise inside
+// one shot move it little, a cut much, also between pictures of like tones laid out otherwise.
 double ToneDistance(const ToneHistogram& a, const ToneHistogram& b);
 
 // A 64-bit difference hash: each bit says whether a pixel of a 9 × 8 copy is brighter than its

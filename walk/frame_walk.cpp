@@ -227,6 +227,8 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     // Hands a frame to the target; false when the target refused it.
     const auto keep = [&](cv::Mat&& picture, int at, int start) {
         refused = target.Keep(std::move(picture), at);
+        // The walk keeps no reference to a frame handed over, taken or not.
+        picture.release();
         if (refused) {
             result.end = WalkEnd::KeepFailed;
             return false;

@@ -366,8 +366,8 @@ TEST(BatchExport, PicksKeepTheFramesTheMoviesAreMadeFor) {
         {shots, {"--pick", "shots", "--every", "1", "--from", "30", "--to", "100"}, {30, 60, 75}},
         {stills, {"--pick", "distinct", "--every", "1"}, stills.expected},
         {stills, {"--pick", "distinct", "--every", "1", "--from", "10"}, {10, 17, 29, 34}},
-        // Without the pick every frame would be written.
-        {stills, {"--every", "1", "--to", "11"}, Grid(0, 11, 1)},
+        // Without a pick every frame is written.
+        {shots, {"--every", "1", "--to", "11"}, Grid(0, 11, 1)},
     };
     int run = 0;
     for (const auto& c : cases) {
