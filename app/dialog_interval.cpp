@@ -20,7 +20,7 @@ std::shared_ptr<const ClockInterval> CStillpickDlg::Clock() const {
     return m_intervalInSeconds ? ClockFor(g_capture.Times(), m_interval) : nullptr;
 }
 
-void CStillpickDlg::ShowInterval() {
+void CStillpickDlg::ShowClock() {
     BarCtrl::KeptCount count;
     if (std::shared_ptr<const ClockInterval> clock = Clock()) {
         count = [clock](int first, int last) {
@@ -28,6 +28,11 @@ void CStillpickDlg::ShowInterval() {
         };
     }
     m_bar.SetKeptCount(std::move(count));
+    m_bar.update();
+}
+
+void CStillpickDlg::ShowInterval() {
+    ShowClock();
     m_bar.SetStep(StepFrames());
 }
 

@@ -80,7 +80,7 @@ void CStillpickDlg::OnFrameCountKnown() {
         return;
     }
     // The frame times are known now: an interval in seconds may keep frames by the clock.
-    ShowInterval();
+    ShowClock();
     const int maxFrame = g_capture.FrameCount() - 1;
     if (maxFrame == m_bar.m_maxFrame) {
         return;

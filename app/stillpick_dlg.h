@@ -64,6 +64,9 @@ public:
     std::shared_ptr<const ClockInterval> Clock() const;
     // The bar's estimate follows the interval: its step, or its clock.
     void ShowInterval();
+    // The estimate follows the clock alone (the frame times have become known), the step as the
+    // last run left it.
+    void ShowClock();
     void OnToggleIntervalUnit();
     void OnIntervalKillFocus();
 

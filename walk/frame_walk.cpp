@@ -256,8 +256,7 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             break;
         }
         // Picks that look at frames decode every frame, whatever the mode.
-        const bool fast = shared.fastMode && !looks;
-        const int following = fast ? rule.FastNext(index) : Advance(index, 1);
+        const int following = shared.fastMode && !looks ? rule.FastNext(index) : Advance(index, 1);
         KeepRule::Verdict verdict;
         if (looks && read == ReadOutcome::Frame) {
             read = capture.RetrieveGrabbedGrey(grey, analysisSize);
@@ -319,7 +318,8 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             }
         }
 
-        if (fast) {
+        // Fast mode as it stands now: the user may switch it during the turn.
+        if (shared.fastMode && !looks) {
             index = rule.FastNext(index);
             // Past the end mark there is nothing more to read.
             if (index <= lastFrame) {

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,14 +140,6 @@ T Quantile(std::vector<T> values, double share) {
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-double Best(int runs, const std::function<double()>& time) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        best = std::min(best, time());
-    }
-    return best;
-}
-
 int FilesIn(const std::filesystem::path& folder) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -201,26 +192,26 @@ int main(int argc, char** argv) {
     const std::filesystem::path theirs = folder / "scene_out";
     int oursImages = 0;
     int theirImages = 0;
-    const double shots = Best(runs, [&] {
+    // Taking turns here too.
+    double shots = 1e300;
+    double scene = 1e300;
+    for (int i = 0; i < runs; ++i) {
         std::filesystem::remove_all(ours);
-        const Clock::time_point start = Clock::now();
+        Clock::time_point start = Clock::now();
         Run(std::string(STILLPICK_EXECUTABLE) + " --export --quiet --pick shots --every 1 --out " +
             Quoted(ours.string()) + " " + Quoted(movie.string()));
-        const double seconds = SecondsSince(start);
+        shots = std::min(shots, SecondsSince(start));
         oursImages = FilesIn(ours);
-        return seconds;
-    });
-    const double scene = Best(runs, [&] {
+
         std::filesystem::remove_all(theirs);
         std::filesystem::create_directories(theirs);
-        const Clock::time_point start = Clock::now();
+        start = Clock::now();
         Run("ffmpeg -nostdin -hide_banner -loglevel error -y -i " + Quoted(movie.string()) +
             " -vf \"select='gt(scene,0.3)'\" -fps_mode passthrough -q:v 2 " +
             Quoted((theirs / "%06d.jpg").string()));
-        const double seconds = SecondsSince(start);
+        scene = std::min(scene, SecondsSince(start));
         theirImages = FilesIn(theirs);
-        return seconds;
-    });
+    }
     Print("shots_seconds", shots);
     Print("shots_images", oursImages);
     Print("ffmpeg_scene_seconds", scene);

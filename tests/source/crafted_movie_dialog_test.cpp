@@ -167,20 +167,21 @@ TEST_F(CraftedMovieDialog, SecondsKeepTheFrameOnScreenAtEachTimeOfTheMoviesClock
         EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), expected);
     }
 
-    // The last progress of the run over the whole movie every second: 8 images, the last at 7 s
-    // of 7.97 s on the clock (frame 150 of 179 by count).
-    Configure(0, 179, 1.0, false);
+    // The last progress of the run over the whole movie every 0.93 s: 9 images, the last at
+    // 7.43 s of 7.97 s on the clock (frame 163 of 179 by count: 91%).
+    Configure(0, 179, 0.93, false);
     dialog->OnStartExport();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     const std::vector<std::string> texts = recorder.Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "8 枚 (88%)"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "9 枚 (93%)"), texts.end());
 
-    // ">>" and "<<" go by the clock: 1 s from frame 40 (1.33 s) is frame 65 (2.33 s).
-    Configure(0, 179, 1.0, false);
+    // ">>" and "<<" go by the clock: 0.91 s from frame 40 (1.33 s) is frame 63 (2.2 s, the frame
+    // on screen at 2.24 s).
+    Configure(0, 179, 0.91, false);
     const struct {
         bool forward;
         int expected;
-    } steps[] = {{true, 65}, {true, 80}, {true, 95}, {false, 80}, {false, 65}, {false, 40}};
+    } steps[] = {{true, 63}, {true, 76}, {true, 89}, {false, 75}, {false, 61}, {false, 34}};
     dialog->m_bar.m_curFrame = 40;
     for (const auto& step : steps) {
         if (step.forward) {
