@@ -152,8 +152,10 @@ TEST_F(CraftedMovieDialog, SecondsKeepTheFrameOnScreenAtEachTimeOfTheMoviesClock
         double seconds;
         bool fast;
     } cases[] = {
-        {0, 179, 1.0, false},  {0, 179, 1.0, true},   {13, 170, 0.7, true},
-        {13, 170, 0.7, false}, {70, 100, 0.05, true}, {0, 179, 10.0, false},
+        // Intervals whose times fall no nearer than a millisecond to a frame's own time: the
+        // movie's timestamps are its encoder's, rounded.
+        {0, 179, 0.93, false},   {0, 179, 0.93, true},   {13, 170, 0.737, true},
+        {13, 170, 0.737, false}, {70, 100, 0.047, true}, {0, 179, 10.0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " to " << c.end << " every " << c.seconds
