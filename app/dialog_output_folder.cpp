@@ -43,10 +43,9 @@ std::string EarlierImagesQuestion(const EarlierImageFiles& images, bool toTrash)
 
 // "出力先フォルダが開けません" with the folder and why.
 std::string CannotOpenFolderMessage(const std::string& folder, const PreparedFolder& prepared) {
-    const QString reason =
-        folder.empty() ? QCoreApplication::translate("app", "フォルダが指定されていません")
-        : prepared.failure ? QString::fromStdString(WriteProblemText(*prepared.failure, ""))
-                           : QCoreApplication::translate("app", "フォルダではありません");
+    const QString reason = folder.empty()
+                               ? QCoreApplication::translate("app", "フォルダが指定されていません")
+                               : QString::fromStdString(FolderProblemText(folder, prepared));
     return (QCoreApplication::translate("app", kCannotOpenFolder) + u'\n' +
             QString::fromStdString(folder) + u'\n' + reason)
         .toStdString();

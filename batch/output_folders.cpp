@@ -32,11 +32,9 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
     const PreparedFolder prepared = PrepareOutputFolder(folder, FolderLevels::All);
     if (!prepared.Ready()) {
         answer.outcome = Outcome::CannotOpen;
-        const QString reason = prepared.failure
-                                   ? QString::fromStdString(WriteProblemText(*prepared.failure, ""))
-                                   : QCoreApplication::translate("batch", "フォルダではありません");
         answer.message = QCoreApplication::translate("batch", "出力先フォルダが開けません: %1 (%2)")
-                             .arg(QString::fromStdString(folder), reason)
+                             .arg(QString::fromStdString(folder),
+                                  QString::fromStdString(FolderProblemText(folder, prepared)))
                              .toStdString();
         return answer;
     }

@@ -61,3 +61,8 @@ std::string WriteProblemText(const platform::WriteFailure& failure, const std::s
         .arg(QString::fromLocal8Bit(::strerror_r(failure.errorNumber, text, sizeof text)))
         .toStdString();
 }
+
+std::string FolderProblemText(const std::string& folder, const PreparedFolder& prepared) {
+    return WriteProblemText(
+        prepared.failure.value_or(platform::WriteFailure{folder, WriteProblem::NotAFolder, 0}), "");
+}

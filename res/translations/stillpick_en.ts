@@ -233,10 +233,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>No folder is given</translation>
     </message>
     <message>
-        <source>フォルダではありません</source>
-        <translation>Not a folder</translation>
-    </message>
-    <message>
         <source>フォルダを表示するファイルマネージャーを起動できません
 %1</source>
         <translation>No file manager could be started to show the folder
