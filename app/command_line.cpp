@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "batch/name_pattern_text.h"
 #include "platform/file_uri.h"
 #include "res/version.h"
 
@@ -35,7 +36,9 @@ struct Options {
     QCommandLineOption everySeconds{
         QStringLiteral("every-seconds"),
         QCoreApplication::translate(
-            "app", "S 秒ごとに書き出します (動画のフレームレートでフレーム数に換算)。"),
+            "app",
+            "S 秒ごとに書き出します (フレームの間隔が一定の動画ではフレームレートでフレーム数に"
+            "換算、一定でない動画では S 秒ごとの時刻に表示されているフレーム)。"),
         QStringLiteral("S")};
     QCommandLineOption from{
         QStringLiteral("from"),
@@ -72,13 +75,35 @@ struct Options {
         QStringLiteral("jobs"),
         QCoreApplication::translate("app", "同時に書き出す動画の数 (既定はコア数の半分、最低 1)。"),
         QStringLiteral("N")};
+    QCommandLineOption list{
+        QStringLiteral("list"),
+        QCoreApplication::translate(
+            "app",
+            "書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、"
+            "ファイル名) を画像の横の「<名前>_frames.csv」に書き出します。")};
+    QCommandLineOption name{
+        QStringLiteral("name"),
+        QCoreApplication::translate(
+            "app",
+            "画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、"
+            "{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。"),
+        QStringLiteral("PATTERN")};
+    QCommandLineOption pick{
+        QStringLiteral("pick"),
+        QCoreApplication::translate(
+            "app",
+            "写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): "
+            "sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初の"
+            "フレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ"
+            "同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。"),
+        QStringLiteral("MODE")};
     QCommandLineOption quiet{QStringLiteral("quiet"),
                              QCoreApplication::translate("app", "エラーだけを表示します。")};
 
     // The options that only a batch export takes.
     std::vector<const QCommandLineOption*> ExportOnly() const {
-        return {&every, &everySeconds, &from, &to,   &fast, &format,
-                &out,   &replace,      &keep, &jobs, &quiet};
+        return {&every,   &everySeconds, &from, &to,   &fast, &format, &out,
+                &replace, &keep,         &jobs, &list, &name, &pick,   &quiet};
     }
 };
 
@@ -189,6 +214,26 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     batch.earlierImages = parser.isSet(options.replace) ? EarlierImages::Replace
                           : parser.isSet(options.keep)  ? EarlierImages::Keep
                                                         : EarlierImages::Refuse;
+    if (parser.isSet(options.name)) {
+        auto parsed = NamePattern::Parse(value(options.name));
+        if (const NamePatternProblem* problem = std::get_if<NamePatternProblem>(&parsed)) {
+            return "--name: " + NamePatternProblemText(value(options.name), *problem);
+        }
+        batch.names = std::get<NamePattern>(std::move(parsed));
+    }
+    if (parser.isSet(options.pick)) {
+        const std::optional<FramePick> pick = ParsePick(value(options.pick));
+        if (!pick) {
+            return QCoreApplication::translate(
+                       "app",
+                       "--pick には sharpest、shots[=0〜1]、distinct[=0〜64] "
+                       "のどれかを指定してください: %1")
+                .arg(QString::fromStdString(value(options.pick)))
+                .toStdString();
+        }
+        batch.pick = *pick;
+    }
+    batch.listFrames = parser.isSet(options.list);
     batch.fastMode = parser.isSet(options.fast);
     batch.quiet = parser.isSet(options.quiet);
     for (const QString& argument : parser.positionalArguments()) {

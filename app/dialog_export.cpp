@@ -7,13 +7,20 @@
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
+#include "res/resource.h"
 
 void CStillpickDlg::OnStartExport() {
     if (!PrepareRun()) {
         return;
     }
     NormalizeRange();
-    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit);
+    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit, Clock());
+}
+
+void CStillpickDlg::SetPick(const FramePick& pick) {
+    m_pick = pick;
+    // Fast mode reads only the frames kept; these picks look at every frame.
+    EnableDlgItem(IDC_FAST_MODE, !m_pick.LooksAtFrames());
 }
 
 void CStillpickDlg::OnAbortExport() {
@@ -44,13 +51,18 @@ void CStillpickDlg::OnExportOneFrame() {
         ShowProblem(NoMovieOpenText());
         return;
     }
-    if (!EnsureOutputFolder()) {
+    const std::optional<NamePattern> names = CheckedNamePattern();
+    if (!names || !EnsureOutputFolder()) {
         return;
     }
     const int index = m_bar.m_curFrame;
     const std::string extension = g_imageExt;
-    const std::string path =
-        MakeImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath), index, extension);
+    // The name carries the frame's time on the movie's clock where the pattern asks for it.
+    const std::shared_ptr<const FrameTimes> times = g_capture.TimesOrStated();
+    const double seconds =
+        index < times->Count() ? times->seconds[static_cast<std::size_t>(index)] : 0.0;
+    const std::string path = names->ImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath),
+                                              index, seconds, extension);
     // The exact frame, never the keyframe shown while the line moved, read and written on the
     // preview's reader thread; only a problem comes back.
     m_preview.Deliver(index, [this, index, path, extension](ReadOutcome outcome,

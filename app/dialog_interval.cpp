@@ -1,8 +1,10 @@
 // The interval in frames or seconds.
 #include <QCoreApplication>
 
+#include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
+#include "walk/frame_clock.h"
 #include "walk/interval_units.h"
 
 namespace {
@@ -20,6 +22,26 @@ int CStillpickDlg::StepFrames() const {
     return IntervalInFrames(m_interval, m_intervalInSeconds, m_fps);
 }
 
+std::shared_ptr<const ClockInterval> CStillpickDlg::Clock() const {
+    return m_intervalInSeconds ? ClockFor(g_capture.Times(), m_interval) : nullptr;
+}
+
+void CStillpickDlg::ShowClock() {
+    BarCtrl::KeptCount count;
+    if (std::shared_ptr<const ClockInterval> clock = Clock()) {
+        count = [clock](int first, int last) {
+            return static_cast<long long>(FramesOnClock(*clock, first, last).size());
+        };
+    }
+    m_bar.SetKeptCount(std::move(count));
+    m_bar.update();
+}
+
+void CStillpickDlg::ShowInterval() {
+    ShowClock();
+    m_bar.SetStep(StepFrames());
+}
+
 void CStillpickDlg::OnToggleIntervalUnit() {
     m_intervalInSeconds = !m_intervalInSeconds;
     // A field without a number leaves the interval as it was; the conversion goes on.
@@ -29,7 +51,7 @@ void CStillpickDlg::OnToggleIntervalUnit() {
                                      : SecondsToFrames(m_interval, m_fps);
     UpdateData(false);
     // The conversion rounds, so the step may have changed: the bar's estimate follows it.
-    m_bar.SetStep(StepFrames());
+    ShowInterval();
 }
 
 void CStillpickDlg::ShowIntervalUnit() {
@@ -39,5 +61,5 @@ void CStillpickDlg::ShowIntervalUnit() {
 
 void CStillpickDlg::OnIntervalKillFocus() {
     UpdateData(true);
-    m_bar.SetStep(StepFrames());
+    ShowInterval();
 }

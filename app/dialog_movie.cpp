@@ -57,7 +57,7 @@ bool CStillpickDlg::OpenMovie() {
     m_bar.m_curFrame = 0;
     m_fps = g_capture.Fps();
     // An interval in seconds is another number of frames at this movie's rate.
-    m_bar.SetStep(StepFrames());
+    ShowInterval();
 
     // Opening decoded the first frame: it is shown without a decode.
     cv::Mat first;
@@ -94,6 +94,8 @@ void CStillpickDlg::OnFrameCountKnown() {
     if (!g_capture.IsOpened()) {
         return;
     }
+    // The frame times are known now: an interval in seconds may keep frames by the clock.
+    ShowClock();
     const int maxFrame = g_capture.FrameCount() - 1;
     if (maxFrame == m_bar.m_maxFrame) {
         return;

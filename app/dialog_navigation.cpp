@@ -2,12 +2,17 @@
 #include <climits>
 
 #include "app/stillpick_dlg.h"
+#include "walk/frame_clock.h"
 
 void CStillpickDlg::OnStepBack() {
     // A field without a number keeps the previous interval; the move goes on.
     UpdateData(true);
+    ShowInterval();
+    if (const std::shared_ptr<const ClockInterval> clock = Clock()) {
+        m_bar.StepPosition(StepOnClock(*clock, m_bar.m_curFrame, -1) - m_bar.m_curFrame);
+        return;
+    }
     const int step = StepFrames();
-    m_bar.SetStep(step);
     // The smallest int has no negative; one frame less makes no difference after the clamp.
     m_bar.StepPosition(step == INT_MIN ? INT_MAX : -step);
 }
@@ -22,8 +27,12 @@ void CStillpickDlg::OnFrameForward() {
 
 void CStillpickDlg::OnStepForward() {
     UpdateData(true);
+    ShowInterval();
+    if (const std::shared_ptr<const ClockInterval> clock = Clock()) {
+        m_bar.StepPosition(StepOnClock(*clock, m_bar.m_curFrame, 1) - m_bar.m_curFrame);
+        return;
+    }
     const int step = StepFrames();
-    m_bar.SetStep(step);
     m_bar.StepPosition(step);
 }
 

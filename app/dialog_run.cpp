@@ -7,6 +7,8 @@
 #include "app/dialog_texts.h"
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
+#include "batch/name_pattern_text.h"
+#include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
@@ -19,6 +21,9 @@ bool CStillpickDlg::PrepareRun() {
     // Before the folder checks: earlier images are never deleted for a run that writes nothing.
     if (!g_capture.IsOpened()) {
         ShowProblem(NoMovieOpenText());
+        return false;
+    }
+    if (!CheckedNamePattern()) {
         return false;
     }
     // A bad interval has been reported by the exchange and keeps its value; the start goes on.
@@ -34,6 +39,22 @@ void CStillpickDlg::ReportRunEnd() {
             QCoreApplication::translate("app", "\n書き出した画像: %n 枚", nullptr, outcome.kept)
                 .toStdString());
     }
+    if (outcome.listFailure) {
+        ShowProblem(
+            QCoreApplication::translate("app", "フレームの一覧を書き出せませんでした\n%1\n%2")
+                .arg(QString::fromStdString(outcome.listFailure->path),
+                     QString::fromStdString(WriteProblemText(*outcome.listFailure, "csv")))
+                .toStdString());
+    }
+}
+
+std::optional<NamePattern> CStillpickDlg::CheckedNamePattern() {
+    auto parsed = NamePattern::Parse(m_namePattern);
+    if (const NamePatternProblem* problem = std::get_if<NamePatternProblem>(&parsed)) {
+        ShowProblem(NamePatternProblemText(m_namePattern, *problem));
+        return std::nullopt;
+    }
+    return std::get<NamePattern>(std::move(parsed));
 }
 
 void CStillpickDlg::ShowProblem(const std::string& text) {
@@ -41,15 +62,23 @@ void CStillpickDlg::ShowProblem(const std::string& text) {
                             platform::MessageIcon::Exclamation);
 }
 
-void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char* unit) {
+void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char* unit,
+                             std::shared_ptr<const ClockInterval> clock) {
     auto job = std::make_unique<ExportJob>();
     job->capture = &g_capture;
     job->namePart = SplitMovieName(m_moviePath);
     job->folder = m_outputFolder + "/";
     job->extension = g_imageExt;
+    // Checked by PrepareRun.
+    if (std::optional<NamePattern> names = CheckedNamePattern()) {
+        job->names = std::move(*names);
+    }
+    job->writeFrameList = m_writeFrameList;
     const int writers = g_imageWriters;
     job->writers = writers > 0 ? writers : ImageWriterPool::OnePerCore();
     job->step = step;
+    job->clock = std::move(clock);
+    job->pick = m_pick;
     job->firstFrame = m_bar.m_startFrame;
     job->lastFrame = m_bar.m_endFrame;
     job->progressText = [unit](const WalkProgress& progress) {

@@ -12,8 +12,11 @@ std::string RunProgressText(const char* unit, const WalkProgress& progress) {
     if (progress.first == progress.last) {
         std::snprintf(text, sizeof text, "%d %s", progress.count, word.c_str());
     } else {
-        const double percent = (static_cast<double>(progress.index) - progress.first) /
-                               (static_cast<double>(progress.last) - progress.first) * 100.0;
+        // On the movie's clock when the run keeps frames by it, else by frames.
+        const double percent =
+            progress.clockShare ? *progress.clockShare * 100.0
+                                : (static_cast<double>(progress.index) - progress.first) /
+                                      (static_cast<double>(progress.last) - progress.first) * 100.0;
         std::snprintf(text, sizeof text, "%d %s (%.0lf%%)", progress.count, word.c_str(), percent);
     }
     return text;

@@ -5,11 +5,13 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "app/app_globals.h"
 #include "app/remembered_choices.h"
 #include "app/single_frame_reports.h"
+#include "images/name_pattern.h"
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
 #include "preview/preview_reader.h"
@@ -66,6 +68,15 @@ public:
 
     // Interval units
     int StepFrames() const;
+    // An interval in seconds on a movie whose frames are not evenly spaced, once its frame times
+    // are known: the clock that chooses the frames (and moves "<<" and ">>"); null otherwise,
+    // every StepFrames()-th frame being kept.
+    std::shared_ptr<const ClockInterval> Clock() const;
+    // The bar's estimate follows the interval: its step, or its clock.
+    void ShowInterval();
+    // The estimate follows the clock alone (the frame times have become known), the step as the
+    // last run left it.
+    void ShowClock();
     void OnToggleIntervalUnit();
     // The unit button names the unit the interval is in.
     void ShowIntervalUnit();
@@ -106,6 +117,15 @@ public:
     BarCtrl m_bar;
     CvWrapper m_view;
     std::atomic<int> m_fastMode{1};
+    // The image settings (their window shows them; a run takes them as they stand at its start):
+    // whether a run ends by writing "<movie name>_frames.csv", the list of its images, beside
+    // them; and the pattern the images are named by (NamePattern), checked when a run starts.
+    bool m_writeFrameList = false;
+    std::string m_namePattern = NamePattern::kDefault;
+    // How the export chooses its frames: at the interval, or by what they show (set through
+    // SetPick, which greys the fast-mode box for the picks that decode every frame).
+    FramePick m_pick;
+    void SetPick(const FramePick& pick);
 
     // A run's hand-off slot; the worker fills it, the UI thread empties it.
     ProgressHandoff m_handoff;
@@ -131,10 +151,14 @@ private:
     // made; the question about earlier images must not be cancelled.
     bool PrepareRun();
     // Fills the job from the members and the marks as they stand and starts the run's worker;
-    // the bar's progress text counts `unit`.
-    void StartRun(void (*procedure)(ExportJob*), int step, const char* unit);
+    // the bar's progress text counts `unit`; `clock`: the frames on the movie's clock in place of
+    // every step-th.
+    void StartRun(void (*procedure)(ExportJob*), int step, const char* unit,
+                  std::shared_ptr<const ClockInterval> clock = nullptr);
     // After a run has been joined: tells the user what went wrong in it, if anything did.
     void ReportRunEnd();
+    // The name pattern as a pattern; nothing, once the user has been told why it cannot be used.
+    std::optional<NamePattern> CheckedNamePattern();
     // A message box with the text and an exclamation mark.
     void ShowProblem(const std::string& text);
     void OnExportProgress();

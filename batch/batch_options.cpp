@@ -42,6 +42,44 @@ std::optional<double> ParsePositiveSeconds(const std::string& text) {
     return value;
 }
 
+std::optional<FramePick> ParsePick(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    const std::string mode = text.substr(0, equals);
+    const std::optional<std::string> value =
+        equals == std::string::npos ? std::nullopt : std::optional(text.substr(equals + 1));
+    FramePick pick;
+    if (mode == "sharpest" && !value) {
+        pick.mode = FramePick::Mode::Sharpest;
+        return pick;
+    }
+    if (mode == "shots") {
+        pick.mode = FramePick::Mode::Shots;
+        if (value) {
+            double threshold = 0.0;
+            const auto [end, error] =
+                std::from_chars(value->data(), value->data() + value->size(), threshold);
+            if (value->empty() || error != std::errc() || end != value->data() + value->size() ||
+                !(threshold >= 0.0 && threshold <= 1.0)) {
+                return std::nullopt;
+            }
+            pick.shotThreshold = threshold;
+        }
+        return pick;
+    }
+    if (mode == "distinct") {
+        pick.mode = FramePick::Mode::Distinct;
+        if (value) {
+            const std::optional<int> distance = ParseWholeNumber(*value, 0);
+            if (!distance || *distance > 64) {
+                return std::nullopt;
+            }
+            pick.distinctDistance = *distance;
+        }
+        return pick;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ParseImageFormat(const std::string& text) {
     if (text == "jpg" || text == "png") {
         return text;
@@ -67,6 +105,11 @@ std::string CheckBatchOptions(const BatchOptions& options) {
             .arg(*options.toFrame)
             .toStdString();
     }
+    if (options.fastMode && options.pick.LooksAtFrames()) {
+        return words(QT_TRANSLATE_NOOP(
+            "batch",
+            "--pick は書き出さないフレームも見て選ぶため、--fast とは一緒に指定できません"));
+    }
     if (options.jobs < 1) {
         return words(QT_TRANSLATE_NOOP("batch", "--jobs には 1 以上の整数を指定してください"));
     }
@@ -77,4 +120,9 @@ int StepForMovie(const BatchOptions& options, double fps) {
     const int step = options.everySeconds ? IntervalInFrames(*options.everySeconds, true, fps)
                                           : options.everyFrames.value_or(kDefaultIntervalFrames);
     return std::max(1, step);
+}
+
+std::shared_ptr<const ClockInterval> ClockForMovie(const BatchOptions& options,
+                                                   std::shared_ptr<const FrameTimes> times) {
+    return options.everySeconds ? ClockFor(std::move(times), *options.everySeconds) : nullptr;
 }

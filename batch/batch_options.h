@@ -1,9 +1,14 @@
 // What a batch export is asked to do, and the checks and conversions of the values given.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "images/name_pattern.h"
+#include "walk/frame_clock.h"
+#include "walk/frame_pick.h"
 
 // What happens to a folder that already holds images before anything is written into it.
 enum class EarlierImages {
@@ -22,7 +27,10 @@ struct BatchOptions {
     std::optional<std::string> extension;  // --format; otherwise the settings file's
     std::optional<std::string> outFolder;  // --out; otherwise the folder proposed for each movie
     EarlierImages earlierImages = EarlierImages::Refuse;
-    int jobs = 1;  // movies worked on at once
+    int jobs = 1;             // movies worked on at once
+    NamePattern names;        // --name
+    bool listFrames = false;  // --list: each movie's frame list beside its images
+    FramePick pick;           // --pick
     bool quiet = false;
 };
 
@@ -41,6 +49,10 @@ std::optional<int> ParseWholeNumber(const std::string& text, int minimum);
 // A finite number above zero in C notation ("2", "0.5", "1.5e1"); nothing for any other text.
 std::optional<double> ParsePositiveSeconds(const std::string& text);
 
+// The pick named by --pick: "sharpest", "shots" or "shots=T" (T from 0 to 1), "distinct" or
+// "distinct=D" (D a whole number from 0 to 64); nothing for anything else.
+std::optional<FramePick> ParsePick(const std::string& text);
+
 // The image format named by --format: "jpg" or "png" as given, nothing for anything else.
 std::optional<std::string> ParseImageFormat(const std::string& text);
 
@@ -50,3 +62,8 @@ std::string CheckBatchOptions(const BatchOptions& options);
 // The interval in frames for a movie of `fps` frames per second: --every as given, or
 // --every-seconds converted as the interval edit converts seconds; at least 1, as a run takes it.
 int StepForMovie(const BatchOptions& options, double fps);
+
+// With --every-seconds on a movie whose frames are not evenly spaced: the movie's clock, which
+// then chooses the frames in place of the step. Null otherwise.
+std::shared_ptr<const ClockInterval> ClockForMovie(const BatchOptions& options,
+                                                   std::shared_ptr<const FrameTimes> times);

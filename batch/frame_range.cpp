@@ -13,7 +13,8 @@ std::optional<FrameSpan> SpanOfMovie(std::optional<int> from, std::optional<int>
     return span;
 }
 
-WalkRange WalkRangeOf(const FrameSpan& span, int step) {
+WalkRange WalkRangeOf(const FrameSpan& span, int step, std::shared_ptr<const ClockInterval> clock,
+                      FramePick pick) {
     // The walk's end mark is its last frame.
-    return WalkRange{span.first, span.last, step};
+    return WalkRange{span.first, span.last, step, std::move(clock), pick};
 }

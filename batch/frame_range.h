@@ -21,4 +21,7 @@ std::optional<FrameSpan> SpanOfMovie(std::optional<int> from, std::optional<int>
 
 // The walk over the span with the step: the one place where the included last frame meets the
 // walk's range.
-WalkRange WalkRangeOf(const FrameSpan& span, int step);
+// `clock`: the frames on the movie's clock in place of every step-th, or null; `pick`: how the
+// frames are chosen within the interval.
+WalkRange WalkRangeOf(const FrameSpan& span, int step,
+                      std::shared_ptr<const ClockInterval> clock = nullptr, FramePick pick = {});

@@ -8,6 +8,7 @@
 #include "batch/frame_range.h"
 #include "batch/open_problem_text.h"
 #include "batch/write_problem_text.h"
+#include "images/frame_list.h"
 #include "images/image_files.h"
 #include "images/image_target.h"
 #include "images/image_writer_pool.h"
@@ -103,6 +104,8 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie), task.extension,
                            task.writers);
     target.FollowStopRequest(stop);
+    // The frame table is complete (or unusable) by now.
+    target.NameBy(options.names, capture.TimesOrStated());
     ProgressDisplay display(progress);
 
     progress.first = span->first;
@@ -111,8 +114,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const Clock::time_point began = Clock::now();
     progress.walkStarted = began.time_since_epoch().count();
     progress.state = MovieProgress::Walking;
-    const WalkResult result =
-        WalkFrames(capture, WalkRangeOf(*span, step), shared, target, display);
+    const WalkResult result = WalkFrames(
+        capture, WalkRangeOf(*span, step, ClockForMovie(options, capture.Times()), options.pick),
+        shared, target, display);
     // After a stop the walk has not waited for the images the writers hold.
     target.WaitForWriters();
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
@@ -122,11 +126,27 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     // An image that a writer finished after a stop may have failed after the walk ended.
     const std::optional<platform::WriteFailure> failure =
         result.failure ? result.failure : target.Settled(result.kept).failure;
+    // The list names what is on disk, whatever ended the walk.
+    const std::optional<platform::WriteFailure> listFailure =
+        options.listFrames
+            ? WriteFrameList(FrameListPath(task.folder + "/", SplitMovieName(task.movie)),
+                             target.WrittenFrames())
+            : std::nullopt;
     if (failure) {
         log.Add(QCoreApplication::translate("batch", "%1: 画像を書き出せませんでした: %2 (%3)")
                     .arg(QString::fromStdString(task.movie), QString::fromStdString(failure->path),
                          QString::fromStdString(WriteProblemText(*failure, task.extension)))
                     .toStdString());
+    }
+    if (listFailure) {
+        log.Add(QCoreApplication::translate("batch",
+                                            "%1: フレームの一覧を書き出せませんでした: %2 (%3)")
+                    .arg(QString::fromStdString(task.movie),
+                         QString::fromStdString(listFailure->path),
+                         QString::fromStdString(WriteProblemText(*listFailure, "csv")))
+                    .toStdString());
+    }
+    if (failure || listFailure) {
         return summary;
     }
     // Stopped before the last frame was read: the images written so far are whole.

@@ -1,6 +1,7 @@
 // Kept frames handed to the image writers.
 #include "images/image_target.h"
 
+#include <algorithm>
 #include <mutex>
 #include <variant>
 
@@ -28,8 +29,25 @@ ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::
       m_extension(std::move(extension)),
       m_pool(writers, {}, {}, budget) {}
 
+void ImageFileTarget::NameBy(NamePattern pattern, std::shared_ptr<const FrameTimes> times) {
+    m_pattern = std::move(pattern);
+    m_times = std::move(times);
+}
+
+std::vector<ListedFrame> ImageFileTarget::WrittenFrames() const {
+    const std::size_t written =
+        std::min(m_handedOver.size(), static_cast<std::size_t>(std::max(0, m_pool.Written())));
+    return {m_handedOver.begin(), m_handedOver.begin() + static_cast<std::ptrdiff_t>(written)};
+}
+
 std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
-    const std::string path = MakeImagePath(m_folder, m_namePart, index, m_extension);
+    ListedFrame listed{index, 0.0, false, {}};
+    if (m_times != nullptr && index >= 0 && index < m_times->Count()) {
+        listed.seconds = m_times->seconds[static_cast<std::size_t>(index)];
+        listed.keyframe = m_times->keyframes[static_cast<std::size_t>(index)];
+    }
+    const std::string path =
+        m_pattern.ImagePath(m_folder, m_namePart, index, listed.seconds, m_extension);
     // Every image of a run has the same extension: its encoder is looked up once.
     if (!m_encoderFound && !path.empty()) {
         m_encoderFound = HaveEncoderFor(path);
@@ -45,7 +63,9 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (m_stopRequest && *m_stopRequest) {
         m_pool.Stop();
     }
+    listed.file = path.substr(m_folder.size());
     if (m_pool.Submit(path, std::move(frame))) {
+        m_handedOver.push_back(std::move(listed));
         return std::nullopt;
     }
     // Refused by a stop: dropped, as the frames still queued are, which is no failure.

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "images/frame_list.h"
 #include "images/image_writer_pool.h"
+#include "images/name_pattern.h"
 #include "platform/write_failure.h"
 #include "walk/frame_walk.h"
 
@@ -32,6 +36,13 @@ public:
     // finished in the background; WaitForWriters waits for them.
     void Finish() override;
 
+    // Names the images by `pattern` (the default one until then), their times and keyframes
+    // taken from `times` (a frame it does not know stands at 0 s, no keyframe). Before the first
+    // frame is kept.
+    void NameBy(NamePattern pattern, std::shared_ptr<const FrameTimes> times);
+    // The images on disk, in the order kept, as the frame list lists them.
+    std::vector<ListedFrame> WrittenFrames() const;
+
     // Stops the run from any thread without waiting (see ImageWriterPool::Stop).
     void Stop();
     // A stop also comes as `request` (a stop flag that cannot call Stop, such as a signal
@@ -47,6 +58,10 @@ private:
     std::string m_folder;
     std::string m_namePart;
     std::string m_extension;
+    NamePattern m_pattern;
+    std::shared_ptr<const FrameTimes> m_times;
+    // Every frame the writers took, in the order kept; the first Written() of them are on disk.
+    std::vector<ListedFrame> m_handedOver;
     // Whether an encoder exists for the images' extension, once looked up.
     std::optional<bool> m_encoderFound;
     const std::atomic<bool>* m_stopRequest = nullptr;

@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "images/name_pattern.h"
 #include "walk/frame_walk.h"
 
 class MovieCapture;
@@ -34,7 +36,16 @@ struct ExportJob {
     std::string folder;     // the output folder followed by one '/'
     std::string extension;  // the images' kind, without its dot
     int writers = 1;        // image writer threads, at least one
-    int step = 1;           // at least 1
+    NamePattern names;      // how the images are named
+    // Whether the run ends by writing the list of the images on disk, "<namePart>_frames.csv"
+    // in the folder, after a stop or a failure too.
+    bool writeFrameList = false;
+    int step = 1;  // at least 1
+    // An interval in seconds on a movie whose frames are not evenly spaced: the frames kept are
+    // those on the movie's clock, in place of every step-th (see WalkRange).
+    std::shared_ptr<const ClockInterval> clock;
+    // By what the frames show, within the interval (see WalkRange).
+    FramePick pick;
     int firstFrame = 0;
     int lastFrame = 0;  // the end mark: its frame is part of the range
     ProgressTextFunction progressText;

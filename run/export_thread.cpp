@@ -1,4 +1,5 @@
 // The continuous export's worker: the walk with kept frames written as image files.
+#include <chrono>
 #include <memory>
 
 #include "images/image_target.h"
@@ -6,11 +7,33 @@
 #include "run/run_lifecycle.h"
 #include "source/movie_capture.h"
 
+namespace {
+
+// How often the wait for the frame table looks at the stop request.
+constexpr std::chrono::milliseconds kTableWaitSlice{100};
+
+// The frames' times for names and the list: the frame table's, waited for (a stop ends the wait;
+// the table of a long movie takes a moment), else the movie's stated rate.
+std::shared_ptr<const FrameTimes> TimesForNames(MovieCapture& capture,
+                                                const std::atomic<bool>* stop) {
+    while (!capture.WaitForFrameTable(kTableWaitSlice)) {
+        if (stop != nullptr && *stop) {
+            break;
+        }
+    }
+    return capture.TimesOrStated();
+}
+
+}  // namespace
+
 void ExportThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);
     RunOutcome outcome;
     if (job->capture != nullptr && job->capture->IsOpened()) {
         ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers);
+        target.NameBy(job->names, job->writeFrameList || job->names.UsesTime()
+                                      ? TimesForNames(*job->capture, job->flags.stop)
+                                      : nullptr);
         // The walk ends when the last image handed to the writers is on disk; after a stop, at
         // once, the writers dropping what they have not taken.
         const WalkResult result = job->run->Walk(*job, target, [&target] { target.Stop(); });
@@ -20,6 +43,11 @@ void ExportThreadProc(ExportJob* job) {
         outcome.kept = settlement.settled;
         // An image refused at once, or the first the writers could not store.
         outcome.failure = result.failure ? result.failure : std::move(settlement.failure);
+        // What is on disk, whatever ended the run.
+        if (job->writeFrameList) {
+            outcome.listFailure =
+                WriteFrameList(FrameListPath(job->folder, job->namePart), target.WrittenFrames());
+        }
     }
     job->run->End(std::move(outcome));
 }

@@ -79,7 +79,8 @@ WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target,
     const WalkShared shared{m_startMark, m_position, m_fastMode, *job.flags.stop,
                             *job.flags.saveNow};
     WalkResult result =
-        WalkFrames(capture, {job.firstFrame, job.lastFrame, job.step}, shared, target, display);
+        WalkFrames(capture, {job.firstFrame, job.lastFrame, job.step, job.clock, job.pick}, shared,
+                   target, display);
     display.Finish();
     capture.SetInterruptFlag(nullptr);
     EndWalk();

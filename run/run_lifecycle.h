@@ -18,8 +18,9 @@ class QObject;
 
 // How a run ended, for what the user is told at its end.
 struct RunOutcome {
-    int kept = 0;                                   // images (or clip frames) written
-    std::optional<platform::WriteFailure> failure;  // the first image that could not be written
+    int kept = 0;                                       // images (or clip frames) written
+    std::optional<platform::WriteFailure> failure;      // the first image that could not be written
+    std::optional<platform::WriteFailure> listFailure;  // the frame list, when it could not be
 };
 
 enum class RunState {

@@ -21,7 +21,8 @@ FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDeco
       m_decoder(std::move(decoder)),
       m_statedFrameCount(m_decoder->StatedFrameCount()),
       // The opening decoded the first frame: it is the one the first read delivers.
-      m_position{.next = 0, .decoded = true, .countedFromStart = true} {}
+      m_position{.next = 0, .decoded = true, .countedFromStart = true},
+      m_tickSeconds(m_decoder->TickSeconds()) {}
 
 FfmpegFrameReader::~FfmpegFrameReader() {
     // The scan's thread ends before the decoder goes.
@@ -50,6 +51,29 @@ int FfmpegFrameReader::FrameCount() const {
         return m_scan.Read([](const FrameTable& table) { return table.Known(); });
     }
     return m_statedFrameCount;
+}
+
+std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
+    std::lock_guard<std::mutex> lock(m_timesMutex);
+    if (m_times == nullptr && FrameTableComplete()) {
+        m_times = m_scan.Read([this](const FrameTable& table) {
+            auto times = std::make_shared<FrameTimes>();
+            const int count = table.Known();
+            times->seconds.reserve(static_cast<size_t>(count));
+            times->keyframes.assign(static_cast<size_t>(count), false);
+            const int64_t origin = count > 0 ? table.Timestamp(0) : 0;
+            for (int i = 0; i < count; ++i) {
+                times->seconds.push_back(static_cast<double>(table.Timestamp(i) - origin) *
+                                         m_tickSeconds);
+            }
+            for (int key = table.KeyframeAtOrBefore(count - 1); key >= 0;
+                 key = table.KeyframeAtOrBefore(key - 1)) {
+                times->keyframes[static_cast<size_t>(key)] = true;
+            }
+            return std::shared_ptr<const FrameTimes>(std::move(times));
+        });
+    }
+    return m_times;
 }
 
 ReadOutcome FfmpegFrameReader::Grab(int index) {
@@ -89,6 +113,18 @@ std::optional<int> FfmpegFrameReader::KeyframeAtOrBefore(int index) const {
         return table.Usable() && index < table.Known() ? table.KeyframeAtOrBefore(index) : -1;
     });
     return keyframe >= 0 ? std::optional<int>(keyframe) : std::nullopt;
+}
+
+ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
+    grey.release();
+    if (!m_decoder->FrameHasMovieSize()) {
+        return ReadOutcome::Undecodable;
+    }
+    if (m_decoder->ConvertGrey(grey, size)) {
+        return ReadOutcome::Frame;
+    }
+    // No luma plane of 8 bits (RGB, paletted or deeper formats): through the whole picture.
+    return FrameReader::RetrieveGrey(grey, size);
 }
 
 bool FfmpegFrameReader::StopRequested() {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "source/frame_index_scan.h"
@@ -30,12 +31,15 @@ public:
     int FrameCount() const override;
     bool FrameTableComplete() const override;
     bool WaitForFrameTable(std::chrono::milliseconds limit) override;
+    std::shared_ptr<const FrameTimes> Times() const override;
     double Fps() const override { return m_decoder->Fps(); }
     int FrameWidth() const override { return m_decoder->Width(); }
     int FrameHeight() const override { return m_decoder->Height(); }
     ReadOutcome Grab(int index) override;
     ReadOutcome Retrieve(cv::Mat& picture) override;
     std::optional<int> KeyframeAtOrBefore(int index) const override;
+    // From the decoder's own luma plane, where the frame has one.
+    ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size) override;
     ReadCounters Work() const override { return m_counters; }
 
 private:
@@ -83,4 +87,9 @@ private:
     // unreferenced frames were left out: every frame on the way is then decoded.
     bool m_skipUnreferenced = true;
     ReadCounters m_counters;
+    // Seconds per timestamp tick of the decoded stream.
+    const double m_tickSeconds;
+    // Made from the complete table at the first question after it; asked from any thread.
+    mutable std::mutex m_timesMutex;
+    mutable std::shared_ptr<const FrameTimes> m_times;
 };

@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <opencv2/core.hpp>
 
+#include "source/frame_times.h"
 #include "source/interrupt_flag.h"
 #include "source/read_outcome.h"
 
@@ -35,6 +37,11 @@ public:
     // Waits until the frame table is as exact as it gets, or `limit` has passed; true when it is.
     virtual bool WaitForFrameTable(std::chrono::milliseconds limit) = 0;
 
+    // The time of every frame, once they are known for certain (the frame table is complete):
+    // the same object from then on. Null until then, and for good when they cannot be known.
+    // Safe to ask from any thread.
+    virtual std::shared_ptr<const FrameTimes> Times() const = 0;
+
     virtual double Fps() const = 0;
     // The size of the upright frame.
     virtual int FrameWidth() const = 0;
@@ -46,6 +53,9 @@ public:
     // Converts the frame of the last Grab that gave Frame into an 8-bit blue-green-red picture:
     // Frame, or Undecodable (and `picture` empty) when it gives none of the movie's size.
     virtual ReadOutcome Retrieve(cv::Mat& picture) = 0;
+    // The same frame as a small grey picture of `size` (8-bit, averaged over the area each pixel
+    // covers), for looking at what it shows. This default converts the whole frame first.
+    virtual ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size);
 
     // The last keyframe at or before frame `index`, a frame that decodes without the frames
     // before it; none while the reader cannot tell (the frame table does not know it yet).

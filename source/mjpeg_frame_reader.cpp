@@ -56,7 +56,11 @@ MjpegFrameReader::MjpegFrameReader(std::unique_ptr<cv::VideoCapture> capture)
       m_width(StatedSize(*m_capture, cv::CAP_PROP_FRAME_WIDTH)),
       m_height(StatedSize(*m_capture, cv::CAP_PROP_FRAME_HEIGHT)),
       m_statedFrameCount(
-          ClampedRound(m_capture->get(cv::CAP_PROP_FRAME_COUNT), 0, kMaxStatedFrames)) {}
+          ClampedRound(m_capture->get(cv::CAP_PROP_FRAME_COUNT), 0, kMaxStatedFrames)),
+      m_times(m_fps > 0.0 && m_statedFrameCount > 0
+                  ? std::make_shared<const FrameTimes>(
+                        ConstantRateFrameTimes(m_statedFrameCount, m_fps))
+                  : nullptr) {}
 
 ReadOutcome MjpegFrameReader::Grab(int index) {
     // The reader refuses a position past its last frame, and a grab past that frame would start

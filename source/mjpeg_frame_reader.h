@@ -23,6 +23,8 @@ public:
     bool FrameTableComplete() const override { return false; }
     // No scan runs.
     bool WaitForFrameTable(std::chrono::milliseconds) override { return true; }
+    // The stated count at the stated rate: OpenCV's reader gives no timestamps.
+    std::shared_ptr<const FrameTimes> Times() const override { return m_times; }
     double Fps() const override { return m_fps; }
     int FrameWidth() const override { return m_width; }
     int FrameHeight() const override { return m_height; }
@@ -43,6 +45,7 @@ private:
     const int m_width;
     const int m_height;
     const int m_statedFrameCount;
+    const std::shared_ptr<const FrameTimes> m_times;
     // The frame the OpenCV reader delivers next; -1 after the end, where its next grab would
     // deliver the first frame again.
     int m_next = 0;

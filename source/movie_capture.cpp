@@ -110,6 +110,17 @@ int MovieCapture::FrameCount() const {
     return m_open ? m_reader->FrameCount() : 0;
 }
 
+std::shared_ptr<const FrameTimes> MovieCapture::Times() const {
+    return m_open ? m_reader->Times() : nullptr;
+}
+
+std::shared_ptr<const FrameTimes> MovieCapture::TimesOrStated() const {
+    if (std::shared_ptr<const FrameTimes> times = Times()) {
+        return times;
+    }
+    return std::make_shared<const FrameTimes>(ConstantRateFrameTimes(FrameCount(), Fps()));
+}
+
 double MovieCapture::Fps() const {
     return m_open ? m_reader->Fps() : 0.0;
 }
@@ -154,4 +165,9 @@ ReadOutcome MovieCapture::Grab() {
 ReadOutcome MovieCapture::RetrieveGrabbed(cv::Mat& frame) {
     frame.release();
     return m_open ? m_reader->Retrieve(frame) : ReadOutcome::Ended;
+}
+
+ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
+    grey.release();
+    return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;
 }

@@ -70,6 +70,13 @@ public:
     // returns, a handler set before is no longer called.
     void SetFrameTableHandler(std::function<void()> handler);
 
+    // The time of every frame once it is known for certain (for FFmpeg's movies: once the frame
+    // table is complete), null until then; see FrameReader::Times. Safe to ask from any thread
+    // while no other thread opens or releases a movie.
+    std::shared_ptr<const FrameTimes> Times() const;
+    // Times(), or while they are not known (or cannot be: a damaged movie), the frames counted so
+    // far at the rate the movie states.
+    std::shared_ptr<const FrameTimes> TimesOrStated() const;
     // Frames per second as the movie reports it (0 when it reports none).
     double Fps() const;
     // The size of the upright frame.
@@ -92,6 +99,11 @@ public:
     std::optional<int> KeyframeAtOrBefore(int index) const {
         return m_open ? m_reader->KeyframeAtOrBefore(index) : std::nullopt;
     }
+
+    // Right after a Grab that gave ReadOutcome::Frame: the frame it moved past as a small grey
+    // picture of `size` (see FrameReader::RetrieveGrey), from the decoder's luma plane where it
+    // can be, for looking at what the frame shows without converting it.
+    ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size);
     // The index of the frame that the next read delivers.
     int NextIndex() const { return m_nextIndex; }
 

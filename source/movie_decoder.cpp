@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "source/ffmpeg_log.h"
 #include "source/stated_frame_count.h"
@@ -15,6 +16,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -76,6 +78,7 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         return Demuxer::Result::NoVideo;
     }
     m_rotation = RotationOf(stream);
+    m_tickSeconds = ToDouble(stream->time_base);
     m_fps = ToDouble(stream->avg_frame_rate);
     if (!(m_fps > 0.0 && std::isfinite(m_fps))) {
         m_fps = ToDouble(stream->r_frame_rate);
@@ -270,6 +273,38 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
             picture = converted;
             m_converted = cv::Mat();
             break;
+    }
+    return true;
+}
+
+bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {
+    if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
+        return false;
+    }
+    const AVPixFmtDescriptor* format =
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(m_frame->format));
+    // Planar or semi-planar YUV (and plain grey) of 8 bits: the first plane is the luma, one byte
+    // a pixel.
+    if (format == nullptr ||
+        (format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
+                          AV_PIX_FMT_FLAG_BITSTREAM)) ||
+        format->nb_components < 1 || format->comp[0].plane != 0 || format->comp[0].depth != 8 ||
+        format->comp[0].step != 1 || format->comp[0].offset != 0 || m_frame->data[0] == nullptr ||
+        m_frame->linesize[0] <= 0) {
+        return false;
+    }
+    const cv::Mat luma(m_frame->height, m_frame->width, CV_8UC1, m_frame->data[0],
+                       static_cast<std::size_t>(m_frame->linesize[0]));
+    if (m_rotation == 90 || m_rotation == 270) {
+        cv::Mat stored;
+        cv::resize(luma, stored, cv::Size(size.height, size.width), 0, 0, cv::INTER_AREA);
+        cv::rotate(stored, grey,
+                   m_rotation == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+    } else {
+        cv::resize(luma, grey, size, 0, 0, cv::INTER_AREA);
+        if (m_rotation == 180) {
+            cv::rotate(grey, grey, cv::ROTATE_180);
+        }
     }
     return true;
 }

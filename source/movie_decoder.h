@@ -45,6 +45,8 @@ public:
     bool FrameHasMovieSize() const;
     // Degrees clockwise by which decoded pictures are turned to stand upright: 0, 90, 180, 270.
     int Rotation() const { return m_rotation; }
+    // Seconds per tick of the stream's timestamps.
+    double TickSeconds() const { return m_tickSeconds; }
     // Frames per second as the stream reports them, 0 when it reports none.
     double Fps() const { return m_fps; }
     // The frame count that the container states, or the duration times the frame rate.
@@ -57,6 +59,9 @@ public:
     int64_t Timestamp() const;
     // The current frame, upright; false when there is none.
     bool Convert(cv::Mat& picture);
+    // The current frame's luma plane scaled to `size` and turned upright, without converting the
+    // frame's colours; false when the frame has no 8-bit luma plane of its own.
+    bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
     // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
     // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
     // resumes from a keyframe. One seek of the demuxer: by position in a container without an
@@ -91,6 +96,7 @@ private:
     int m_storedWidth = 0;
     int m_storedHeight = 0;
     double m_fps = 0.0;
+    double m_tickSeconds = 0.0;
     int m_statedFrameCount = 0;
     bool m_hasFrame = false;
     bool m_draining = false;

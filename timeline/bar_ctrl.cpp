@@ -3,6 +3,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "view/text_anchor.h"
@@ -90,6 +91,11 @@ int BarCtrl::HitTest(double x) const {
 }
 
 std::optional<std::string> BarCtrl::Estimate() const {
+    if (m_keptCount) {
+        const int first = std::min<int>(m_startFrame, m_endFrame);
+        const int last = std::max<int>(m_startFrame, m_endFrame);
+        return timeline::EstimateLine(m_text, Marks(), m_keptCount(first, last));
+    }
     return timeline::EstimateLine(m_text, Marks(), m_stepFrames);
 }
 

@@ -33,6 +33,11 @@ public:
     void SetRange(int start, int end, int max);
     // The step of the output-count estimate; repaints the bar.
     void SetStep(int frames);
+    // How many images a run from frame `first` to `last` (in order) writes, where that is not
+    // every step-th frame (seconds on the clock of a movie whose frames are not evenly spaced);
+    // empty: by the step. The estimate follows it from the next repaint.
+    using KeptCount = std::function<long long(int first, int last)>;
+    void SetKeptCount(KeptCount count) { m_keptCount = std::move(count); }
     // The status text (empty: none); the caller repaints.
     void SetText(std::string text);
     // Client x of a frame, measured over the client width (inside the border).
@@ -93,4 +98,5 @@ private:
     FrameRequest m_request;
     const std::atomic<bool>* m_runActive = nullptr;
     RightClickMenu m_rightClick;
+    KeptCount m_keptCount;
 };

@@ -97,8 +97,16 @@ std::optional<std::string> EstimateLine(const std::string& statusText, const Bar
     // What an export writes: the marks put in order, both frames in the range, a step below 1
     // taken as 1. 64-bit, so that marks dragged far apart cannot overflow.
     const long long step = std::max(1, stepFrames);
-    const long long count =
-        std::llabs(static_cast<long long>(marks.endFrame) - marks.startFrame) / step + 1;
+    return EstimateLine(
+        statusText, marks,
+        std::llabs(static_cast<long long>(marks.endFrame) - marks.startFrame) / step + 1);
+}
+
+std::optional<std::string> EstimateLine(const std::string& statusText, const BarMarks& marks,
+                                        long long count) {
+    if (!statusText.empty() || marks.maxFrame == 0) {
+        return std::nullopt;
+    }
     return QCoreApplication::translate("timeline", "出力枚数: %1").arg(count).toStdString();
 }
 

@@ -54,5 +54,8 @@ BarLayout LayOutBar(const BarMarks& marks, int clientWidth);
 // text is shown or maxFrame is 0.
 std::optional<std::string> EstimateLine(const std::string& statusText, const BarMarks& marks,
                                         int stepFrames);
+// The same line with the count given.
+std::optional<std::string> EstimateLine(const std::string& statusText, const BarMarks& marks,
+                                        long long count);
 
 }  // namespace timeline

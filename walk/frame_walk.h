@@ -5,18 +5,27 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 #include <opencv2/core.hpp>
 
 #include "platform/write_failure.h"
+#include "walk/frame_clock.h"
+#include "walk/frame_pick.h"
 
 class MovieCapture;
 
+// The range and which of its frames are kept: every step-th frame, or, for an interval in
+// seconds on a movie whose frames are not evenly spaced, the frames on screen at every interval
+// of the movie's clock (FramesOnClock from the first frame).
 struct WalkRange {
     int firstFrame = 0;
     int lastFrame = 0;  // the end mark: its frame is part of the range
-    int step = 1;       // at least 1
+    int step = 1;       // at least 1; used when there is no clock
+    std::shared_ptr<const ClockInterval> clock;
+    // By what the frames show, within the interval; every frame of the range is then decoded.
+    FramePick pick;
 };
 
 // The run state that the walk shares with the user-interface thread.
@@ -65,6 +74,9 @@ struct WalkProgress {
     int index = 0;  // the index of this frame
     int first = 0;  // the start mark when this frame was kept
     int last = 0;   // the end mark's frame
+    // How far through the range the frame stands on the movie's clock (0 … 1), when the range
+    // keeps frames by that clock.
+    std::optional<double> clockShare;
 };
 
 // Where the walk's frames and progress go on their way to the screen. Never waits for the screen.
@@ -104,10 +116,15 @@ struct WalkResult {
 // mark's frame, until a stop request, the movie's end (at once, whatever the end mark says) or a
 // frame the target could not keep. Every frame read is
 // offered to the display; a frame is kept when its index is the start mark's present value, when it
-// lies at least a step past the last kept frame, or on a save request. The progress follows a
+// lies at least a step past the last kept frame (with a clock: when it is one of the frames on the
+// clock), or on a save request. With a pick that looks at frames, every frame is decoded and
+// measured on a small grey copy, and the pick says which are kept (the sharpest frame of a
+// stretch is held until the stretch ends, and kept at the range's end, not after a stop); a
+// save request still keeps its frame at once. The progress follows a
 // frame only once it has settled in the target. Normal mode reads on frame by frame; fast mode
-// seeks a step ahead after each frame. The position is the frame the next turn reads, never past
-// the end mark's frame. Frames are decoded one by one but converted into pictures only when kept or
-// shown.
+// seeks a step ahead (the next frame on the clock) after each frame; a pick that looks at
+// frames reads frame by frame whatever the mode. The position is the frame the next turn reads,
+// never past the end mark's frame. Frames are decoded one by one but converted into pictures only
+// when kept or shown.
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);

@@ -28,7 +28,8 @@ TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step,
     const MovieCapture::Counters before = capture.Work();
     const Clock::time_point start = Clock::now();
     // Frames 0 to end - 1: `end` counts the frames walked.
-    const WalkResult result = WalkFrames(capture, {0, end - 1, step}, shared, target, display);
+    const WalkResult result =
+        WalkFrames(capture, {0, end - 1, step, nullptr, {}}, shared, target, display);
     TimedWalk walk;
     walk.seconds = SecondsSince(start);
     walk.kept = result.kept;

@@ -24,10 +24,6 @@
         <translation>Write every N-th frame (default 60).</translation>
     </message>
     <message>
-        <source>S 秒ごとに書き出します (動画のフレームレートでフレーム数に換算)。</source>
-        <translation>Write a frame every S seconds (converted to frames at the movie&apos;s frame rate).</translation>
-    </message>
-    <message>
         <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
         <translation>The first frame to write, counted from 0 and included (default 0).</translation>
     </message>
@@ -261,6 +257,34 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <comment>the frame at the position</comment>
         <translation>Frame %1</translation>
     </message>
+    <message>
+        <source>S 秒ごとに書き出します (フレームの間隔が一定の動画ではフレームレートでフレーム数に換算、一定でない動画では S 秒ごとの時刻に表示されているフレーム)。</source>
+        <translation>Write a frame every S seconds (on a movie with evenly spaced frames, S is turned into frames with the frame rate; otherwise the frame on screen at every S seconds).</translation>
+    </message>
+    <message>
+        <source>書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、ファイル名) を画像の横の「&lt;名前&gt;_frames.csv」に書き出します。</source>
+        <translation>Write a list of the images written (frame number, seconds from the first frame, keyframe or not, file name) to &quot;&lt;name&gt;_frames.csv&quot; beside the images.</translation>
+    </message>
+    <message>
+        <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。</source>
+        <translation>Image name pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
+    </message>
+    <message>
+        <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
+        <translation>Choose frames by what they show (reads every frame; cannot be combined with --fast): sharpest, the sharpest frame of each interval; shots[=T], the first frame of each shot (T is a threshold from 0 to 1, default 0.35); distinct[=D], skip frames nearly the same as the last image written (D is a difference from 0 to 64, default 6).</translation>
+    </message>
+    <message>
+        <source>--pick には sharpest、shots[=0〜1]、distinct[=0〜64] のどれかを指定してください: %1</source>
+        <translation>--pick takes sharpest, shots[=0 to 1] or distinct[=0 to 64]: %1</translation>
+    </message>
+    <message>
+        <source>フレームの一覧を書き出せませんでした
+%1
+%2</source>
+        <translation>Could not write the frame list
+%1
+%2</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -450,6 +474,34 @@ Give an extension of up to %3 letters and digits</translation>
     <message>
         <source>出力先フォルダが開けません: %1 (%2)</source>
         <translation>Cannot open the output folder: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1: フレームの一覧を書き出せませんでした: %2 (%3)</source>
+        <translation>%1: could not write the frame list: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>--pick は書き出さないフレームも見て選ぶため、--fast とは一緒に指定できません</source>
+        <translation>--pick cannot be combined with --fast: it looks at the frames it does not write as well</translation>
+    </message>
+    <message>
+        <source>画像の名前の型が空です</source>
+        <translation>The image name pattern is empty</translation>
+    </message>
+    <message>
+        <source>画像の名前の型に / や .. は使えません (出力フォルダーの外に書き出すことになります): %1</source>
+        <translation>The image name pattern cannot contain / or .. (images would be written outside the output folder): %1</translation>
+    </message>
+    <message>
+        <source>画像の名前の型に使えない項目があります: %1 (使えるのは {name} {frame} {frame:06} {time} です)</source>
+        <translation>The image name pattern has an unknown field: %1 (the fields are {name} {frame} {frame:06} {time})</translation>
+    </message>
+    <message>
+        <source>画像の名前の型の { と } が対になっていません: %1</source>
+        <translation>The { and } of the image name pattern do not match: %1</translation>
+    </message>
+    <message>
+        <source>画像の名前の型には {frame} か {time} を入れてください (どの画像も同じ名前になります): %1</source>
+        <translation>The image name pattern needs {frame} or {time} (otherwise every image gets the same name): %1</translation>
     </message>
 </context>
 <context>

@@ -267,11 +267,11 @@ TEST_F(InEachLanguage, TheBarItsMenuAndTheRunTexts) {
 
         EXPECT_EQ(timeline::EstimateLine("", {0, 240, 0, 299}, 60),
                   (Both{"出力枚数: 5", "Images to write: 5"}.In(language)));
-        EXPECT_EQ(RunProgressText(kImagesUnit, {1, 0, 0, 300}),
+        EXPECT_EQ(RunProgressText(kImagesUnit, {1, 0, 0, 300, std::nullopt}),
                   (Both{"1 枚 (0%)", "1 image (0%)"}.In(language)));
-        EXPECT_EQ(RunProgressText(kImagesUnit, {5, 240, 0, 300}),
+        EXPECT_EQ(RunProgressText(kImagesUnit, {5, 240, 0, 300, std::nullopt}),
                   (Both{"5 枚 (80%)", "5 images (80%)"}.In(language)));
-        EXPECT_EQ(RunProgressText(kClipFramesUnit, {2, 60, 0, 300}),
+        EXPECT_EQ(RunProgressText(kClipFramesUnit, {2, 60, 0, 300, std::nullopt}),
                   (Both{"2 フレーム (20%)", "2 frames (20%)"}.In(language)));
         EXPECT_EQ(
             ProgressLine("a", {1, 5, 10, 1.0}),

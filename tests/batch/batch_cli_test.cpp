@@ -5,13 +5,18 @@
 
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "batch/open_problem_text.h"
+#include "images/image_files.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/pick_movies.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -140,6 +145,18 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", "--format", "png", "--format", "jpg", movie}, "--format は 1 回だけ"},
         {{"--export", "--out", "/tmp/a", "--out=/tmp/b", movie}, "--out は 1 回だけ"},
         {{"--export", "--fast", "--fast", movie}, "--fast は 1 回だけ"},
+        {{"--export", "--name", "../{frame}", movie},
+         "--name: 画像の名前の型に / や .. は使えません"},
+        {{"--export", "--name", "sub/{frame}", movie}, "出力フォルダーの外"},
+        {{"--export", "--name", "{name}", movie}, "{frame} か {time} を入れてください"},
+        {{"--export", "--name", "", movie}, "画像の名前の型が空です"},
+        {{"--export", "--name", "{index}", movie}, "使えない項目があります: {index}"},
+        {{"--export", "--pick", "shots", "--fast", movie}, "--fast とは一緒に指定できません"},
+        {{"--export", "--pick", "sharpest", "--fast", movie}, "--fast とは一緒に指定できません"},
+        {{"--export", "--pick", "blurry", movie}, "--pick には sharpest、shots[=0〜1]"},
+        {{"--export", "--pick", "shots=1.5", movie}, "--pick には"},
+        {{"--export", "--pick", "distinct=65", movie}, "--pick には"},
+        {{"--export", "--pick", "sharpest=2", movie}, "--pick には"},
     };
     for (const auto& c : cases) {
         const Result result = Stillpick(c.arguments);
@@ -249,6 +266,13 @@ TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {
         {{"--fast", "--every", "7", "--from", "2"}, Grid(2, 119, 7)},
         {{"--fast", "--every", "13", "--from", "30", "--to", "100"}, Grid(30, 100, 13)},
         {{"--every", "1", "--from", "110"}, Grid(110, 119, 1)},
+        // Seconds go by the movie's clock: the frame on screen at each time.
+        {{"--every-seconds", "1"}, FramesOnScreenAt(recipe.times, 0, 119, 1.0)},
+        {{"--fast", "--every-seconds", "1"}, FramesOnScreenAt(recipe.times, 0, 119, 1.0)},
+        {{"--fast", "--every-seconds", "0.3", "--from", "7", "--to", "100"},
+         FramesOnScreenAt(recipe.times, 7, 100, 0.3)},
+        {{"--every-seconds", "0.3", "--from", "7", "--to", "100"},
+         FramesOnScreenAt(recipe.times, 7, 100, 0.3)},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -261,6 +285,104 @@ TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {
         const Result result = Stillpick(arguments);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), c.frames) << run;
+    }
+}
+
+// The list beside the images and names carrying the time, both by the times ffprobe reports: on a
+// movie whose rate varies, every half second on its clock, in normal and fast mode.
+TEST(BatchExport, TheFrameListAndTimedNamesAgreeWithFfprobe) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    TempFolder temp;
+    CraftedMovieRecipe recipe;
+    recipe.times = PiecewiseRateTimes({{40, 30.0}, {40, 15.0}, {40, 30.0}});
+    recipe.bFrames = 2;
+    recipe.keyframeInterval = 25;
+    recipe.startSeconds = 1.25;
+    const std::filesystem::path movie = WriteCraftedMovie(temp.Path(), "vfr", recipe);
+    const std::vector<ProbedFrame> probed = ProbeFrames(movie);
+    ASSERT_EQ(probed.size(), recipe.times.size());
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        const std::filesystem::path out = temp.Path() / (fast ? "fast" : "normal");
+        std::vector<std::string> arguments = {"--export", "--out",  out.string(), "--every-seconds",
+                                              "0.5",      "--list", "--name",     "{name} {time}"};
+        if (fast) {
+            arguments.push_back("--fast");
+        }
+        arguments.push_back(movie.string());
+        const Result result = Stillpick(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+
+        const std::vector<ListLine> list = ReadFrameListFile(out / "vfr_frames.csv");
+        Indices listed;
+        std::vector<std::string> files;
+        for (const ListLine& line : list) {
+            ASSERT_GE(line.index, 0) << line.file;
+            ASSERT_LT(line.index, static_cast<int>(probed.size()));
+            listed.push_back(line.index);
+            files.push_back(line.file);
+            const ProbedFrame& frame = probed[static_cast<std::size_t>(line.index)];
+            const double seconds = frame.seconds - probed.front().seconds;
+            EXPECT_NEAR(line.seconds, seconds, 1e-5) << line.index;
+            EXPECT_EQ(line.keyframe, frame.keyframe) << line.index;
+            char time[32];
+            const long long ms = std::llround(seconds * 1000.0);
+            std::snprintf(time, sizeof time, "%02lld-%02lld-%02lld.%03lld", ms / 3600000,
+                          ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+            EXPECT_EQ(line.file, std::string("vfr ") + time + ".jpg");
+            EXPECT_EQ(ReadImageFileIndex(out / line.file), line.index) << line.file;
+        }
+        EXPECT_EQ(listed, FramesOnScreenAt(recipe.times, 0, 119, 0.5));
+        files.push_back("vfr_frames.csv");
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(FileNames(out), files);
+    }
+}
+
+// The picks by what frames show, on movies with known answers: the sharp frame of each blurred
+// stretch, the first frame of each shot (with the interval as the shortest gap), one frame of
+// each still stretch.
+TEST(BatchExport, PicksKeepTheFramesTheMoviesAreMadeFor) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    TempFolder temp;
+    const PickMovie sharp = SharpestMovie(temp.Path());
+    const PickMovie shots = ShotsMovie(temp.Path());
+    const PickMovie stills = StillsMovie(temp.Path());
+    const struct {
+        const PickMovie& movie;
+        std::vector<std::string> options;
+        Indices frames;
+    } cases[] = {
+        {sharp, {"--pick", "sharpest", "--every", "12"}, sharp.expected},
+        // 0.4 s is 12 frames at 30 per second.
+        {sharp, {"--pick", "sharpest", "--every-seconds", "0.4", "--list"}, sharp.expected},
+        // From frame 12 the stretches are 12 … 23, 24 … 35, …, the last one 84 … 95.
+        {sharp,
+         {"--pick", "sharpest", "--every", "12", "--from", "12"},
+         {17, 34, 39, 56, 61, 78, 95}},
+        {shots, {"--pick", "shots", "--every", "1"}, shots.expected},
+        // The interval is the shortest gap: the shot at 75 comes 15 frames after 60.
+        {shots, {"--pick", "shots", "--every", "20"}, {0, 23, 60, 116}},
+        {shots, {"--pick", "shots", "--every", "1", "--from", "30", "--to", "100"}, {30, 60, 75}},
+        {stills, {"--pick", "distinct", "--every", "1"}, stills.expected},
+        {stills, {"--pick", "distinct", "--every", "1", "--from", "10"}, {10, 17, 29, 34}},
+        // Without a pick every frame is written.
+        {shots, {"--every", "1", "--to", "11"}, Grid(0, 11, 1)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path out = temp.Path() / ("out" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--out", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.movie.path.string());
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::string name = c.movie.path.stem().string();
+        EXPECT_EQ(CheckedImageIndices(out, name, "jpg"), c.frames) << run;
     }
 }
 
@@ -458,7 +580,7 @@ TEST(BatchExport, AnInterruptLeavesOnlyWholeImages) {
     QProcess process;
     process.setProcessEnvironment(WithoutDisplay());
     process.start(QStringLiteral(STILLPICK_EXECUTABLE),
-                  Arguments({"--export", "--every", "1", movie}));
+                  Arguments({"--export", "--every", "1", "--list", movie}));
     ASSERT_TRUE(process.waitForStarted());
     const bool writing = QTest::qWaitFor(
         [&] { return std::filesystem::exists(out) && FileNames(out).size() >= 3; }, kEventWaitMs);
@@ -472,8 +594,15 @@ TEST(BatchExport, AnInterruptLeavesOnlyWholeImages) {
     // Every file in the folder is a whole image of the frame its name says, from frame 0 on
     // without a gap.
     const Indices written = CheckedImageIndices(out, "long", "jpg");
-    EXPECT_EQ(FileNames(out).size(), written.size()) << "nothing but images";
+    EXPECT_EQ(FileNames(out).size(), written.size() + 1) << "nothing but images and the list";
     ASSERT_FALSE(written.empty());
+    // The list names what is on disk.
+    Indices listed;
+    for (const ListLine& line : ReadFrameListFile(out / "long_frames.csv")) {
+        listed.push_back(line.index);
+        EXPECT_EQ(line.file, MakeImagePath("", "long", line.index, "jpg"));
+    }
+    EXPECT_EQ(listed, written);
     EXPECT_LT(written.size(), 1500u);
     EXPECT_EQ(written, Grid(0, static_cast<int>(written.size()) - 1, 1));
 }

@@ -26,7 +26,9 @@
 #include "platform/trash.h"
 #include "platform/worker_thread.h"
 #include "res/resource.h"
+#include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/pick_movies.h"
 #include "tests/support/run_support.h"
 #include "tests/support/small_file_system.h"
 #include "tests/support/test_movie.h"
@@ -43,6 +45,121 @@ protected:
         return CheckedImageIndices(out, "walk", extension);
     }
 };
+
+// The run's image settings: the list beside the images, written at the end of a whole run and of a
+// stopped one (then naming what is on disk), and names carrying the time.
+TEST_F(ExportRun, TheFrameListNamesTheImagesOnDiskAfterAWholeRunAndAStop) {
+    dialog->m_writeFrameList = true;
+    Configure(0, 300, 60, 0);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    std::vector<int> listed;
+    for (const ListLine& line : ReadFrameListFile(out / "walk_frames.csv")) {
+        listed.push_back(line.index);
+        // The movie runs at 30 frames per second; an MJPEG movie's frames are all keyframes.
+        EXPECT_NEAR(line.seconds, line.index / 30.0, 1e-6);
+        EXPECT_TRUE(line.keyframe);
+        EXPECT_EQ(line.file, MakeImagePath("", "walk", line.index, "jpg"));
+    }
+    EXPECT_EQ(listed, Written());
+    EXPECT_EQ(listed, (std::vector<int>{0, 60, 120, 180, 240, 300}));
+
+    // Stopped while the worker is held before frame 100: the list names the two images on disk.
+    std::filesystem::remove_all(out);
+    Configure(0, 300, 60, 0);
+    HoldAt(recorder, 100);
+    dialog->OnStartExport();
+    ASSERT_TRUE(recorder.WaitUntilHeld());
+    const auto deadline = std::chrono::steady_clock::now() + kEventWait;
+    while (FileNames(out).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    dialog->OnAbortExport();
+    recorder.Release();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    listed.clear();
+    for (const ListLine& line : ReadFrameListFile(out / "walk_frames.csv")) {
+        listed.push_back(line.index);
+    }
+    EXPECT_EQ(listed, (std::vector<int>{0, 60}));
+    EXPECT_EQ(FileNames(out),
+              (std::vector<std::string>{"walk_000000.jpg", "walk_000060.jpg", "walk_frames.csv"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ExportRun, NamesFollowThePatternAndAPatternThatCouldLeaveTheFolderWritesNothing) {
+    dialog->m_namePattern = "{time}_{frame}";
+    Configure(0, 100, 45, 0);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    EXPECT_EQ(FileNames(out), (std::vector<std::string>{"00-00-00.000_0.jpg", "00-00-01.500_45.jpg",
+                                                        "00-00-03.000_90.jpg"}));
+    EXPECT_EQ(ReadImageFileIndex(out / "00-00-01.500_45.jpg"), 45);
+    // The single-frame export names its image the same way.
+    dialog->m_bar.m_curFrame = 31;
+    dialog->OnExportOneFrame();
+    EXPECT_EQ(ReadImageFileIndex(out / "00-00-01.033_31.jpg"), 31);
+    ASSERT_TRUE(prompts.messages.empty());
+
+    for (const char* pattern : {"../{frame}", "{name}", "a/{time}"}) {
+        SCOPED_TRACE(pattern);
+        std::filesystem::remove_all(out);
+        dialog->m_namePattern = pattern;
+        prompts.messages.clear();
+        dialog->OnStartExport();
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_NE(prompts.messages.front().text.find("画像の名前の型"), std::string::npos)
+            << prompts.messages.front().text;
+        EXPECT_FALSE(dialog->HasWorker());
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_FALSE(std::filesystem::exists(out.parent_path() / "0.jpg"));
+    }
+}
+
+// The window's picks: the fast-mode box greyed while a pick looks at every frame, and the frames
+// kept whatever the box said, with the list naming them.
+TEST_F(ExportRun, PicksInTheWindowKeepTheFramesTheMoviesAreMadeFor) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    QAbstractButton* fastBox = dialog->DlgItem<QAbstractButton>(IDC_FAST_MODE);
+    const struct {
+        FramePick::Mode mode;
+        PickMovie movie;
+        double interval;
+    } cases[] = {
+        {FramePick::Mode::Sharpest, SharpestMovie(temp.Path()), 12},
+        {FramePick::Mode::Shots, ShotsMovie(temp.Path()), 1},
+        {FramePick::Mode::Distinct, StillsMovie(temp.Path()), 1},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.movie.path.stem().string();
+        SCOPED_TRACE(name);
+        FramePick pick;
+        pick.mode = c.mode;
+        dialog->SetPick(pick);
+        EXPECT_FALSE(fastBox->isEnabled());
+        dialog->m_writeFrameList = true;
+        OpenMovie(c.movie.path);
+        ASSERT_TRUE(WaitForFrameCount(*dialog));
+        SetOutputFolder(out);
+        for (const int fast : {0, 1}) {
+            std::filesystem::remove_all(out);
+            Configure(0, dialog->m_bar.m_maxFrame, c.interval, fast);
+            dialog->OnStartExport();
+            ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+            EXPECT_EQ(CheckedImageIndices(out, name, "jpg"), c.movie.expected) << fast;
+            std::vector<int> listed;
+            for (const ListLine& line : ReadFrameListFile(out / (name + "_frames.csv"))) {
+                listed.push_back(line.index);
+            }
+            EXPECT_EQ(listed, c.movie.expected);
+        }
+    }
+    dialog->SetPick(FramePick{});
+    EXPECT_TRUE(fastBox->isEnabled());
+    EXPECT_TRUE(prompts.messages.empty());
+}
 
 TEST_F(ExportRun, AStepBelowOneOnTheBarIsRaisedToOneWhenTheRunStarts) {
     for (const double interval : {0.0, -5.0, 60.0}) {

@@ -3,6 +3,8 @@
 // image and every clip frame checked against the index it carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
 
@@ -140,6 +142,63 @@ TEST_F(CraftedMovieDialog, RunsWriteTheFramesTheirNamesSayInNormalAndFastMode) {
         dialog->OnStartExport();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
         EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), Grid(c.start, c.end, c.step));
+    }
+}
+
+// Seconds on a movie whose rate varies keep the frame on screen at each time of its clock: the
+// estimate, "<<" and ">>", the progress and the images of both modes follow that clock.
+TEST_F(CraftedMovieDialog, SecondsKeepTheFrameOnScreenAtEachTimeOfTheMoviesClock) {
+    ASSERT_NO_FATAL_FAILURE(Open(VariableRateMovie()));
+    const std::vector<double> times = VariableRateRecipe().times;
+    ASSERT_EQ(dialog->m_bar.m_maxFrame, static_cast<int>(times.size()) - 1);
+    dialog->OnToggleIntervalUnit();
+    ASSERT_TRUE(dialog->m_intervalInSeconds);
+    const struct {
+        int start, end;
+        double seconds;
+        bool fast;
+    } cases[] = {
+        // Intervals whose times fall no nearer than a millisecond to a frame's own time: the
+        // movie's timestamps are its encoder's, rounded.
+        {0, 179, 0.93, false},   {0, 179, 0.93, true},   {13, 170, 0.737, true},
+        {13, 170, 0.737, false}, {70, 100, 0.047, true}, {0, 179, 10.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end << " every " << c.seconds
+                                        << " s" << (c.fast ? " fast" : " normal"));
+        Configure(c.start, c.end, c.seconds, c.fast);
+        dialog->OnIntervalKillFocus();
+        const std::vector<int> expected = FramesOnScreenAt(times, c.start, c.end, c.seconds);
+        EXPECT_EQ(dialog->m_bar.Estimate(), "出力枚数: " + std::to_string(expected.size()));
+        dialog->OnStartExport();
+        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+        EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), expected);
+    }
+
+    // The last progress of the run over the whole movie every 0.93 s: 9 images, the last at
+    // 7.43 s of 7.97 s on the clock (frame 163 of 179 by count: 91%).
+    Configure(0, 179, 0.93, false);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    const std::vector<std::string> texts = recorder.Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "9 枚 (93%)"), texts.end());
+
+    // ">>" and "<<" go by the clock: 0.91 s from frame 40 (1.33 s) is frame 63 (2.2 s, the frame
+    // on screen at 2.24 s).
+    Configure(0, 179, 0.91, false);
+    const struct {
+        bool forward;
+        int expected;
+    } steps[] = {{true, 63}, {true, 76}, {true, 89}, {false, 75}, {false, 61}, {false, 34}};
+    dialog->m_bar.m_curFrame = 40;
+    for (const auto& step : steps) {
+        if (step.forward) {
+            dialog->OnStepForward();
+        } else {
+            dialog->OnStepBack();
+        }
+        EXPECT_EQ(dialog->m_bar.m_curFrame, step.expected);
+        EXPECT_EQ(Shown(), step.expected);
     }
 }
 

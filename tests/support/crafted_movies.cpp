@@ -2,12 +2,15 @@
 // with the timestamps passed through unchanged.
 #include "tests/support/crafted_movies.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <unistd.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
@@ -66,6 +69,83 @@ std::vector<double> PiecewiseRateTimes(const std::vector<std::pair<int, double>>
     return times;
 }
 
+std::vector<int> FramesOnScreenAt(const std::vector<double>& times, int first, int last,
+                                  double seconds) {
+    std::vector<int> frames;
+    for (int k = 0;; ++k) {
+        const double t = times[static_cast<size_t>(first)] + k * seconds;
+        if (t > times[static_cast<size_t>(last)] + 1e-6) {
+            break;
+        }
+        int frame = first;
+        while (frame < last && times[static_cast<size_t>(frame + 1)] <= t + 1e-6) {
+            ++frame;
+        }
+        if (frames.empty() || frames.back() != frame) {
+            frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
+std::vector<cv::Mat> FfmpegSourceFrames(const std::string& source, int count, int width, int height,
+                                        const std::string& filter) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("stillpick_source_" + std::to_string(::getpid()) + "_" + source);
+    std::filesystem::create_directories(folder);
+    std::ostringstream command;
+    command << "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+            << Quoted(source + (source.find('=') == std::string::npos ? "=" : ":") +
+                      "size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=30")
+            << " -frames:v " << count;
+    if (!filter.empty()) {
+        command << " -vf " << Quoted(filter);
+    }
+    command << " " << Quoted(folder / "f%05d.bmp");
+    std::vector<cv::Mat> frames;
+    if (Run(command.str()) == 0) {
+        for (int i = 1; i <= count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%05d.bmp", i);
+            frames.push_back(cv::imread((folder / name).string(), cv::IMREAD_COLOR));
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (static_cast<int>(frames.size()) != count) {
+        throw std::runtime_error("ffmpeg could not make frames of " + source);
+    }
+    return frames;
+}
+
+std::vector<ProbedFrame> ProbeFrames(const std::filesystem::path& movie) {
+    std::vector<ProbedFrame> frames;
+    const std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries frame=key_frame,pts_time "
+        "-of compact=p=0:nk=1 " +
+        Quoted(movie);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return frames;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        int key = 0;
+        double seconds = 0.0;
+        // Lines of side data and the like hold other fields.
+        if (std::sscanf(line, "%d|%lf", &key, &seconds) == 2) {
+            frames.push_back({seconds, key == 1});
+        }
+    }
+    if (::pclose(pipe) != 0) {
+        frames.clear();
+    }
+    std::sort(frames.begin(), frames.end(),
+              [](const ProbedFrame& a, const ProbedFrame& b) { return a.seconds < b.seconds; });
+    return frames;
+}
+
 bool HasFfmpegEncoder(const std::string& encoder) {
     FILE* pipe = ::popen("ffmpeg -hide_banner -encoders 2>/dev/null", "r");
     if (pipe == nullptr) {
@@ -98,7 +178,8 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
         for (size_t i = 0; i < recipe.times.size(); ++i) {
             const std::filesystem::path image = frames / ("f" + std::to_string(i) + ".bmp");
             const cv::Mat upright =
-                MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
+                recipe.picture ? recipe.picture(static_cast<int>(i))
+                               : MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
             if (!cv::imwrite(image.string(), Stored(upright, recipe.rotation))) {
                 throw std::runtime_error("cannot write " + image.string());
             }
@@ -134,6 +215,9 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
     const std::string pixelFormat = !recipe.pixelFormat.empty() ? recipe.pixelFormat
                                     : recipe.encoder == "mjpeg" ? "yuvj420p"
                                                                 : "yuv420p";
+    if (!recipe.filter.empty()) {
+        command << " -vf " << Quoted(recipe.filter);
+    }
     command << " -pix_fmt " << pixelFormat;
     if (recipe.encoder == "libx264") {
         command << " -crf 18";

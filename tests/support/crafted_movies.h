@@ -4,8 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <opencv2/core.hpp>
 
 namespace testing_support {
 
@@ -23,12 +26,37 @@ struct CraftedMovieRecipe {
     double startSeconds = 0.0;        // added to every timestamp of the written movie
     // The encoder's time base; a coarse one rounds frames onto the same timestamp.
     std::string timeBase = "1/90000";
+    // The upright picture of frame i (8-bit, blue-green-red, width × height); empty: the indexed
+    // frame of test_movie.h.
+    std::function<cv::Mat(int)> picture;
+    // An ffmpeg filter applied on the way into the encoder ("boxblur=4:enable=..."), n counting
+    // the frames from 0; empty: none.
+    std::string filter;
 };
+
+// `count` frames of one of ffmpeg's test sources ("testsrc2", "mandelbrot", "life", ...) at
+// width × height, with the filter `filter` after it when not empty ("noise=alls=20:allf=t").
+std::vector<cv::Mat> FfmpegSourceFrames(const std::string& source, int count, int width, int height,
+                                        const std::string& filter);
 
 // Times of `frames` frames at a constant rate.
 std::vector<double> ConstantRateTimes(int frames, double fps);
 // Times that follow each (frames, fps) piece in turn: {{50, 30}, {50, 15}, {50, 30}}.
 std::vector<double> PiecewiseRateTimes(const std::vector<std::pair<int, double>>& pieces);
+
+// The frames an interval in seconds keeps by the movie's clock, the rule taken literally: for each
+// t = times[first] + k × seconds up to times[last], the last frame at or before t, each once.
+std::vector<int> FramesOnScreenAt(const std::vector<double>& times, int first, int last,
+                                  double seconds);
+
+// One frame as ffprobe reports it: its presentation time in seconds and whether it is a keyframe.
+struct ProbedFrame {
+    double seconds = 0.0;
+    bool keyframe = false;
+};
+// Every frame of the movie's first video stream in presentation order, as ffprobe decodes it;
+// empty when ffprobe fails.
+std::vector<ProbedFrame> ProbeFrames(const std::filesystem::path& movie);
 
 // True when the ffmpeg command is there and has `encoder`.
 bool HasFfmpegEncoder(const std::string& encoder);

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include <opencv2/videoio.hpp>
 
@@ -113,6 +115,30 @@ std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const 
     }
     std::sort(indices.begin(), indices.end());
     return indices;
+}
+
+std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path) {
+    std::vector<ListLine> lines;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    if (line != "frame,time,keyframe,file") {
+        lines.push_back({-1, 0.0, false, "header: " + line});
+    }
+    while (std::getline(in, line)) {
+        ListLine listed;
+        int key = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%d,%lf,%d,%n", &listed.index, &listed.seconds, &key,
+                        &used) != 3 ||
+            used == 0) {
+            listed.index = -1;
+        }
+        listed.keyframe = key == 1;
+        listed.file = line.substr(static_cast<std::size_t>(used));
+        lines.push_back(std::move(listed));
+    }
+    return lines;
 }
 
 Clip ReadClip(const std::filesystem::path& path) {

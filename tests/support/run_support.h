@@ -66,6 +66,17 @@ std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder);
 std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
                                      const std::string& extension);
 
+// One line of a frame list ("<name>_frames.csv") read back.
+struct ListLine {
+    int index = 0;
+    double seconds = 0.0;
+    bool keyframe = false;
+    std::string file;
+};
+// The lines after the header; a line that does not read adds a line of index -1. Names are
+// taken as written (the tests' names need no quotes).
+std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path);
+
 // A clip read back with OpenCV.
 struct Clip {
     bool opened = false;

@@ -46,6 +46,19 @@ cv::Mat MakeIndexedFrame(int index, int width, int height) {
     return frame;
 }
 
+void MarkIndex(cv::Mat& frame, int index) {
+    const unsigned code = Code(index);
+    for (int cell = 0; cell < kColumns * kRows; ++cell) {
+        const cv::Rect whole = Cell(cell, frame.cols, frame.rows);
+        // A little more than the middle half that the reader looks at.
+        const cv::Rect middle(whole.x + whole.width / 5, whole.y + whole.height / 5,
+                              whole.width - 2 * (whole.width / 5),
+                              whole.height - 2 * (whole.height / 5));
+        frame(middle).setTo((code & (1u << cell)) ? cv::Scalar(255, 255, 255)
+                                                  : cv::Scalar(0, 0, 0));
+    }
+}
+
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
                                         const std::string& name, const MovieRecipe& recipe) {
     const std::filesystem::path path = folder / (name + recipe.extension);

@@ -22,6 +22,10 @@ struct MovieRecipe {
 // The frame that carries `index` (0 … 65535).
 cv::Mat MakeIndexedFrame(int index, int width, int height);
 
+// Paints `index` into the middle of each block of `frame` (8-bit, three channels), leaving the
+// rest of the picture as it is: ReadFrameIndex reads it back from a picture that shows more.
+void MarkIndex(cv::Mat& frame, int index);
+
 // Writes a movie of recipe.frames indexed frames; returns its path (folder/name + extension).
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
                                         const std::string& name, const MovieRecipe& recipe);

@@ -94,7 +94,7 @@ protected:
     void SetUp() override { ASSERT_EQ(capture.Open(movie), OpenProblem::None); }
 
     WalkResult Walk(int first, int last, int step, WalkTarget& target, WalkDisplay& display) {
-        return WalkFrames(capture, {first, last, step}, shared, target, display);
+        return WalkFrames(capture, {first, last, step, nullptr, {}}, shared, target, display);
     }
 
     static TempFolder* folder;
@@ -560,7 +560,7 @@ TEST(FrameWalkOnAMovieStatingTooManyFrames, EndsAfterTheLastFrameThereIs) {
         RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
         const WalkResult result =
-            WalkFrames(capture, {0, stated - 1, 7}, run.shared, target, display);
+            WalkFrames(capture, {0, stated - 1, 7, nullptr, {}}, run.shared, target, display);
         EXPECT_EQ(result.end, WalkEnd::MovieEnded);
         EXPECT_EQ(target.kept, (Indices{0, 7, 14, 21, 28, 35}));
         EXPECT_EQ(result.lastIndex, fast ? 42 : 40);
@@ -612,7 +612,8 @@ TEST(FrameWalkOnADamagedMovie, AFrameThatDoesNotDecodeIsPassedOver) {
         run.fastMode = fast;
         RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
-        const WalkResult result = WalkFrames(capture, {10, 16, 2}, run.shared, target, display);
+        const WalkResult result =
+            WalkFrames(capture, {10, 16, 2, nullptr, {}}, run.shared, target, display);
         EXPECT_EQ(result.end, WalkEnd::RangeDone);
         EXPECT_EQ(target.kept, (Indices{10, 13, 15}));
         EXPECT_EQ(result.lastIndex, 17);

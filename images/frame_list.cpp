@@ -1,0 +1,48 @@
+// Writing the list of the frames a run wrote.
+#include "images/frame_list.h"
+
+#include <cstdio>
+
+#include "images/image_files.h"
+#include "platform/whole_file.h"
+
+namespace {
+
+constexpr const char* kListSuffix = "_frames.csv";
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (const char c : text) {
+        quoted += c;
+        if (c == '"') {
+            quoted += '"';
+        }
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string FrameListPath(const std::string& folder, const std::string& movieName) {
+    return folder + FitNamePart(movieName, kListSuffix) + kListSuffix;
+}
+
+std::string FrameListText(const std::vector<ListedFrame>& frames) {
+    std::string text = "frame,time,keyframe,file\n";
+    for (const ListedFrame& frame : frames) {
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "%d,%.6f,%d,", frame.index, frame.seconds,
+                      frame.keyframe ? 1 : 0);
+        text += numbers + CsvField(frame.file) + "\n";
+    }
+    return text;
+}
+
+std::optional<platform::WriteFailure> WriteFrameList(const std::string& path,
+                                                     const std::vector<ListedFrame>& frames) {
+    const std::string text = FrameListText(frames);
+    return platform::WriteFileWhole(path, text.data(), text.size());
+}

@@ -1,0 +1,30 @@
+// The list of the frames a run wrote, "<movie name>_frames.csv" beside the images: one line per
+// image with the frame's index, its time in seconds from the first frame, whether it is a
+// keyframe and the image's file name.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/write_failure.h"
+
+struct ListedFrame {
+    int index = 0;
+    double seconds = 0.0;
+    bool keyframe = false;
+    std::string file;  // the name, without the folder
+};
+
+// The list's path: `folder` (ending in '/') and the movie's name, shortened as image names are.
+std::string FrameListPath(const std::string& folder, const std::string& movieName);
+
+// The list as text: the header "frame,time,keyframe,file", then one line per frame, the time
+// with six decimals, the keyframe as 1 or 0, a name holding a comma, a quote or a line break
+// quoted as CSV quotes it.
+std::string FrameListText(const std::vector<ListedFrame>& frames);
+
+// Writes the list whole or not at all, as images are written (a temporary name renamed onto the
+// path); why not, when it could not be written.
+std::optional<platform::WriteFailure> WriteFrameList(const std::string& path,
+                                                     const std::vector<ListedFrame>& frames);
