@@ -98,6 +98,7 @@ TEST_F(ExportRun, NamesFollowThePatternAndAPatternThatCouldLeaveTheFolderWritesN
     // The single-frame export names its image the same way.
     dialog->m_bar.m_curFrame = 31;
     dialog->OnExportOneFrame();
+    ASSERT_TRUE(WaitForPreview(*dialog));
     EXPECT_EQ(ReadImageFileIndex(out / "00-00-01.033_31.jpg"), 31);
     ASSERT_TRUE(prompts.messages.empty());
 
