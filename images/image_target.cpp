@@ -88,10 +88,7 @@ void ImageFileTarget::Finish() {
     if (m_stopRequest && *m_stopRequest) {
         m_pool.Stop();
     }
-    if (m_pool.Stopped()) {
-        return;
-    }
-    m_pool.Finish();
+    m_pool.Settle();
 }
 
 void ImageFileTarget::Stop() {

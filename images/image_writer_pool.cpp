@@ -101,6 +101,16 @@ void ImageWriterPool::Stop() {
     m_share.Give(charge);
 }
 
+void ImageWriterPool::Settle() {
+    std::unique_lock lock(m_mutex);
+    m_finishing = true;
+    m_closed = true;
+    WakeAll();
+    m_turnPassed.wait(lock, [&] {
+        return m_stopped || m_nextToStore >= std::min(m_submitted, m_storeLimit.load());
+    });
+}
+
 void ImageWriterPool::Finish() {
     {
         std::lock_guard lock(m_mutex);

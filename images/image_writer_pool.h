@@ -63,6 +63,11 @@ public:
     // one per writer; those are finished, each whole. The pool takes no more frames, and a
     // waiting Submit returns.
     void Stop();
+    // Waits until every frame handed in has been written or dropped behind a failed one, or
+    // until a stop, whichever comes first; the writers go on with the images next in turn after
+    // a stop. The pool takes no more frames afterwards. The walk's end waits here, so that a stop
+    // arriving while the last images are stored does not wait for the disk.
+    void Settle();
     // Waits until every frame handed in has been written, or dropped behind a failed one or by
     // a stop, and ends the writers. The pool takes no more frames afterwards.
     void Finish();

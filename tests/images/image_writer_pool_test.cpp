@@ -312,6 +312,52 @@ TEST(ImageWriterPool, AStopLetsGoOfAWalkWaitingForTheBudget) {
     EXPECT_EQ(budget.InUse(), 0u);
 }
 
+TEST(ImageWriterPool, TheWalksEndWaitsForTheLastImagesUntilAStop) {
+    TempFolder temp;
+    WriterBudget budget(std::size_t{1} << 30);
+    Gate disk;
+    ImageWriterPool pool(
+        2, {},
+        [&](const std::string& path, const std::vector<uchar>& bytes) {
+            disk.Pass();
+            return StoreImage(path, bytes);
+        },
+        budget);
+    const OpenOnExit openDiskAtLast(disk);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(pool.Submit(ImagePath(temp.Path(), i, "jpg"), MakeIndexedFrame(i, 160, 120)));
+    }
+    disk.Allow(1);
+    ASSERT_TRUE(disk.WaitForArrivals(2));
+    {
+        // The range is done and the walk waits for its last images, the second of which the
+        // disk holds: a stop lets it go without waiting for the disk.
+        Call<bool> settling([&] {
+            pool.Settle();
+            return true;
+        });
+        pool.Stop();
+        EXPECT_TRUE(settling.Returned()) << "the walk's end waited for the disk after a stop";
+    }
+    disk.Open();
+    pool.Finish();
+    // The image held and the one next in turn on the other writer are finished whole.
+    EXPECT_EQ(WholeImages(temp.Path()), FirstIndices(pool.Written()));
+    EXPECT_GE(pool.Written(), 2);
+    EXPECT_EQ(budget.InUse(), 0u);
+
+    // Without a stop the walk's end returns once every image is on disk.
+    TempFolder second;
+    ImageWriterPool whole(2, {}, {}, budget);
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(
+            whole.Submit(ImagePath(second.Path(), i, "png"), MakeIndexedFrame(i, 160, 120)));
+    }
+    whole.Settle();
+    EXPECT_EQ(whole.Written(), 5);
+    EXPECT_EQ(WholeImages(second.Path()), FirstIndices(5));
+}
+
 TEST(ImageWriterPool, AStopAfterAFailureKeepsTheFailureAndStoresNothingMore) {
     TempFolder temp;
     WriterBudget budget(std::size_t{1} << 30);

@@ -52,11 +52,7 @@ public:
         return m_pool.FirstFailure();
     }
     Settlement Settled(int) const override { return {m_pool.Written(), m_pool.FirstFailure()}; }
-    void Finish() override {
-        if (!m_pool.Stopped()) {
-            m_pool.Finish();
-        }
-    }
+    void Finish() override { m_pool.Settle(); }
     void Stop() { m_pool.Stop(); }
     void WaitForWriters() { m_pool.Finish(); }
     int Written() const { return m_pool.Written(); }
