@@ -8,6 +8,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "source/decoder_threads.h"
 #include "source/ffmpeg_log.h"
 #include "source/stated_frame_count.h"
 
@@ -65,8 +66,8 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
     // Errors the decoder logs, on its own threads too, tell of damage it conceals.
     CountLoggedErrors(this, &m_damage);
     m_codec->opaque = this;
-    m_codec->thread_count =
-        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    m_codec->thread_count = DecoderThreadCount(stream->codecpar->width, stream->codecpar->height,
+                                               std::thread::hardware_concurrency());
     if (avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) < 0) {
         Close();
         return Demuxer::Result::NoVideo;
