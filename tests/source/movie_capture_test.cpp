@@ -458,6 +458,37 @@ TEST_P(MpegStreamSeek, SeeksJumpToKeyframesAfterASeekIntoTheFirstGroupOfPictures
     }
 }
 
+// Program streams carry a timestamp only on the first picture that begins in each pack, and a
+// pack may begin inside a picture: every frame, the ones just after a keyframe included, is
+// still reached with one jump.
+TEST_P(MpegStreamSeek, EveryFrameIsReachedWithOneJump) {
+    const MpegStreamKind& kind = GetParam();
+    if (!testing_support::HasFfmpegEncoder(kind.encoder)) {
+        GTEST_SKIP() << "ffmpeg has no encoder " << kind.encoder;
+    }
+    const testing_support::TempFolder folder;
+    constexpr int kFrames = 150;
+    CraftedMovieRecipe recipe =
+        Recipe(ConstantRateTimes(kFrames, 25.0), 2, kind.keyframeInterval, kind.extension);
+    recipe.encoder = kind.encoder;
+    MovieCapture capture;
+    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "stream", recipe).string()),
+              OpenProblem::None);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+    ASSERT_EQ(capture.FrameCount(), kFrames);
+
+    cv::Mat frame;
+    // From the end backwards, so that every seek jumps.
+    for (int target = kFrames - 1; target >= 0; --target) {
+        const MovieCapture::Counters before = capture.Work();
+        capture.SeekFrame(target);
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "seek to " << target;
+        ASSERT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
+        EXPECT_LE(capture.Work().jumps - before.jumps, 1) << "seek to " << target;
+    }
+    EXPECT_EQ(capture.Work().restarts, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Containers, MpegStreamSeek,
                          ::testing::Values(MpegStreamKind{"H264Ts", "libx264", ".ts", 30},
                                            MpegStreamKind{"H264M2ts", "libx264", ".m2ts", 30},
