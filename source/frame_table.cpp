@@ -14,7 +14,11 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
         m_lastPosition = position;
     }
     position = m_lastPosition;
-    const KeyframeSpot spot{position, m_positionBefore};
+    const KeyframeSpot spot{position, m_referenceLeadIn};
+    if (picture != Picture::Bidirectional) {
+        // The first known position begins with the stream itself, no picture's tail.
+        m_referenceLeadIn = m_positionBefore >= 0 ? m_positionBefore : m_lastPosition;
+    }
     if (picture == Picture::Reference && m_pendingReference) {
         ResolvePendingReference(dts);
     }

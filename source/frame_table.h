@@ -52,8 +52,9 @@ public:
     // A byte position in the file at or before the start of keyframe `index`'s packet, after every
     // packet before whose position is known; -1 when not known.
     int64_t KeyframePosition(int index) const;
-    // The known position before KeyframePosition(index), where reading can start so that the
-    // demuxer has found the pictures' bounds by the keyframe's position; -1 when there is none.
+    // A known position before KeyframePosition(index) from which reading gives the keyframe the
+    // timestamps it has here: the one before the start of the reference picture (or, unknown
+    // kinds, the packet) that comes before the keyframe; -1 when there is none.
     int64_t KeyframeLeadIn(int index) const;
     // The frame whose timestamp is `timestamp`, or -1.
     int IndexOf(int64_t timestamp) const;
@@ -83,6 +84,8 @@ private:
     KeyframeSpot m_pendingReferencePosition{-1, -1};
     int64_t m_lastPosition = -1;
     int64_t m_positionBefore = -1;
+    // The lead-in of the last picture that is not a B-picture.
+    int64_t m_referenceLeadIn = -1;
     // Keyframes' packet positions in the file, by presentation timestamp.
     std::map<int64_t, KeyframeSpot> m_keyframePositions;
     int64_t m_largestTimestamp = kNoTimestamp;

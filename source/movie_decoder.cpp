@@ -325,9 +325,11 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
     const bool byPosition = position >= 0 && m_demuxer.SeeksByPosition();
     // Read from a byte position, the first container packet may begin inside a picture: the
     // parser takes that picture's tail for a frame and gives it the container packet's
-    // timestamp, which belongs to the next picture, and the timestamps FFmpeg derives for the
-    // pictures after it are wrong until the next container packet that carries one. Read from
-    // the container packet before, the keyframe's gets its timestamps right.
+    // timestamp, which belongs to the next picture. The timestamps FFmpeg derives for pictures
+    // without one of their own (from the last timestamp and the last reference picture's) are
+    // then wrong up to the next container packet that carries one, and past the next reference
+    // picture. Read from `leadIn`, those come before the keyframe, as in a reading from the
+    // start.
     const bool leadingIn = byPosition && leadIn >= 0 && leadIn < position;
     const bool sought =
         byPosition

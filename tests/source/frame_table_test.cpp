@@ -176,10 +176,10 @@ TEST(FrameTableKeyframes, KnowsWhereEachKeyframeStarts) {
     EXPECT_EQ(table.KeyframeLeadIn(0), -1);  // nothing before the first
     EXPECT_EQ(table.KeyframeAtOrBefore(6), 6);
     EXPECT_EQ(table.KeyframePosition(6), 300);
-    // Reading starts one known position earlier, so that the picture bounds are found by then.
-    EXPECT_EQ(table.KeyframeLeadIn(6), 200);
+    // Reading starts at the known position before the one of the reference picture before.
+    EXPECT_EQ(table.KeyframeLeadIn(6), 100);
     EXPECT_EQ(table.KeyframePosition(7), 700);
-    EXPECT_EQ(table.KeyframeLeadIn(7), 600);
+    EXPECT_EQ(table.KeyframeLeadIn(7), 200);
     EXPECT_EQ(table.KeyframePosition(3), -1);  // no keyframe
     EXPECT_EQ(table.KeyframeLeadIn(3), -1);
     FrameTable unknown;
