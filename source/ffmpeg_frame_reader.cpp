@@ -3,6 +3,7 @@
 #include "source/ffmpeg_frame_reader.h"
 
 #include <climits>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -296,11 +297,12 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
     // went too far.
     bool landedOnKnownFrame = false;
     for (int attempt = 0; attempt < 3 && keyframe >= 0;) {
-        const auto [start, position] = m_scan.Read([&](const FrameTable& table) {
-            return std::pair(table.Timestamp(keyframe), table.KeyframePosition(keyframe));
+        const auto [start, position, leadIn] = m_scan.Read([&](const FrameTable& table) {
+            return std::tuple(table.Timestamp(keyframe), table.KeyframePosition(keyframe),
+                              table.KeyframeLeadIn(keyframe));
         });
         ++m_counters.jumps;
-        if (!m_decoder->SeekToKeyframe(start, position)) {
+        if (!m_decoder->SeekToKeyframe(start, position, leadIn)) {
             break;
         }
         const int damage = m_decoder->Damage();

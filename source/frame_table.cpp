@@ -9,10 +9,15 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
         return;
     }
     // A packet whose own start is not known starts after the last one that is.
-    if (position >= 0) {
+    if (position >= 0 && position != m_lastPosition) {
+        m_positionBefore = m_lastPosition;
         m_lastPosition = position;
-    } else {
-        position = m_lastPosition;
+    }
+    position = m_lastPosition;
+    const KeyframeSpot spot{position, m_referenceLeadIn};
+    if (picture != Picture::Bidirectional) {
+        // The first known position begins with the stream itself, no picture's tail.
+        m_referenceLeadIn = m_positionBefore >= 0 ? m_positionBefore : m_lastPosition;
     }
     if (picture == Picture::Reference && m_pendingReference) {
         ResolvePendingReference(dts);
@@ -26,12 +31,12 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
             Wait(dts, keyframe, true);
         } else {
             m_pendingReference.emplace(dts, keyframe);
-            m_pendingReferencePosition = position;
+            m_pendingReferencePosition = spot;
         }
     } else {
         Wait(pts, keyframe, false);
         if (keyframe && position >= 0) {
-            m_keyframePositions[pts] = position;
+            m_keyframePositions[pts] = spot;
         }
     }
     if (dts == kNoTimestamp) {
@@ -62,7 +67,7 @@ void FrameTable::ResolvePendingReference(int64_t shownAt) {
         return;
     }
     Wait(shownAt, pending.second, true);
-    if (pending.second && m_pendingReferencePosition >= 0) {
+    if (pending.second && m_pendingReferencePosition.first >= 0) {
         m_keyframePositions[shownAt] = m_pendingReferencePosition;
     }
 }
@@ -110,7 +115,12 @@ bool FrameTable::Inferred(int index) const {
 
 int64_t FrameTable::KeyframePosition(int index) const {
     const auto found = m_keyframePositions.find(Timestamp(index));
-    return found == m_keyframePositions.end() ? -1 : found->second;
+    return found == m_keyframePositions.end() ? -1 : found->second.first;
+}
+
+int64_t FrameTable::KeyframeLeadIn(int index) const {
+    const auto found = m_keyframePositions.find(Timestamp(index));
+    return found == m_keyframePositions.end() ? -1 : found->second.second;
 }
 
 int FrameTable::IndexOf(int64_t timestamp) const {

@@ -52,6 +52,10 @@ public:
     // A byte position in the file at or before the start of keyframe `index`'s packet, after every
     // packet before whose position is known; -1 when not known.
     int64_t KeyframePosition(int index) const;
+    // A known position before KeyframePosition(index) from which reading gives the keyframe the
+    // timestamps it has here: the one before the start of the reference picture (or, unknown
+    // kinds, the packet) that comes before the keyframe; -1 when there is none.
+    int64_t KeyframeLeadIn(int index) const;
     // The frame whose timestamp is `timestamp`, or -1.
     int IndexOf(int64_t timestamp) const;
     // True when the frame's packet had no presentation timestamp and the table inferred it: a
@@ -75,10 +79,15 @@ private:
     // A reference picture without a timestamp, until the next reference picture is decoded:
     // (dts, keyframe).
     std::optional<Entry> m_pendingReference;
-    int64_t m_pendingReferencePosition = -1;
+    // Where a keyframe's packet lies: (its position, the known position before it).
+    using KeyframeSpot = std::pair<int64_t, int64_t>;
+    KeyframeSpot m_pendingReferencePosition{-1, -1};
     int64_t m_lastPosition = -1;
+    int64_t m_positionBefore = -1;
+    // The lead-in of the last picture that is not a B-picture.
+    int64_t m_referenceLeadIn = -1;
     // Keyframes' packet positions in the file, by presentation timestamp.
-    std::map<int64_t, int64_t> m_keyframePositions;
+    std::map<int64_t, KeyframeSpot> m_keyframePositions;
     int64_t m_largestTimestamp = kNoTimestamp;
     bool m_finished = false;
     bool m_usable = true;

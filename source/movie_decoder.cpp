@@ -114,6 +114,7 @@ void MovieDecoder::Close() {
     m_hasFrame = false;
     m_draining = false;
     m_waitForKeyframe = false;
+    m_waitForPosition = -1;
     m_skipUntil = INT64_MIN;
 }
 
@@ -168,7 +169,11 @@ bool MovieDecoder::ReadPacket() {
         if (result < 0) {
             return false;
         }
-        if (m_packet->stream_index == m_demuxer.StreamIndex() &&
+        if (m_packet->stream_index == m_demuxer.StreamIndex() && m_waitForPosition >= 0 &&
+            m_packet->pos >= m_waitForPosition) {
+            m_waitForPosition = -1;
+        }
+        if (m_packet->stream_index == m_demuxer.StreamIndex() && m_waitForPosition < 0 &&
             (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY))) {
             m_waitForKeyframe = false;
             if (SkippingUnreferenced() &&
@@ -310,21 +315,34 @@ bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {
     return true;
 }
 
-bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position) {
+bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t leadIn) {
     if (m_codec == nullptr) {
         return false;
     }
     m_hasFrame = false;
     AVFormatContext* format = m_demuxer.Format();
     const int stream = m_demuxer.StreamIndex();
+    const bool byPosition = position >= 0 && m_demuxer.SeeksByPosition();
+    // Read from a byte position, the first container packet may begin inside a picture: the
+    // parser takes that picture's tail for a frame and gives it the container packet's
+    // timestamp, which belongs to the next picture. The timestamps FFmpeg derives for pictures
+    // without one of their own (from the last timestamp and the last reference picture's) are
+    // then wrong up to the next container packet that carries one, and past the next reference
+    // picture. Read from `leadIn`, those come before the keyframe, as in a reading from the
+    // start.
+    const bool leadingIn = byPosition && leadIn >= 0 && leadIn < position;
     const bool sought =
-        position >= 0 && m_demuxer.SeeksByPosition()
-            ? av_seek_frame(format, -1, position, AVSEEK_FLAG_BYTE) >= 0
+        byPosition
+            ? av_seek_frame(format, -1, leadingIn ? leadIn : position, AVSEEK_FLAG_BYTE) >= 0
             : av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
                   avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
     StopSkipping();
+    m_waitForPosition = -1;
     if (!sought) {
         return false;
+    }
+    if (leadingIn) {
+        m_waitForPosition = position;
     }
     avcodec_flush_buffers(m_codec);
     m_draining = false;

@@ -65,8 +65,10 @@ public:
     // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
     // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
     // resumes from a keyframe. One seek of the demuxer: by position in a container without an
-    // index, by timestamp in the others. False when the stream cannot seek.
-    bool SeekToKeyframe(int64_t timestamp, int64_t position);
+    // index, by timestamp in the others. Where `leadIn`, a position before `position`, is known,
+    // reading starts there and decoding from the first keyframe at or after `position`. False
+    // when the stream cannot seek.
+    bool SeekToKeyframe(int64_t timestamp, int64_t position, int64_t leadIn = -1);
 
     // Until the packet of the frame shown at `timestamp`, or of any frame shown at or after it,
     // frames that no other frame refers to are not decoded: on the way to that frame they would
@@ -101,6 +103,8 @@ private:
     bool m_hasFrame = false;
     bool m_draining = false;
     bool m_waitForKeyframe = false;
+    // Packets are passed over until one that starts at this position or later (-1: none).
+    int64_t m_waitForPosition = -1;
     int64_t m_skipUntil = INT64_MIN;
     std::atomic<int> m_damage{0};  // counted on the decoder's threads too
 };

@@ -173,14 +173,20 @@ TEST(FrameTableKeyframes, KnowsWhereEachKeyframeStarts) {
     ASSERT_EQ(table.Known(), 8);
     EXPECT_EQ(table.KeyframeAtOrBefore(5), 0);
     EXPECT_EQ(table.KeyframePosition(0), 100);
+    EXPECT_EQ(table.KeyframeLeadIn(0), -1);  // nothing before the first
     EXPECT_EQ(table.KeyframeAtOrBefore(6), 6);
     EXPECT_EQ(table.KeyframePosition(6), 300);
+    // Reading starts at the known position before the one of the reference picture before.
+    EXPECT_EQ(table.KeyframeLeadIn(6), 100);
     EXPECT_EQ(table.KeyframePosition(7), 700);
+    EXPECT_EQ(table.KeyframeLeadIn(7), 200);
     EXPECT_EQ(table.KeyframePosition(3), -1);  // no keyframe
+    EXPECT_EQ(table.KeyframeLeadIn(3), -1);
     FrameTable unknown;
     unknown.AddPacket(0, 0, true);
     unknown.Finish();
     EXPECT_EQ(unknown.KeyframePosition(0), -1);
+    EXPECT_EQ(unknown.KeyframeLeadIn(0), -1);
 }
 
 }  // namespace

@@ -428,33 +428,53 @@ void PrintTo(const MpegStreamKind& kind, std::ostream* out) {
     *out << kind.name;
 }
 
-class MpegStreamSeek : public ::testing::TestWithParam<MpegStreamKind> {};
+class MpegStreamSeek : public ::testing::TestWithParam<MpegStreamKind> {
+protected:
+    static constexpr int kFrames = 150;
+
+    void SetUp() override {
+        const MpegStreamKind& kind = GetParam();
+        if (!testing_support::HasFfmpegEncoder(kind.encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << kind.encoder;
+        }
+        CraftedMovieRecipe recipe =
+            Recipe(ConstantRateTimes(kFrames, 25.0), 2, kind.keyframeInterval, kind.extension);
+        recipe.encoder = kind.encoder;
+        ASSERT_EQ(m_capture.Open(WriteCraftedMovie(m_folder.Path(), "stream", recipe).string()),
+                  OpenProblem::None);
+        ASSERT_TRUE(m_capture.WaitForFrameTable(testing_support::kEventWait));
+        ASSERT_TRUE(m_capture.FrameTableComplete());
+        ASSERT_EQ(m_capture.FrameCount(), kFrames);
+    }
+
+    // The frame asked for comes after one jump at the most, without starting again.
+    void SeekAndRead(int target) {
+        const MovieCapture::Counters before = m_capture.Work();
+        m_capture.SeekFrame(target);
+        cv::Mat frame;
+        ASSERT_EQ(m_capture.Read(frame), ReadOutcome::Frame) << "seek to " << target;
+        EXPECT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
+        EXPECT_EQ(m_capture.Work().restarts, 0) << "seek to " << target;
+        EXPECT_LE(m_capture.Work().jumps - before.jumps, 1) << "seek to " << target;
+    }
+
+    const testing_support::TempFolder m_folder;
+    MovieCapture m_capture;
+};
 
 TEST_P(MpegStreamSeek, SeeksJumpToKeyframesAfterASeekIntoTheFirstGroupOfPictures) {
-    const MpegStreamKind& kind = GetParam();
-    if (!testing_support::HasFfmpegEncoder(kind.encoder)) {
-        GTEST_SKIP() << "ffmpeg has no encoder " << kind.encoder;
-    }
-    const testing_support::TempFolder folder;
-    constexpr int kFrames = 150;
-    CraftedMovieRecipe recipe =
-        Recipe(ConstantRateTimes(kFrames, 25.0), 2, kind.keyframeInterval, kind.extension);
-    recipe.encoder = kind.encoder;
-    MovieCapture capture;
-    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "stream", recipe).string()),
-              OpenProblem::None);
-    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
-    ASSERT_TRUE(capture.FrameTableComplete());
-    ASSERT_EQ(capture.FrameCount(), kFrames);
-
-    cv::Mat frame;
     for (const int target : {100, 3, 120, 40, 7, 90, 60, 1, 145, 31, 75, 0, 110}) {
-        const MovieCapture::Counters before = capture.Work();
-        capture.SeekFrame(target);
-        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "seek to " << target;
-        EXPECT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
-        EXPECT_EQ(capture.Work().restarts, 0) << "seek to " << target;
-        EXPECT_LE(capture.Work().jumps - before.jumps, 1) << "seek to " << target;
+        SeekAndRead(target);
+    }
+}
+
+// Program streams carry a timestamp only on the first picture that begins in each pack, and a
+// pack may begin inside a picture: every frame, the ones just after a keyframe included, is
+// still reached with one jump.
+TEST_P(MpegStreamSeek, EveryFrameIsReachedWithOneJump) {
+    // From the end backwards, so that every seek jumps.
+    for (int target = kFrames - 1; target >= 0; --target) {
+        ASSERT_NO_FATAL_FAILURE(SeekAndRead(target));
     }
 }
 
