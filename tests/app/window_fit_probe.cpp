@@ -117,7 +117,7 @@ int WaitForScreenToShowWindow(CStillpickDlg& dialog) {
             rows = RowsDifferingOnScreen(dialog);
             return rows == 0;
         },
-        10000);
+        testing_support::kEventWaitMs);
     return rows;
 }
 
