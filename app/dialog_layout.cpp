@@ -39,13 +39,17 @@ std::vector<QRect> FitRow(std::span<const RowItem> items, int right) {
     std::vector<int> widths;
     std::vector<int> gaps{0};  // gaps[i]: the room between item i - 1 and item i
     for (std::size_t i = 0; i < items.size(); ++i) {
-        widths.push_back(items[i].natural.width());
+        widths.push_back(items[i].growsToText
+                             ? std::max(items[i].natural.width(), items[i].minWidth)
+                             : items[i].natural.width());
         if (i > 0) {
             gaps.push_back(items[i].natural.left() - items[i - 1].natural.right() - 1);
         }
     }
-    const int naturalRight = items.back().natural.right() + 1;
-    int excess = naturalRight - right;
+    int excess = items.front().natural.left() - right;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        excess += gaps[i] + widths[i];
+    }
     if (excess > 0) {
         // First what the texts and the gaps can spare, then the texts themselves.
         std::vector<int> spare;
@@ -131,7 +135,9 @@ DialogLayoutNeeds CStillpickDlg::LayoutNeeds() const {
     }
     // The interval row from the fast-mode box on; the box's left edge stays.
     for (const int id : {IDC_FAST_MODE, IDC_ABOUT, IDC_MOVIE_INFO}) {
-        needs.intervalRow.push_back({id, TemplateRect(id), NarrowestWholeWidth(id)});
+        // The movie's line takes the room its text needs, the About button moving for it.
+        needs.intervalRow.push_back(
+            {id, TemplateRect(id), NarrowestWholeWidth(id), id == IDC_MOVIE_INFO});
     }
     return needs;
 }

@@ -20,6 +20,8 @@ struct RowItem {
     int id;
     QRect natural;
     int minWidth = 0;
+    // Widened to minWidth where its text is wider; else its caption is condensed to fit.
+    bool growsToText = false;
 };
 
 // The smallest gap the fitting leaves between two controls of a row, and the margin it keeps
@@ -28,9 +30,10 @@ inline constexpr int kRowMinGap = 4;
 inline constexpr int kRowRightMargin = 13;
 
 // The items, left to right, moved so that the last ends at or before `right`: they stay where
-// they are when they fit; else the room beyond each text (a width above its minimum) and beyond
-// kRowMinGap between neighbours gives way, all in proportion, the first item's left edge
-// staying; only when that is not enough are the minimum widths shrunk too, in proportion.
+// they are when they fit (an item that grows to its text widened to it, pushing the rest
+// along); else the room beyond each text (a width above its minimum) and beyond kRowMinGap
+// between neighbours gives way, all in proportion, the first item's left edge staying; only
+// when that is not enough are the minimum widths shrunk too, in proportion.
 std::vector<QRect> FitRow(std::span<const RowItem> items, int right);
 
 // What the layout needs to know of the controls besides the client size: the narrowest widths
