@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +324,66 @@ TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
         EXPECT_EQ(dialog.m_view.Image().rows, c.recipe.height) << path;
         EXPECT_EQ(ShownIndex(), 0) << path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own file dialog, as a user meets it: in the open movie's folder, movie files first.
+TEST(RealFileDialog, OpensInTheOpenMoviesFolderOfferingMoviesFirst) {
+    TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / "flights";
+    std::filesystem::create_directories(folder);
+    const std::string first =
+        WriteIndexedMovie(folder, "first", MovieRecipe{.frames = 10}).string();
+    const std::string second =
+        WriteIndexedMovie(folder, "second", MovieRecipe{.frames = 12}).string();
+    CStillpickDlg dialog;
+    dialog.Create();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.m_moviePath = first;
+    ASSERT_TRUE(dialog.OpenMovie());
+
+    bool seen = false;
+    QString directory;
+    QStringList filters;
+    QString chosenFilter;
+    const QDeadlineTimer deadline(testing_support::kEventWaitMs);
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (chooser == nullptr) {
+            if (deadline.hasExpired()) {  // never appeared: close whatever is modal and fail below
+                timer.stop();
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    modal->close();
+                }
+            }
+            return;
+        }
+        timer.stop();
+        seen = true;
+        directory = chooser->directory().absolutePath();
+        filters = chooser->nameFilters();
+        chosenFilter = chooser->selectedNameFilter();
+        chooser->selectFile(QString::fromStdString(second));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    timer.start();
+    QTest::mouseClick(dialog.DlgItem<QPushButton>(IDC_BROWSE_MOVIE), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(directory.toStdString(), folder.string());
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("動画ファイル (*.mp4 ")))
+        << filters[0].toStdString();
+    EXPECT_EQ(filters[1], QStringLiteral("すべてのファイル (*)"));
+    EXPECT_EQ(chosenFilter, filters[0]);
+    EXPECT_EQ(dialog.m_moviePath, second);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 11);
+    g_capture.Release();
 }
 
 }  // namespace
