@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -10,7 +9,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>
@@ -350,29 +348,19 @@ TEST(RealFileDialog, OpensInTheOpenMoviesFolderOfferingMoviesFirst) {
     QString directory;
     QStringList filters;
     QString chosenFilter;
-    const QDeadlineTimer deadline(testing_support::kEventWaitMs);
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    const testing_support::ModalAnswer answer([&](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
         if (chooser == nullptr) {
-            if (deadline.hasExpired()) {  // never appeared: close whatever is modal and fail below
-                timer.stop();
-                if (QWidget* modal = QApplication::activeModalWidget()) {
-                    modal->close();
-                }
-            }
-            return;
+            return false;
         }
-        timer.stop();
         seen = true;
         directory = chooser->directory().absolutePath();
         filters = chooser->nameFilters();
         chosenFilter = chooser->selectedNameFilter();
         chooser->selectFile(QString::fromStdString(second));
         static_cast<QDialog*>(chooser)->accept();
+        return true;
     });
-    timer.start();
     QTest::mouseClick(dialog.DlgItem<QPushButton>(IDC_BROWSE_MOVIE), Qt::LeftButton);
     ASSERT_TRUE(seen);
     EXPECT_EQ(directory.toStdString(), folder.string());
