@@ -140,6 +140,36 @@ TEST(DialogLayout, BottomButtonsFitNarrowWindows) {
     EXPECT_EQ(wide[2].rect, QRect(106, 664, 326, 28));
 }
 
+// The real dialog at the template's width and at the narrowest the window meets (scale 2 on a
+// 1366 × 768 screen): the movie's line whole, even a long one, the About button moved aside for
+// it, the fast-mode box where the template has it.
+TEST(DialogLayout, TheMoviesLineTakesTheRoomItNeeds) {
+    CStillpickDlg dialog;
+    dialog.Create();
+    const QRect fastMode = dialog.GetDlgItem(IDC_FAST_MODE)->geometry();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const QSize size : {QSize(882, 702), QSize(683, 384)}) {
+        for (const char* line : {"640 × 360　30 fps\n0:00:01.00　30 フレーム",
+                                 "3840 × 2160　23.976 fps\n12:34:56.78　1085962 フレーム"}) {
+            SCOPED_TRACE(line);
+            dialog.resize(size);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.size() == size; },
+                                        testing_support::kEventWaitMs));
+            dialog.SetDlgItemText(IDC_MOVIE_INFO, line);
+            dialog.OnSize(size.width(), size.height());
+            const QRect info = dialog.GetDlgItem(IDC_MOVIE_INFO)->geometry();
+            const QRect about = dialog.GetDlgItem(IDC_ABOUT)->geometry();
+            EXPECT_GE(info.width(), dialog.NarrowestWholeWidth(IDC_MOVIE_INFO));
+            EXPECT_LE(info.right(), size.width() - kRowRightMargin);
+            EXPECT_LT(about.right(), info.left());
+            EXPECT_GE(about.width(), dialog.NarrowestWholeWidth(IDC_ABOUT));
+            EXPECT_LT(fastMode.left() + dialog.NarrowestWholeWidth(IDC_FAST_MODE), about.left());
+            EXPECT_EQ(dialog.GetDlgItem(IDC_FAST_MODE)->geometry(), fastMode);
+        }
+    }
+}
+
 TEST(DialogLayout, TinySizesArePassedOnAsTheyStand) {
     const std::vector<ControlPlacement> placements = MainDialogLayout(0, 0);
     EXPECT_EQ(placements.front().rect, QRect(2, 94, -4, -170));
