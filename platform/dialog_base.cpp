@@ -323,7 +323,9 @@ void DialogBase::FitToScreen() {
     if (fitted.size() != size()) {
         resize(fitted.size());
     }
-    if (fitted.topLeft() != geometry().topLeft()) {
+    // A window not placed yet (a centred one) is left to Qt, which centres it on its parent.
+    const bool placed = testAttribute(Qt::WA_Moved) || isVisible();
+    if (placed && fitted.topLeft() != geometry().topLeft()) {
         // move() places the frame, which lies outside the client area by the frame's margins.
         move(fitted.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
     }
