@@ -3,11 +3,13 @@
 #include <opencv2/core.hpp>
 
 #include "app/app_globals.h"
+#include "app/movie_info_text.h"
 #include "app/preview_caption.h"
 #include "app/stillpick_dlg.h"
 #include "batch/open_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/prompts.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -71,7 +73,24 @@ bool CStillpickDlg::OpenMovie() {
     m_outputFolder = ProposeOutputFolder(m_moviePath);
     UpdateData(false);
     m_bar.update();
+    ShowMovieInfo();
     return true;
+}
+
+void CStillpickDlg::ShowMovieInfo() {
+    std::string text;
+    if (g_capture.IsOpened()) {
+        MovieFacts facts;
+        facts.width = g_capture.FrameWidth();
+        facts.height = g_capture.FrameHeight();
+        facts.fps = g_capture.Fps();
+        facts.frames = g_capture.FrameCount();
+        facts.times = g_capture.Times();
+        text = MovieInfoText(facts);
+    }
+    SetDlgItemText(IDC_MOVIE_INFO, text);
+    // The line's width counts in the layout of a narrow window.
+    OnSize(width(), height());
 }
 
 bool CStillpickDlg::RefuseMovie(OpenProblem problem) {
@@ -94,8 +113,10 @@ void CStillpickDlg::OnFrameCountKnown() {
     if (!g_capture.IsOpened()) {
         return;
     }
-    // The frame times are known now: an interval in seconds may keep frames by the clock.
+    // The frame times are known now: an interval in seconds may keep frames by the clock, and
+    // the movie's line says whether its rate is constant.
     ShowClock();
+    ShowMovieInfo();
     const int maxFrame = g_capture.FrameCount() - 1;
     if (maxFrame == m_bar.m_maxFrame) {
         return;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/dialog_layout.h"
 #include "app/remembered_choices.h"
 #include "app/single_frame_reports.h"
 #include "images/name_pattern.h"
@@ -101,6 +102,11 @@ public:
 
     // Layout
     void OnSize(int width, int height) override;
+    // The texts' widths and the interval row's template places, for MainDialogLayout.
+    DialogLayoutNeeds LayoutNeeds() const;
+    // The line with the open movie's size, rate, length and frame count follows the movie (and
+    // its frame table, once scanned).
+    void ShowMovieInfo();
 
     // Every frame asked for has been shown and every single-frame export written and reported;
     // no frame waits for the position line to rest.

@@ -13,8 +13,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QUrl>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/data_exchange.h"
 #include "platform/file_uri.h"
@@ -25,17 +27,46 @@ namespace {
 
 constexpr const char* kControlIdProperty = "stillpickControlId";
 
-// A caption wider than its button is drawn condensed rather than cut off.
-void CondenseToFit(QWidget& button, const QString& text, int width) {
-    constexpr int kMargin = 8;
-    const int needed = button.fontMetrics().horizontalAdvance(text);
-    const int room = width - kMargin;
-    if (needed <= room || room <= 0) {
+// The room a button's frame and its default indicator take from its caption.
+constexpr int kButtonTextMargin = 8;
+
+// The widest line of a text in a font.
+int WidestLine(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+// The control's text, where it has one.
+QString TextOf(const QWidget& widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        return button->text();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        return label->text();
+    }
+    return {};
+}
+
+// A caption or label wider than its control is drawn condensed rather than cut off; in the
+// dialog's font again once it fits.
+void CondenseToFit(QWidget& control, const QFont& dialogFont, int width) {
+    const bool button = qobject_cast<QPushButton*>(&control) != nullptr;
+    const bool label = qobject_cast<QLabel*>(&control) != nullptr;
+    if (!button && !label) {
         return;
     }
-    QFont condensed = button.font();
-    condensed.setStretch(std::max(50, 100 * room / needed));
-    button.setFont(condensed);
+    const int needed = WidestLine(QFontMetrics(dialogFont), TextOf(control));
+    const int room = width - (button ? kButtonTextMargin : 0);
+    QFont font = dialogFont;
+    if (needed > room && room > 0) {
+        font.setStretch(std::max(50, 100 * room / needed));
+    }
+    if (control.font() != font) {
+        control.setFont(font);
+    }
 }
 
 }  // namespace
@@ -89,11 +120,12 @@ void DialogBase::BuildControls() {
             rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));
         }
         if (control.kind == ControlKind::PushButton) {
-            CondenseToFit(*widget, Translated(control.text), rect.width());
+            CondenseToFit(*widget, font(), rect.width());
         }
         widget->setGeometry(rect);
         if (control.id != kNoControlId) {
             m_controls[control.id] = widget;
+            m_templateRects[control.id] = rect;
         }
         WatchControl(control.id, widget);
     }
@@ -184,6 +216,9 @@ void DialogBase::Create() {
 int DialogBase::DoModal() {
     Create();
     m_ending = false;
+    // The template's size (or the one remembered) may not fit this screen at its scale.
+    m_fittedToScreen = true;
+    FitToScreen();
     return exec();
 }
 
@@ -242,9 +277,82 @@ void DialogBase::MoveDlgItem(int id, const QRect& rect, bool repaint) {
     }
     // Qt keeps sizes non-negative; a negative size leaves the control empty, as on Windows.
     widget->setGeometry(rect.x(), rect.y(), std::max(0, rect.width()), std::max(0, rect.height()));
+    CondenseToFit(*widget, font(), widget->width());
     if (repaint) {
         widget->repaint();
     }
+}
+
+QRect DialogBase::TemplateRect(int id) const {
+    const auto found = m_templateRects.find(id);
+    return found == m_templateRects.end() ? QRect() : found->second;
+}
+
+int DialogBase::NarrowestWholeWidth(int id) const {
+    const QWidget* widget = GetDlgItem(id);
+    if (widget == nullptr) {
+        return 0;
+    }
+    if (qobject_cast<const QCheckBox*>(widget) != nullptr) {
+        return widget->sizeHint().width();
+    }
+    const QFontMetrics metrics(font());
+    if (qobject_cast<const QPushButton*>(widget) != nullptr) {
+        return WidestLine(metrics, TextOf(*widget)) + kButtonTextMargin;
+    }
+    if (qobject_cast<const QLabel*>(widget) != nullptr) {
+        return WidestLine(metrics, TextOf(*widget));
+    }
+    return 0;
+}
+
+void DialogBase::FitToScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    // At a fractional scale the free area's logical size may end half a device pixel past the
+    // screen: only whole device pixels count.
+    QRect available = shown->availableGeometry();
+    const qreal ratio = shown->devicePixelRatio();
+    const auto whole = [ratio](int logical) {
+        return static_cast<int>(std::floor(std::floor(logical * ratio) / ratio));
+    };
+    available.setSize(QSize(whole(available.width()), whole(available.height())));
+    const QRect fitted = FitWithin(geometry(), frameGeometry(), available);
+    if (fitted.size() != size()) {
+        resize(fitted.size());
+    }
+    // A window not placed yet (a centred one) is left to Qt, which centres it on its parent.
+    const bool placed = testAttribute(Qt::WA_Moved) || isVisible();
+    if (placed && fitted.topLeft() != geometry().topLeft()) {
+        // move() places the frame, which lies outside the client area by the frame's margins.
+        move(fitted.topLeft() - (geometry().topLeft() - frameGeometry().topLeft()));
+    }
+}
+
+void DialogBase::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    // A window manager frames the window after it has been shown: the first time the frame is
+    // known, the window is fitted again, frame included.
+    if (m_fittedToScreen && !m_fittedWithFrame && frameGeometry() != geometry()) {
+        m_fittedWithFrame = true;
+        FitToScreen();
+    }
+}
+
+QRect FitWithin(const QRect& client, const QRect& frame, const QRect& available) {
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect room = available.marginsRemoved(margins);
+    QRect fitted(client.topLeft(), QSize(std::min(client.width(), std::max(0, room.width())),
+                                         std::min(client.height(), std::max(0, room.height()))));
+    // Moved as little as it takes to lie within the room, from its left and top edges first.
+    fitted.moveLeft(
+        std::max(room.left(), std::min(fitted.left(), room.right() + 1 - fitted.width())));
+    fitted.moveTop(
+        std::max(room.top(), std::min(fitted.top(), room.bottom() + 1 - fitted.height())));
+    return fitted;
 }
 
 void DialogBase::SubclassDlgItem(int id, QWidget& control) {

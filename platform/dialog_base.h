@@ -14,6 +14,10 @@ namespace platform {
 
 class DataExchange;
 
+// The client rectangle `client` of a window whose frame is `frame`, made as small and moved as
+// little as it takes for the frame to lie within `available` (all in screen coordinates).
+QRect FitWithin(const QRect& client, const QRect& frame, const QRect& available);
+
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 
@@ -26,8 +30,10 @@ public:
 
     // Builds the controls and runs OnInitDialog once, without showing the dialog.
     void Create();
-    // Runs the dialog modally; returns the code it ended with.
+    // Runs the dialog modally, fitted to its screen's free area; returns the code it ended with.
     int DoModal();
+    // Makes the window, frame included, lie within its screen's free area (smaller if need be).
+    void FitToScreen();
 
     QWidget* GetDlgItem(int id) const;
     template <typename Widget>
@@ -47,6 +53,11 @@ public:
     void MoveDlgItem(int id, const QRect& rect, bool repaint);
 
     DialogBaseUnits BaseUnits() const { return m_baseUnits; }
+    // The control's rectangle as the template places it, in client pixels.
+    QRect TemplateRect(int id) const;
+    // The narrowest width at which the control shows its text whole in the dialog's font (a
+    // check box with its box); 0 for a control without text.
+    int NarrowestWholeWidth(int id) const;
 
     // Puts `control` in the place of the template's control `id`: it takes its rectangle, its
     // visibility and its identifier. The template's own widget is discarded.
@@ -77,6 +88,7 @@ protected:
     void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -92,6 +104,11 @@ private:
     const DialogTemplate& m_template;
     DialogBaseUnits m_baseUnits;
     std::map<int, QWidget*> m_controls;
+    std::map<int, QRect> m_templateRects;
+    // The modal window has been fitted to its screen's free area, and again once a window
+    // manager's frame was known.
+    bool m_fittedToScreen = false;
+    bool m_fittedWithFrame = false;
     bool m_created = false;
     bool m_ending = false;
 };

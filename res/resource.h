@@ -30,6 +30,8 @@ inline constexpr int IDC_EXPORT_ONE_FRAME = 1017;
 inline constexpr int IDC_ABOUT = 1019;
 inline constexpr int IDC_CLIP_TEST = 1020;
 inline constexpr int IDC_INTERVAL_UNIT = 1021;
+// The open movie's size, rate, length and frame count.
+inline constexpr int IDC_MOVIE_INFO = 1022;
 // The About box's line with the version.
 inline constexpr int IDC_VERSION_LINE = 1030;
 

@@ -182,6 +182,15 @@ constexpr std::array kMainControls = {
                     {40, 43, 39, 14},
                     kStyleTabStop | kStyleFlat,
                     QT_TRANSLATE_NOOP("res", "出力間隔の単位をフレーム数と秒数で切り替えます")},
+    // Two lines beside the About button, above the view, ending where the browse buttons end.
+    ControlTemplate{IDC_MOVIE_INFO,
+                    ControlKind::Label,
+                    "",
+                    {401, 42, 95, 18},
+                    kStyleNone,
+                    QT_TRANSLATE_NOOP("res",
+                                      "開いている動画の大きさ、フレームレート、長さ、"
+                                      "フレーム数")},
 };
 
 constexpr std::array kAboutControls = {

@@ -285,6 +285,24 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
 %1
 %2</translation>
     </message>
+    <message>
+        <source>可変 fps</source>
+        <comment>the frame rate of a movie whose frames are not evenly spaced</comment>
+        <translation>variable fps</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1&#x3000;%n フレーム</source>
+        <comment>length, frame count</comment>
+        <translation>
+            <numerusform>%1, %n frame</numerusform>
+            <numerusform>%1, %n frames</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2</source>
+        <comment>picture size, frame rate</comment>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -674,6 +692,10 @@ Off: every frame of the range is read and shown in turn.</translation>
     <message>
         <source>Stillpick について</source>
         <translation>About Stillpick</translation>
+    </message>
+    <message>
+        <source>開いている動画の大きさ、フレームレート、長さ、フレーム数</source>
+        <translation>The open movie&apos;s picture size, frame rate, length and number of frames</translation>
     </message>
 </context>
 <context>

@@ -142,10 +142,12 @@ TEST_F(InEachLanguage, TheControlsSpeakIt) {
             labels.push_back(label->text().toStdString());
         }
         std::sort(labels.begin(), labels.end());
-        EXPECT_EQ(labels,
-                  (language == UiLanguage::Japanese
-                       ? std::vector<std::string>{"出力間隔", "動画ファイル", "画像出力先フォルダ"}
-                       : std::vector<std::string>{"Interval", "Movie file", "Output folder"}));
+        // The first is the movie's line, empty while no movie is open.
+        EXPECT_EQ(
+            labels,
+            (language == UiLanguage::Japanese
+                 ? std::vector<std::string>{"", "出力間隔", "動画ファイル", "画像出力先フォルダ"}
+                 : std::vector<std::string>{"", "Interval", "Movie file", "Output folder"}));
         // The interval's unit switches in the same language.
         QTest::mouseClick(shown.DlgItem<QAbstractButton>(IDC_INTERVAL_UNIT), Qt::LeftButton);
         EXPECT_EQ(Text(IDC_INTERVAL_UNIT), (Both{"秒数", "Seconds"}.In(language)));

@@ -4,13 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "app/about_dlg.h"
 #include "app/stillpick_dlg.h"
@@ -145,21 +143,11 @@ TEST_F(MainDialog, AboutBoxShowsModally) {
     bool seen = false;
     QString version;
     QString line;
-    const QDeadlineTimer deadline(testing_support::kEventWaitMs);
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+    const testing_support::ModalAnswer answer([&](QWidget* modal) {
+        auto* about = qobject_cast<CAboutDlg*>(modal);
         if (about == nullptr) {
-            if (deadline.hasExpired()) {  // never appeared: close whatever is modal and fail below
-                timer.stop();
-                if (QWidget* modal = QApplication::activeModalWidget()) {
-                    modal->close();
-                }
-            }
-            return;
+            return false;
         }
-        timer.stop();
         seen = true;
         const auto labels = about->findChildren<QLabel*>();
         for (const QLabel* label : labels) {
@@ -170,8 +158,8 @@ TEST_F(MainDialog, AboutBoxShowsModally) {
             }
         }
         QTest::mouseClick(about->DlgItem<QPushButton>(IDOK), Qt::LeftButton);
+        return true;
     });
-    timer.start();
     QTest::mouseClick(Button(IDC_ABOUT), Qt::LeftButton);
     EXPECT_TRUE(seen);
     EXPECT_EQ(version, "Stillpick、Version 1.03");

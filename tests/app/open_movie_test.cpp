@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -321,6 +322,56 @@ TEST_F(OpenMovie, FrameCountAndRateOfSeveralSizes) {
         EXPECT_EQ(dialog.m_view.Image().rows, c.recipe.height) << path;
         EXPECT_EQ(ShownIndex(), 0) << path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own file dialog, as a user meets it: in the open movie's folder, movie files first.
+TEST(RealFileDialog, OpensInTheOpenMoviesFolderOfferingMoviesFirst) {
+    TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / "flights";
+    std::filesystem::create_directories(folder);
+    const std::string first =
+        WriteIndexedMovie(folder, "first", MovieRecipe{.frames = 10}).string();
+    const std::string second =
+        WriteIndexedMovie(folder, "second", MovieRecipe{.frames = 12}).string();
+    CStillpickDlg dialog;
+    dialog.Create();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.m_moviePath = first;
+    ASSERT_TRUE(dialog.OpenMovie());
+
+    bool seen = false;
+    QString directory;
+    QStringList filters;
+    QString chosenFilter;
+    const testing_support::ModalAnswer answer([&](QWidget* modal) {
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        if (chooser == nullptr) {
+            return false;
+        }
+        seen = true;
+        directory = chooser->directory().absolutePath();
+        filters = chooser->nameFilters();
+        chosenFilter = chooser->selectedNameFilter();
+        chooser->selectFile(QString::fromStdString(second));
+        static_cast<QDialog*>(chooser)->accept();
+        return true;
+    });
+    QTest::mouseClick(dialog.DlgItem<QPushButton>(IDC_BROWSE_MOVIE), Qt::LeftButton);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(directory.toStdString(), folder.string());
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("動画ファイル (*.mp4 ")))
+        << filters[0].toStdString();
+    EXPECT_EQ(filters[1], QStringLiteral("すべてのファイル (*)"));
+    EXPECT_EQ(chosenFilter, filters[0]);
+    EXPECT_EQ(dialog.m_moviePath, second);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 11);
+    g_capture.Release();
 }
 
 }  // namespace

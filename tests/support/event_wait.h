@@ -4,7 +4,12 @@
 // come costs nothing.
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <chrono>
+#include <functional>
+
+class QWidget;
 
 class CStillpickDlg;
 
@@ -27,5 +32,19 @@ inline constexpr int kEventWaitMs = static_cast<int>(kEventWait.count());
 // every single-frame export written and its problem, if any, told; no frame waits for the
 // position line to rest.
 [[nodiscard]] bool WaitForPreview(CStillpickDlg& dialog);
+
+// Answers the next modal window from within the event loop that shows it: made before the call
+// that opens the window, it hands `answer` the active modal widget (or null) every 20 ms until
+// `answer` says it has answered. When the wait ends first, whatever is modal is closed, so that
+// the call returns and the test can fail on what it did not see.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<bool(QWidget* modal)> answer);
+
+private:
+    std::function<bool(QWidget*)> m_answer;
+    QDeadlineTimer m_deadline;
+    QTimer m_timer;
+};
 
 }  // namespace testing_support
