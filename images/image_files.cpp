@@ -1,7 +1,9 @@
 // Image naming, listing and writing.
 #include "images/image_files.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 
@@ -101,7 +103,9 @@ EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
     const int quality = IsUsableQuality(encoding.quality) ? encoding.quality : kDefaultImageQuality;
     // The WebP encoder reads only the first parameter, and above 100 it does not lose anything:
     // its best quality is lossless, as PNG's always is. The others pass over the JPEG quality.
-    const bool webp = extension == ".webp" || extension == ".WEBP";
+    const bool webp =
+        std::equal(extension.begin(), extension.end(), ".webp", ".webp" + 5,
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     const std::vector<int> parameters =
         webp ? std::vector<int>{cv::IMWRITE_WEBP_QUALITY,
                                 quality == kMaxImageQuality ? kMaxImageQuality + 1 : quality}

@@ -87,6 +87,13 @@ TEST(CommandLineParse, BatchOptions) {
 
 TEST(CommandLineParse, ImageChoices) {
     using Mode = ImageSize::Mode;
+    // --export, the options, one movie.
+    const auto ParseExport = [](const std::vector<const char*>& options) {
+        std::vector<const char*> arguments = {"--export"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("a.mp4");
+        return Parse(arguments);
+    };
     const struct {
         std::vector<const char*> arguments;
         ImageEncoding encoding;
@@ -101,10 +108,7 @@ TEST(CommandLineParse, ImageChoices) {
         {{"--width", "640", "--format", "png"}, {100, {Mode::Width, 640, 0}}, "png"},
     };
     for (const auto& c : good) {
-        std::vector<const char*> arguments = {"--export"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        arguments.push_back("a.mp4");
-        const CommandLine parsed = Parse(arguments);
+        const CommandLine parsed = ParseExport(c.arguments);
         ASSERT_EQ(parsed.action, Action::Export) << parsed.error;
         EXPECT_EQ(parsed.batch.encoding, c.encoding);
         EXPECT_EQ(parsed.batch.extension, c.extension);
@@ -133,14 +137,11 @@ TEST(CommandLineParse, ImageChoices) {
         {{"--format", "gif"}, "--format には jpg"},
     };
     for (const auto& c : bad) {
-        std::vector<const char*> arguments = {"--export"};
-        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        arguments.push_back("a.mp4");
-        const CommandLine parsed = Parse(arguments);
+        const CommandLine parsed = ParseExport(c.arguments);
         EXPECT_EQ(parsed.action, Action::UsageError) << c.message;
         EXPECT_EQ(parsed.error.rfind(c.message, 0), 0u) << parsed.error;
     }
-    // Without the window, these options are refused as the others are.
+    // Without --export, these options are refused as the others are.
     EXPECT_EQ(Parse({"--quality", "50", "a.mp4"}).action, Action::UsageError);
 }
 

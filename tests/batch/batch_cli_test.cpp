@@ -288,26 +288,40 @@ TEST(BatchExport, PixelsThatAreNotSquareAreWrittenAtTheDisplayShape) {
         GTEST_SKIP() << "ffmpeg has no encoder libx264";
     }
     TempFolder temp;
-    // 180 × 144 stored, pixels 64/45 as wide as high (a DVD's 16:9): 256 × 144 on screen.
-    CraftedMovieRecipe recipe;
-    recipe.width = 180;
-    recipe.height = 144;
-    recipe.times = ConstantRateTimes(40, 25.0);
-    recipe.filter = "setsar=64/45";
-    const std::string movie = WriteCraftedMovie(temp.Path(), "wide", recipe).string();
-    for (const bool fast : {false, true}) {
-        SCOPED_TRACE(fast ? "fast" : "normal");
-        const std::filesystem::path out = temp.Path() / (fast ? "fast" : "normal");
-        std::vector<std::string> arguments = {"--export", "--every", "13", "--out", out.string()};
-        if (fast) {
-            arguments.push_back("--fast");
-        }
-        arguments.push_back(movie);
-        const Result result = Stillpick(arguments);
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(CheckedImageIndices(out, "wide", "jpg"), Grid(0, 39, 13));
-        for (const std::string& name : FileNames(out)) {
-            EXPECT_EQ(ImageFileSize(out / name), cv::Size(256, 144)) << name;
+    const struct {
+        const char* name;
+        const char* sampleAspect;
+        cv::Size shown;
+    } cases[] = {
+        // Pixels 64/45 as wide as high (a DVD's 16:9): wider; none of the stored ones lost.
+        {"wide", "64/45", {256, 144}},
+        // Pixels half as wide as high: taller.
+        {"narrow", "1/2", {180, 288}},
+        {"square", "1/1", {180, 144}},
+    };
+    for (const auto& c : cases) {
+        CraftedMovieRecipe recipe;
+        recipe.width = 180;
+        recipe.height = 144;
+        recipe.times = ConstantRateTimes(40, 25.0);
+        recipe.filter = std::string("setsar=") + c.sampleAspect;
+        const std::string movie = WriteCraftedMovie(temp.Path(), c.name, recipe).string();
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fast ? " fast" : " normal"));
+            const std::filesystem::path out =
+                temp.Path() / (std::string(c.name) + (fast ? "_fast" : "_normal"));
+            std::vector<std::string> arguments = {"--export", "--every", "13", "--out",
+                                                  out.string()};
+            if (fast) {
+                arguments.push_back("--fast");
+            }
+            arguments.push_back(movie);
+            const Result result = Stillpick(arguments);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(CheckedImageIndices(out, c.name, "jpg"), Grid(0, 39, 13));
+            for (const std::string& name : FileNames(out)) {
+                EXPECT_EQ(ImageFileSize(out / name), c.shown) << name;
+            }
         }
     }
 }
