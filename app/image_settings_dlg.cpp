@@ -72,7 +72,11 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     m_formatNote = new QLabel;
     m_formatNote->setWordWrap(true);
     if (m_formatFromSettingsFile) {
-        // The settings file of the working directory names the format, as it always has.
+        // The settings file of the working directory names the format, as it always has: shown as
+        // the file names it, the choice underneath kept for a start without the file.
+        m_format->insertItem(0, QString::fromStdString(*settingsFileExtension),
+                             static_cast<int>(settings.format));
+        m_format->setCurrentIndex(0);
         m_format->setEnabled(false);
         m_formatNote->setText(
             Text(QT_TRANSLATE_NOOP("app", "作業フォルダの settings.ini により、形式は %1 です"))

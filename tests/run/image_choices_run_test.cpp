@@ -233,12 +233,14 @@ TEST_F(ImageChoicesRun, TheSettingsFileStillNamesTheFormat) {
     EXPECT_EQ(g_imageExt, "png");
     ASSERT_TRUE(ChooseImageSettings(*dialog, [](CImageSettingsDlg& window) {
         EXPECT_FALSE(window.m_format->isEnabled());
+        EXPECT_EQ(window.m_format->currentText(), "png");
         EXPECT_TRUE(window.m_formatNote->isVisibleTo(&window));
         EXPECT_NE(window.m_formatNote->text().indexOf("png"), -1);
         // The size still applies.
         window.m_size->setCurrentIndex(1);
     }));
-    // Whatever format is chosen, the file's holds.
+    // The window's own choice is kept underneath; whatever it is, the file's holds.
+    EXPECT_EQ(dialog->m_imageFormat, ImageFormat::Jpeg);
     dialog->SetImageFormat(ImageFormat::Jpeg);
     EXPECT_EQ(g_imageExt, "png");
     Configure(0, 100, 50, 1);
