@@ -56,8 +56,22 @@ struct Options {
     QCommandLineOption format{
         QStringLiteral("format"),
         QCoreApplication::translate(
-            "app", "画像の形式 jpg または png (既定は settings.ini の指定、なければ jpg)。"),
-        QStringLiteral("jpg|png")};
+            "app", "画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。"),
+        QStringLiteral("jpg|png|webp")};
+    QCommandLineOption quality{
+        QStringLiteral("quality"),
+        QCoreApplication::translate(
+            "app", "JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。"),
+        QStringLiteral("N")};
+    QCommandLineOption size{
+        QStringLiteral("size"),
+        QCoreApplication::translate(
+            "app", "画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。"),
+        QStringLiteral("WxH")};
+    QCommandLineOption width{
+        QStringLiteral("width"),
+        QCoreApplication::translate("app", "画像の幅を W にします (高さは縦横比を保ちます)。"),
+        QStringLiteral("W")};
     QCommandLineOption out{
         QStringLiteral("out"),
         QCoreApplication::translate(
@@ -102,8 +116,8 @@ struct Options {
 
     // The options that only a batch export takes.
     std::vector<const QCommandLineOption*> ExportOnly() const {
-        return {&every,   &everySeconds, &from, &to,   &fast, &format, &out,
-                &replace, &keep,         &jobs, &list, &name, &pick,   &quiet};
+        return {&every, &everySeconds, &from, &to,   &fast, &format, &quality, &size, &width,
+                &out,   &replace,      &keep, &jobs, &list, &name,   &pick,    &quiet};
     }
 };
 
@@ -196,11 +210,49 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     if (parser.isSet(options.format)) {
         batch.extension = ParseImageFormat(value(options.format));
         if (!batch.extension) {
-            return QCoreApplication::translate("app",
-                                               "--format には jpg か png を指定してください: %1")
+            return (CanWriteFormat(ImageFormat::Webp)
+                        ? QCoreApplication::translate(
+                              "app", "--format には jpg、png、webp のどれかを指定してください: %1")
+                        : QCoreApplication::translate(
+                              "app", "--format には jpg か png を指定してください: %1"))
                 .arg(parser.value(options.format))
                 .toStdString();
         }
+    }
+    if (parser.isSet(options.quality)) {
+        const std::optional<int> quality = ParseWholeNumber(value(options.quality), 1);
+        if (!quality || !IsUsableQuality(*quality)) {
+            return QCoreApplication::translate(
+                       "app", "--quality には 1 から 100 までの整数を指定してください: %1")
+                .arg(parser.value(options.quality))
+                .toStdString();
+        }
+        batch.encoding.quality = *quality;
+    }
+    if (parser.isSet(options.size) && parser.isSet(options.width)) {
+        return Translated(QT_TRANSLATE_NOOP("app", "--size と --width は一緒に指定できません"));
+    }
+    if (parser.isSet(options.size)) {
+        const std::optional<ImageSize> size = ParseFitWithin(value(options.size));
+        if (!size) {
+            return QCoreApplication::translate(
+                       "app", "--size には 幅x高さ (それぞれ 1〜%1) を指定してください: %2")
+                .arg(kMaxImageSide)
+                .arg(parser.value(options.size))
+                .toStdString();
+        }
+        batch.encoding.size = *size;
+    }
+    if (parser.isSet(options.width)) {
+        const std::optional<int> width = ParseWholeNumber(value(options.width), 1);
+        if (!width || *width > kMaxImageSide) {
+            return QCoreApplication::translate(
+                       "app", "--width には 1 から %1 までの整数を指定してください: %2")
+                .arg(kMaxImageSide)
+                .arg(parser.value(options.width))
+                .toStdString();
+        }
+        batch.encoding.size = ImageSize{ImageSize::Mode::Width, *width, 0};
     }
     if (parser.isSet(options.out)) {
         batch.outFolder = platform::LocalPathFromArgument(parser.value(options.out));

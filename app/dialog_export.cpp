@@ -65,13 +65,14 @@ void CStillpickDlg::OnExportOneFrame() {
                                               index, seconds, extension);
     // The exact frame, never the keyframe shown while the line moved, read and written on the
     // preview's reader thread; only a problem comes back.
-    m_preview.Deliver(index, [this, index, path, extension](ReadOutcome outcome,
-                                                            const cv::Mat& frame) {
+    m_preview.Deliver(index, [this, index, path, extension, encoding = m_imageEncoding](
+                                 ReadOutcome outcome, const cv::Mat& frame) {
         if (outcome != ReadOutcome::Frame) {
             PostSingleFrameReport(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
                                       .arg(index)
                                       .toStdString());
-        } else if (const std::optional<platform::WriteFailure> failure = WriteImage(path, frame)) {
+        } else if (const std::optional<platform::WriteFailure> failure =
+                       WriteImage(path, frame, encoding)) {
             PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
         }
     });

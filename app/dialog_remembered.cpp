@@ -5,6 +5,8 @@ void CStillpickDlg::ApplyRememberedChoices(const RememberedChoices& choices) {
     m_interval = choices.interval;
     m_intervalInSeconds = choices.intervalInSeconds;
     m_fastMode = choices.fastMode ? 1 : 0;
+    SetImageFormat(choices.imageFormat);
+    m_imageEncoding = choices.imageEncoding;
     m_lastChosenFolder = choices.movieFolder;
     ShowIntervalUnit();
     UpdateData(false);
@@ -20,6 +22,8 @@ RememberedChoices CStillpickDlg::RememberedChoicesNow() const {
     choices.interval = m_interval;
     choices.intervalInSeconds = m_intervalInSeconds;
     choices.fastMode = m_fastMode != 0;
+    choices.imageFormat = m_imageFormat;
+    choices.imageEncoding = m_imageEncoding;
     choices.movieFolder = m_lastChosenFolder;
     choices.windowGeometry = saveGeometry();
     return choices;

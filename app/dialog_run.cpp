@@ -69,6 +69,7 @@ void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char
     job->namePart = SplitMovieName(m_moviePath);
     job->folder = m_outputFolder + "/";
     job->extension = g_imageExt;
+    job->encoding = m_imageEncoding;
     // Checked by PrepareRun.
     if (std::optional<NamePattern> names = CheckedNamePattern()) {
         job->names = std::move(*names);

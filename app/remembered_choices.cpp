@@ -1,6 +1,8 @@
 #include "app/remembered_choices.h"
 
 #include <QSettings>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,6 +17,32 @@ bool BoolChoice(const QSettings& store, const QString& key, bool fallback) {
     return text == QStringLiteral("true")    ? true
            : text == QStringLiteral("false") ? false
                                              : fallback;
+}
+
+// The words the sizes are kept under, in the order of ImageSize::Mode.
+constexpr std::array<const char*, 4> kSizeWords = {"stored", "half", "fit", "width"};
+
+int WholeNumber(const QSettings& store, const QString& key) {
+    bool isNumber = false;
+    const int value = store.value(key).toInt(&isNumber);
+    return isNumber ? value : 0;
+}
+
+ImageSize SizeChoice(const QSettings& store) {
+    const std::string word = store.value(QStringLiteral("imageSize")).toString().toStdString();
+    const auto found = std::find(kSizeWords.begin(), kSizeWords.end(), word);
+    if (found == kSizeWords.end()) {
+        return {};
+    }
+    const auto mode = static_cast<ImageSize::Mode>(found - kSizeWords.begin());
+    ImageSize size{mode, 0, 0};
+    if (mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width) {
+        size.width = WholeNumber(store, QStringLiteral("imageWidth"));
+    }
+    if (mode == ImageSize::Mode::FitWithin) {
+        size.height = WholeNumber(store, QStringLiteral("imageHeight"));
+    }
+    return IsUsableSize(size) ? size : ImageSize{};
 }
 
 QSettings Store() {
@@ -34,6 +62,16 @@ RememberedChoices LoadRememberedChoices() {
     }
     choices.intervalInSeconds = BoolChoice(store, QStringLiteral("intervalInSeconds"), false);
     choices.fastMode = BoolChoice(store, QStringLiteral("fastMode"), true);
+    const std::optional<ImageFormat> format =
+        FormatOfExtension(store.value(QStringLiteral("imageFormat")).toString().toStdString());
+    if (format && CanWriteFormat(*format)) {
+        choices.imageFormat = *format;
+    }
+    const int quality = WholeNumber(store, QStringLiteral("imageQuality"));
+    if (IsUsableQuality(quality)) {
+        choices.imageEncoding.quality = quality;
+    }
+    choices.imageEncoding.size = SizeChoice(store);
     choices.movieFolder = store.value(QStringLiteral("movieFolder")).toString().toStdString();
     choices.windowGeometry = store.value(QStringLiteral("windowGeometry")).toByteArray();
     return choices;
@@ -44,6 +82,14 @@ void SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("interval"), choices.interval);
     store.setValue(QStringLiteral("intervalInSeconds"), choices.intervalInSeconds);
     store.setValue(QStringLiteral("fastMode"), choices.fastMode);
+    store.setValue(QStringLiteral("imageFormat"),
+                   QString::fromLatin1(ExtensionOf(choices.imageFormat)));
+    store.setValue(QStringLiteral("imageQuality"), choices.imageEncoding.quality);
+    const ImageSize& size = choices.imageEncoding.size;
+    store.setValue(QStringLiteral("imageSize"),
+                   QString::fromLatin1(kSizeWords[static_cast<std::size_t>(size.mode)]));
+    store.setValue(QStringLiteral("imageWidth"), size.width);
+    store.setValue(QStringLiteral("imageHeight"), size.height);
     store.setValue(QStringLiteral("movieFolder"), QString::fromStdString(choices.movieFolder));
     store.setValue(QStringLiteral("windowGeometry"), choices.windowGeometry);
 }

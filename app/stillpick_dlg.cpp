@@ -43,6 +43,7 @@ constexpr std::array kCommands = {
     CommandEntry{ID_GO_TO_END, &CStillpickDlg::OnGoToEnd},
     CommandEntry{ID_START_HERE, &CStillpickDlg::OnStartHere},
     CommandEntry{ID_END_HERE, &CStillpickDlg::OnEndHere},
+    CommandEntry{ID_IMAGE_SETTINGS, &CStillpickDlg::OnImageSettings},
 };
 
 // The keys that move the position line and set the marks, as the buttons and the bar's menu do.
@@ -61,6 +62,7 @@ constexpr std::array kKeyCommands = {
     KeyCommand{Qt::Key_End, Qt::NoModifier, ID_GO_TO_END},
     KeyCommand{Qt::Key_I, Qt::NoModifier, ID_START_HERE},
     KeyCommand{Qt::Key_O, Qt::NoModifier, ID_END_HERE},
+    KeyCommand{Qt::Key_Comma, Qt::ControlModifier, ID_IMAGE_SETTINGS},
 };
 
 }  // namespace

@@ -43,6 +43,10 @@ public:
 
     // Settings
     void ReadSettings();
+    // The image settings window (the bar's menu, Ctrl+,): format, quality, size, names, list.
+    void OnImageSettings();
+    // The images take the format unless the settings file names theirs.
+    void SetImageFormat(ImageFormat format);
     // The choices kept from the last start, and those to keep for the next. The window must
     // exist (Create) before they are applied.
     void ApplyRememberedChoices(const RememberedChoices& choices);
@@ -128,6 +132,12 @@ public:
     // them; and the pattern the images are named by (NamePattern), checked when a run starts.
     bool m_writeFrameList = false;
     std::string m_namePattern = NamePattern::kDefault;
+    // The images' format (g_imageExt follows it, see SetImageFormat), size and quality.
+    ImageFormat m_imageFormat = ImageFormat::Jpeg;
+    ImageEncoding m_imageEncoding;
+    // The extension the settings file of the working directory gave, when it gave one: it names
+    // the images' format in place of m_imageFormat.
+    std::optional<std::string> m_settingsFileExtension;
     // How the export chooses its frames: at the interval, or by what they show (set through
     // SetPick, which greys the fast-mode box for the picks that decode every frame).
     FramePick m_pick;

@@ -81,10 +81,24 @@ std::optional<FramePick> ParsePick(const std::string& text) {
 }
 
 std::optional<std::string> ParseImageFormat(const std::string& text) {
-    if (text == "jpg" || text == "png") {
+    const std::optional<ImageFormat> format = FormatOfExtension(text);
+    if (format && CanWriteFormat(*format)) {
         return text;
     }
     return std::nullopt;
+}
+
+std::optional<ImageSize> ParseFitWithin(const std::string& text) {
+    const std::size_t cross = text.find_first_of("xX");
+    if (cross == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::optional<int> width = ParseWholeNumber(text.substr(0, cross), 1);
+    const std::optional<int> height = ParseWholeNumber(text.substr(cross + 1), 1);
+    if (!width || !height || *width > kMaxImageSide || *height > kMaxImageSide) {
+        return std::nullopt;
+    }
+    return ImageSize{ImageSize::Mode::FitWithin, *width, *height};
 }
 
 std::string CheckBatchOptions(const BatchOptions& options) {

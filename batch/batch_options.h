@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "images/image_choices.h"
 #include "images/name_pattern.h"
 #include "walk/frame_clock.h"
 #include "walk/frame_pick.h"
@@ -25,6 +26,7 @@ struct BatchOptions {
     std::optional<int> toFrame;            // --to, included
     bool fastMode = false;                 // --fast
     std::optional<std::string> extension;  // --format; otherwise the settings file's
+    ImageEncoding encoding;                // --quality, --size, --width
     std::optional<std::string> outFolder;  // --out; otherwise the folder proposed for each movie
     EarlierImages earlierImages = EarlierImages::Refuse;
     int jobs = 1;             // movies worked on at once
@@ -53,8 +55,13 @@ std::optional<double> ParsePositiveSeconds(const std::string& text);
 // "distinct=D" (D a whole number from 0 to 64); nothing for anything else.
 std::optional<FramePick> ParsePick(const std::string& text);
 
-// The image format named by --format: "jpg" or "png" as given, nothing for anything else.
+// The image format named by --format: "jpg", "png" or "webp" as given, nothing for anything
+// else (webp too when OpenCV's image codecs cannot write it).
 std::optional<std::string> ParseImageFormat(const std::string& text);
+
+// The box of --size, "WxH" (an x or an X, each side 1 to kMaxImageSide), as a size that fits
+// within it; nothing for any other text.
+std::optional<ImageSize> ParseFitWithin(const std::string& text);
 
 // What is wrong with the options as a whole (Japanese), or "" when nothing is.
 std::string CheckBatchOptions(const BatchOptions& options);

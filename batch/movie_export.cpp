@@ -102,7 +102,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     std::atomic<bool> saveNow{false};
     const WalkShared shared{startMark, progress.position, fastMode, stop, saveNow};
     ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie), task.extension,
-                           task.writers);
+                           task.writers, options.encoding);
     target.FollowStopRequest(stop);
     // The frame table is complete (or unusable) by now.
     target.NameBy(options.names, capture.TimesOrStated());

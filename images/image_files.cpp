@@ -1,11 +1,14 @@
 // Image naming, listing and writing.
 #include "images/image_files.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "platform/file_ops.h"
 #include "platform/utf8_text.h"
@@ -84,7 +87,8 @@ std::string MakeImagePath(const std::string& folder, const std::string& namePart
     return folder + FitNamePart(namePart, suffix) + suffix;
 }
 
-EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame) {
+EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
+                         const ImageEncoding& encoding) {
     if (path.empty()) {
         return WriteFailure{path, WriteProblem::NoName, 0};
     }
@@ -96,9 +100,26 @@ EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame) {
     const std::string extension =
         dot == std::string::npos || (slash != std::string::npos && dot < slash) ? ""
                                                                                 : path.substr(dot);
+    const int quality = IsUsableQuality(encoding.quality) ? encoding.quality : kDefaultImageQuality;
+    // The WebP encoder reads only the first parameter, and above 100 it does not lose anything:
+    // its best quality is lossless, as PNG's always is. The others pass over the JPEG quality.
+    const bool webp =
+        std::equal(extension.begin(), extension.end(), ".webp", ".webp" + 5,
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    const std::vector<int> parameters =
+        webp ? std::vector<int>{cv::IMWRITE_WEBP_QUALITY,
+                                quality == kMaxImageQuality ? kMaxImageQuality + 1 : quality}
+             : std::vector<int>{cv::IMWRITE_JPEG_QUALITY, quality};
     std::vector<uchar> bytes;
     try {
-        if (cv::imencode(extension, frame, bytes, {cv::IMWRITE_JPEG_QUALITY, 100})) {
+        const cv::Size size = ScaledSize(frame.size(), encoding.size);
+        cv::Mat scaled;
+        if (size != frame.size()) {
+            // Area averaging where the image shrinks, which keeps fine detail from aliasing.
+            cv::resize(frame, scaled, size, 0, 0,
+                       size.area() < frame.size().area() ? cv::INTER_AREA : cv::INTER_CUBIC);
+        }
+        if (cv::imencode(extension, scaled.empty() ? frame : scaled, bytes, parameters)) {
             return bytes;
         }
     } catch (const std::exception&) {
@@ -111,8 +132,9 @@ std::optional<WriteFailure> StoreImage(const std::string& path, const std::vecto
     return platform::WriteFileWhole(path, bytes.data(), bytes.size());
 }
 
-std::optional<WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame) {
-    EncodedImage encoded = EncodeImage(path, frame);
+std::optional<WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame,
+                                       const ImageEncoding& encoding) {
+    EncodedImage encoded = EncodeImage(path, frame, encoding);
     if (const WriteFailure* failure = std::get_if<WriteFailure>(&encoded)) {
         return *failure;
     }

@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "images/image_choices.h"
 #include "platform/write_failure.h"
 
 // The longest file name (in bytes) that the file system takes.
@@ -35,18 +36,21 @@ std::string FitNamePart(const std::string& namePart, const std::string& suffix);
 std::string MakeImagePath(const std::string& folder, const std::string& namePart, int index,
                           const std::string& extension);
 
-// Writes the frame to the path at JPEG quality 100, the format following the extension, whole or
-// not at all: encoded in memory, written under a temporary name in the same folder and renamed
-// onto the path, which replaces a file or a symbolic link of that name (a link's target is never
+// Writes the frame to the path, brought to the encoding's size and, as JPEG or WebP, at its
+// quality (100 by default; WebP at 100 is lossless), the format following the extension, whole or
+// not at all: encoded in memory, written under a temporary name in the same folder and renamed onto
+// the path, which replaces a file or a symbolic link of that name (a link's target is never
 // written). When nothing was written, why: an empty path (NoName), an empty frame (NoFrame), no
 // encoder for the extension (NoEncoder), or the file system's refusal.
-std::optional<platform::WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame);
+std::optional<platform::WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame,
+                                                 const ImageEncoding& encoding = {});
 
 // WriteImage in its two halves, so that frames can be encoded side by side and stored in order.
 // The encoding: the frame as the bytes of an image file in the format of the path's extension,
 // or why it cannot be.
 using EncodedImage = std::variant<std::vector<uchar>, platform::WriteFailure>;
-EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame);
+EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
+                         const ImageEncoding& encoding = {});
 // The storing: the bytes written at the path whole, or nothing at all.
 std::optional<platform::WriteFailure> StoreImage(const std::string& path,
                                                  const std::vector<uchar>& bytes);

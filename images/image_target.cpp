@@ -2,32 +2,21 @@
 #include "images/image_target.h"
 
 #include <algorithm>
-#include <mutex>
 #include <variant>
-
-#include <opencv2/imgcodecs.hpp>
 
 using platform::WriteFailure;
 
-namespace {
-
-// OpenCV's lookup of an encoder by name is not safe from several threads at once, and batch
-// exports run side by side.
-std::mutex g_encoderLookup;
-
-bool HaveEncoderFor(const std::string& path) {
-    std::lock_guard lock(g_encoderLookup);
-    return cv::haveImageWriter(path);
-}
-
-}  // namespace
-
 ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::string extension,
-                                 int writers, WriterBudget& budget)
+                                 int writers, ImageEncoding encoding, WriterBudget& budget)
     : m_folder(std::move(folder)),
       m_namePart(std::move(namePart)),
       m_extension(std::move(extension)),
-      m_pool(writers, {}, {}, budget) {}
+      m_pool(
+          writers,
+          [encoding](const std::string& path, const cv::Mat& frame) {
+              return EncodeImage(path, frame, encoding);
+          },
+          {}, budget) {}
 
 void ImageFileTarget::NameBy(NamePattern pattern, std::shared_ptr<const FrameTimes> times) {
     m_pattern = std::move(pattern);
@@ -50,7 +39,7 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
         m_pattern.ImagePath(m_folder, m_namePart, index, listed.seconds, m_extension);
     // Every image of a run has the same extension: its encoder is looked up once.
     if (!m_encoderFound && !path.empty()) {
-        m_encoderFound = HaveEncoderFor(path);
+        m_encoderFound = HaveImageWriterFor(path);
     }
     if (path.empty() || frame.empty() || !*m_encoderFound) {
         // No name, no frame or no encoder: refused whatever the writers would do, and said why

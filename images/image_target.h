@@ -18,9 +18,9 @@
 class ImageFileTarget final : public WalkTarget {
 public:
     // `folder` ends in '/'; the images are named after `namePart` and take the `extension`
-    // (without its dot), written by `writers` threads within `budget`.
+    // (without its dot), encoded as `encoding` says by `writers` threads within `budget`.
     ImageFileTarget(std::string folder, std::string namePart, std::string extension, int writers,
-                    WriterBudget& budget = WriterBudget::Process());
+                    ImageEncoding encoding = {}, WriterBudget& budget = WriterBudget::Process());
 
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     // Hands the frame to the writers, waiting only while their queue is full or the budget

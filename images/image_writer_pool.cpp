@@ -34,7 +34,9 @@ ImageWriterPool::ImageWriterPool(int writers, EncodeFunction encode, StoreFuncti
       m_parkLimit(static_cast<std::size_t>(m_writerCount)),
       m_storeLimit(LLONG_MAX) {
     if (!m_encode) {
-        m_encode = EncodeImage;
+        m_encode = [](const std::string& path, const cv::Mat& frame) {
+            return EncodeImage(path, frame);
+        };
     }
     if (!m_store) {
         m_store = StoreImage;

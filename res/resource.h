@@ -39,3 +39,4 @@ inline constexpr int ID_START_HERE = 32774;
 inline constexpr int ID_END_HERE = 32775;
 inline constexpr int ID_GO_TO_START = 32777;
 inline constexpr int ID_GO_TO_END = 32778;
+inline constexpr int ID_IMAGE_SETTINGS = 32779;

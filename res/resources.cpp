@@ -225,6 +225,8 @@ constexpr std::array kPopupMenu = {
     MenuItemTemplate{platform::kSeparator, ""},
     MenuItemTemplate{ID_GO_TO_START, QT_TRANSLATE_NOOP("res", "開始フレームへ移動"), "Home"},
     MenuItemTemplate{ID_GO_TO_END, QT_TRANSLATE_NOOP("res", "終了フレームへ移動"), "End"},
+    MenuItemTemplate{platform::kSeparator, ""},
+    MenuItemTemplate{ID_IMAGE_SETTINGS, QT_TRANSLATE_NOOP("res", "画像の設定…"), "Ctrl+,"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "images/image_choices.h"
 #include "images/name_pattern.h"
 #include "walk/frame_walk.h"
 
@@ -32,11 +33,12 @@ using ProgressTextFunction = std::function<std::string(const WalkProgress&)>;
 struct ExportJob {
     // The movie, open; while the run is active only the worker reads or seeks it.
     MovieCapture* capture = nullptr;
-    std::string namePart;   // the movie's name without folder and extension
-    std::string folder;     // the output folder followed by one '/'
-    std::string extension;  // the images' kind, without its dot
-    int writers = 1;        // image writer threads, at least one
-    NamePattern names;      // how the images are named
+    std::string namePart;    // the movie's name without folder and extension
+    std::string folder;      // the output folder followed by one '/'
+    std::string extension;   // the images' kind, without its dot
+    ImageEncoding encoding;  // the images' size and quality
+    int writers = 1;         // image writer threads, at least one
+    NamePattern names;       // how the images are named
     // Whether the run ends by writing the list of the images on disk, "<namePart>_frames.csv"
     // in the folder, after a stop or a failure too.
     bool writeFrameList = false;

@@ -30,7 +30,8 @@ void ExportThreadProc(ExportJob* job) {
     const std::unique_ptr<ExportJob> owned(job);
     RunOutcome outcome;
     if (job->capture != nullptr && job->capture->IsOpened()) {
-        ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers);
+        ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers,
+                               job->encoding);
         target.NameBy(job->names, job->writeFrameList || job->names.UsesTime()
                                       ? TimesForNames(*job->capture, job->flags.stop)
                                       : nullptr);

@@ -42,6 +42,36 @@ double ToDouble(AVRational value) {
     return value.den == 0 ? 0.0 : av_q2d(value);
 }
 
+// Pixels wider or narrower than this are taken for damaged metadata, and shown square.
+constexpr double kWidestPixel = 4.0;
+// A side that a display shape may reach: a larger one would be metadata gone wrong.
+constexpr int kLongestDisplaySide = 16384;
+
+// The shape of a pixel, width over height; 1 where the movie does not say or says nonsense.
+double PixelShape(AVRational sampleAspect) {
+    if (sampleAspect.num <= 0 || sampleAspect.den <= 0) {
+        return 1.0;
+    }
+    const double shape = av_q2d(sampleAspect);
+    return shape >= 1.0 / kWidestPixel && shape <= kWidestPixel ? shape : 1.0;
+}
+
+// A stored picture of `width` × `height` pixels of `shape`, in square pixels: wide pixels widen
+// it, narrow ones make it taller, so that no stored pixel is lost.
+void DisplaySize(int width, int height, double shape, int& displayWidth, int& displayHeight) {
+    displayWidth = width;
+    displayHeight = height;
+    if (shape > 1.0) {
+        displayWidth = static_cast<int>(std::lround(width * shape));
+    } else if (shape < 1.0) {
+        displayHeight = static_cast<int>(std::lround(height / shape));
+    }
+    if (displayWidth > kLongestDisplaySide || displayHeight > kLongestDisplaySide) {
+        displayWidth = width;
+        displayHeight = height;
+    }
+}
+
 }  // namespace
 
 MovieDecoder::MovieDecoder() = default;
@@ -109,6 +139,9 @@ void MovieDecoder::Close() {
     m_rotation = 0;
     m_storedWidth = 0;
     m_storedHeight = 0;
+    m_displayWidth = 0;
+    m_displayHeight = 0;
+    m_pixelShape = 1.0;
     m_fps = 0.0;
     m_statedFrameCount = 0;
     m_hasFrame = false;
@@ -149,11 +182,11 @@ int MovieDecoder::InterruptRequested(void* decoder) {
 }
 
 int MovieDecoder::Width() const {
-    return m_rotation % 180 == 0 ? m_storedWidth : m_storedHeight;
+    return m_rotation % 180 == 0 ? m_displayWidth : m_displayHeight;
 }
 
 int MovieDecoder::Height() const {
-    return m_rotation % 180 == 0 ? m_storedHeight : m_storedWidth;
+    return m_rotation % 180 == 0 ? m_displayHeight : m_displayWidth;
 }
 
 bool MovieDecoder::FrameHasMovieSize() const {
@@ -200,6 +233,11 @@ bool MovieDecoder::DecodeNext() {
             if (m_storedWidth == 0) {
                 m_storedWidth = m_frame->width;
                 m_storedHeight = m_frame->height;
+                // The container's word first, then the codec's: as a player decides.
+                m_pixelShape = PixelShape(
+                    av_guess_sample_aspect_ratio(m_demuxer.Format(), m_demuxer.Stream(), m_frame));
+                DisplaySize(m_storedWidth, m_storedHeight, m_pixelShape, m_displayWidth,
+                            m_displayHeight);
             }
             return true;
         }
@@ -248,9 +286,13 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
     if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
         return false;
     }
-    const int width = m_frame->width;
-    const int height = m_frame->height;
-    m_scaler = sws_getCachedContext(m_scaler, width, height,
+    const int storedHeight = m_frame->height;
+    // Pixels that are not square are made square here, in the one conversion that every
+    // picture passes: the preview, the single frame and the exports show the display shape.
+    int width = 0;
+    int height = 0;
+    DisplaySize(m_frame->width, storedHeight, m_pixelShape, width, height);
+    m_scaler = sws_getCachedContext(m_scaler, m_frame->width, storedHeight,
                                     static_cast<AVPixelFormat>(m_frame->format), width, height,
                                     AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (m_scaler == nullptr) {
@@ -262,7 +304,7 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
     m_converted.create(height + spareLines, width, CV_8UC3);
     uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, height, planes, strides);
+    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, storedHeight, planes, strides);
     const cv::Mat converted = m_converted.rowRange(0, height);
     switch (m_rotation) {
         case 90:

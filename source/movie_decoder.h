@@ -36,8 +36,9 @@ public:
     void SetInterrupt(const InterruptFlag* interrupt) { m_interrupt = interrupt; }
     bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
 
-    // The picture size once turned upright: the size of the first frame decoded since the movie
-    // was opened (0 before).
+    // The picture size once turned upright and in square pixels (the display shape of a movie
+    // whose pixels are not square): the size of the first frame decoded since the movie was
+    // opened (0 before).
     int Width() const;
     int Height() const;
     // True when the current frame has the size of the first one: a frame of another size comes
@@ -57,7 +58,7 @@ public:
     bool DecodeNext();
     // The presentation timestamp of the current frame, or INT64_MIN when it has none.
     int64_t Timestamp() const;
-    // The current frame, upright; false when there is none.
+    // The current frame, upright and in square pixels; false when there is none.
     bool Convert(cv::Mat& picture);
     // The current frame's luma plane scaled to `size` and turned upright, without converting the
     // frame's colours; false when the frame has no 8-bit luma plane of its own.
@@ -97,6 +98,10 @@ private:
     // The first decoded frame's size, as stored (before turning).
     int m_storedWidth = 0;
     int m_storedHeight = 0;
+    // Its size in square pixels, before turning, and the shape of its pixels (width / height).
+    int m_displayWidth = 0;
+    int m_displayHeight = 0;
+    double m_pixelShape = 1.0;
     double m_fps = 0.0;
     double m_tickSeconds = 0.0;
     int m_statedFrameCount = 0;

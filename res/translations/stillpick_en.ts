@@ -36,10 +36,6 @@
         <translation>Fast mode: read only the frames to be written.</translation>
     </message>
     <message>
-        <source>画像の形式 jpg または png (既定は settings.ini の指定、なければ jpg)。</source>
-        <translation>The image format, jpg or png (default: the one in settings.ini, else jpg).</translation>
-    </message>
-    <message>
         <source>出力先フォルダ (既定は動画ごとに、動画の横の「&lt;名前&gt;_images」)。</source>
         <translation>The output folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
     </message>
@@ -302,6 +298,110 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>%1&#x3000;%2</source>
         <comment>picture size, frame rate</comment>
         <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
+        <translation>The image format, jpg, png or webp (default: what settings.ini says, else jpg).</translation>
+    </message>
+    <message>
+        <source>画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。</source>
+        <translation>Shrinks the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
+    </message>
+    <message>
+        <source>画像の幅を W にします (高さは縦横比を保ちます)。</source>
+        <translation>Makes the images W pixels wide (the height keeps their shape).</translation>
+    </message>
+    <message>
+        <source>--format には jpg、png、webp のどれかを指定してください: %1</source>
+        <translation>--format takes jpg, png or webp: %1</translation>
+    </message>
+    <message>
+        <source>--quality には 1 から 100 までの整数を指定してください: %1</source>
+        <translation>--quality takes a whole number from 1 to 100: %1</translation>
+    </message>
+    <message>
+        <source>--size と --width は一緒に指定できません</source>
+        <translation>--size and --width cannot be used together</translation>
+    </message>
+    <message>
+        <source>--size には 幅x高さ (それぞれ 1〜%1) を指定してください: %2</source>
+        <translation>--size takes WIDTHxHEIGHT (each 1 to %1): %2</translation>
+    </message>
+    <message>
+        <source>--width には 1 から %1 までの整数を指定してください: %2</source>
+        <translation>--width takes a whole number from 1 to %1: %2</translation>
+    </message>
+    <message>
+        <source>元の大きさ</source>
+        <translation>Original size</translation>
+    </message>
+    <message>
+        <source>縦横半分</source>
+        <translation>Half size</translation>
+    </message>
+    <message>
+        <source>幅×高さに収める</source>
+        <translation>Fit within width × height</translation>
+    </message>
+    <message>
+        <source>幅を指定</source>
+        <translation>Set width</translation>
+    </message>
+    <message>
+        <source>画像の設定</source>
+        <translation>Image Settings</translation>
+    </message>
+    <message>
+        <source>書き出す画像の形式</source>
+        <translation>The format of the images written</translation>
+    </message>
+    <message>
+        <source>作業フォルダの settings.ini により、形式は %1 です</source>
+        <translation>The format is %1, as settings.ini in the working folder says</translation>
+    </message>
+    <message>
+        <source>画像の大きさ。縦横比は保たれます。「幅×高さに収める」は大きい画像だけを縮めます</source>
+        <translation>The size of the images; their shape is kept. &quot;Fit within width × height&quot; only shrinks images that are larger</translation>
+    </message>
+    <message>
+        <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)</source>
+        <translation>How images are named: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm)</translation>
+    </message>
+    <message>
+        <source>書き出した画像の一覧 (&lt;名前&gt;_frames.csv) も書き出す</source>
+        <translation>Also write a list of the images (&lt;name&gt;_frames.csv)</translation>
+    </message>
+    <message>
+        <source>連続書出しの終わりに、フレーム番号、時刻、キーフレームか、ファイル名の一覧を画像の横に書き出します</source>
+        <translation>At the end of an export, writes a list of frame numbers, times, keyframes and file names beside the images</translation>
+    </message>
+    <message>
+        <source>形式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>画質</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>大きさ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>幅×高さ</source>
+        <translation>Width × height</translation>
+    </message>
+    <message>
+        <source>画像の名前</source>
+        <translation>Image names</translation>
+    </message>
+    <message>
+        <source>JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。</source>
+        <translation>The quality of JPEG and WebP images, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
+    </message>
+    <message>
+        <source>JPEG と WebP の画質 (1〜100)。大きいほどきれいで、ファイルも大きくなります。WebP の 100 は劣化なし</source>
+        <translation>The quality of JPEG and WebP images (1 to 100). Higher looks better and makes larger files. WebP at 100 is lossless</translation>
     </message>
 </context>
 <context>
@@ -696,6 +796,10 @@ Off: every frame of the range is read and shown in turn.</translation>
     <message>
         <source>開いている動画の大きさ、フレームレート、長さ、フレーム数</source>
         <translation>The open movie&apos;s picture size, frame rate, length and number of frames</translation>
+    </message>
+    <message>
+        <source>画像の設定…</source>
+        <translation>Image Settings…</translation>
     </message>
 </context>
 <context>

@@ -85,12 +85,72 @@ TEST(CommandLineParse, BatchOptions) {
     EXPECT_EQ(Parse({"--export", "--keep", "a.mp4"}).batch.earlierImages, EarlierImages::Keep);
 }
 
+TEST(CommandLineParse, ImageChoices) {
+    using Mode = ImageSize::Mode;
+    // --export, the options, one movie.
+    const auto ParseExport = [](const std::vector<const char*>& options) {
+        std::vector<const char*> arguments = {"--export"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("a.mp4");
+        return Parse(arguments);
+    };
+    const struct {
+        std::vector<const char*> arguments;
+        ImageEncoding encoding;
+        std::optional<std::string> extension;
+    } good[] = {
+        {{}, {}, std::nullopt},
+        {{"--quality", "1"}, {1, {}}, std::nullopt},
+        {{"--quality=100", "--format", "jpg"}, {100, {}}, "jpg"},
+        {{"--quality", "75", "--format", "webp"}, {75, {}}, "webp"},
+        {{"--size", "1280x720"}, {100, {Mode::FitWithin, 1280, 720}}, std::nullopt},
+        {{"--size", "16383X1"}, {100, {Mode::FitWithin, 16383, 1}}, std::nullopt},
+        {{"--width", "640", "--format", "png"}, {100, {Mode::Width, 640, 0}}, "png"},
+    };
+    for (const auto& c : good) {
+        const CommandLine parsed = ParseExport(c.arguments);
+        ASSERT_EQ(parsed.action, Action::Export) << parsed.error;
+        EXPECT_EQ(parsed.batch.encoding, c.encoding);
+        EXPECT_EQ(parsed.batch.extension, c.extension);
+    }
+    const struct {
+        std::vector<const char*> arguments;
+        const char* message;
+    } bad[] = {
+        {{"--quality", "0"}, "--quality には 1 から 100 までの整数を指定してください: 0"},
+        {{"--quality", "101"}, "--quality には 1 から 100 までの整数を指定してください: 101"},
+        {{"--quality", "high"}, "--quality には 1 から 100"},
+        {{"--quality", "50.5"}, "--quality には 1 から 100"},
+        {{"--quality", "-5"}, "--quality には 1 から 100"},
+        {{"--size", "1280"}, "--size には 幅x高さ (それぞれ 1〜16383) を指定してください: 1280"},
+        {{"--size", "0x720"}, "--size には"},
+        {{"--size", "1280x"}, "--size には"},
+        {{"--size", "x720"}, "--size には"},
+        {{"--size", "1280x720x3"}, "--size には"},
+        {{"--size", "16384x100"}, "--size には"},
+        {{"--size", "-1x5"}, "--size には"},
+        {{"--width", "0"}, "--width には 1 から 16383 までの整数を指定してください: 0"},
+        {{"--width", "20000"}, "--width には 1 から 16383"},
+        {{"--width", "wide"}, "--width には"},
+        {{"--size", "10x10", "--width", "5"}, "--size と --width は一緒に指定できません"},
+        {{"--quality", "5", "--quality", "6"}, "--quality は 1 回だけ指定してください"},
+        {{"--format", "gif"}, "--format には jpg"},
+    };
+    for (const auto& c : bad) {
+        const CommandLine parsed = ParseExport(c.arguments);
+        EXPECT_EQ(parsed.action, Action::UsageError) << c.message;
+        EXPECT_EQ(parsed.error.rfind(c.message, 0), 0u) << parsed.error;
+    }
+    // Without --export, these options are refused as the others are.
+    EXPECT_EQ(Parse({"--quality", "50", "a.mp4"}).action, Action::UsageError);
+}
+
 TEST(CommandLineParse, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option :
          {"--help", "--version", "--export", "--every <N>", "--every-seconds <S>", "--from <F>",
-          "--to <T>", "--fast", "--format <jpg|png>", "--out <DIR>", "--replace", "--keep",
-          "--jobs <N>", "--quiet"}) {
+          "--to <T>", "--fast", "--format <jpg|png|webp>", "--quality <N>", "--size <WxH>",
+          "--width <W>", "--out <DIR>", "--replace", "--keep", "--jobs <N>", "--quiet"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

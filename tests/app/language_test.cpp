@@ -5,12 +5,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -20,6 +26,7 @@
 #include <memory>
 
 #include "app/app_globals.h"
+#include "app/image_settings_dlg.h"
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "app/ui_language.h"
@@ -263,9 +270,11 @@ TEST_F(InEachLanguage, TheBarItsMenuAndTheRunTexts) {
         EXPECT_EQ(items,
                   (language == UiLanguage::Japanese
                        ? std::vector<std::string>{"このフレームから開始", "このフレームで終了", "-",
-                                                  "開始フレームへ移動", "終了フレームへ移動"}
+                                                  "開始フレームへ移動", "終了フレームへ移動", "-",
+                                                  "画像の設定…"}
                        : std::vector<std::string>{"Set start mark here", "Set end mark here", "-",
-                                                  "Go to start mark", "Go to end mark"}));
+                                                  "Go to start mark", "Go to end mark", "-",
+                                                  "Image Settings…"}));
 
         EXPECT_EQ(timeline::EstimateLine("", {0, 240, 0, 299}, 60),
                   (Both{"出力枚数: 5", "Images to write: 5"}.In(language)));
@@ -279,6 +288,52 @@ TEST_F(InEachLanguage, TheBarItsMenuAndTheRunTexts) {
             ProgressLine("a", {1, 5, 10, 1.0}),
             (Both{"a  1 枚  50%  5.0 fps  残り 0:01", "a  1 image  50%  5.0 fps  0:01 left"}.In(
                 language)));
+    }
+}
+
+TEST_F(InEachLanguage, TheImageSettingsWindowSpeaksIt) {
+    for (const UiLanguage language : kLanguages) {
+        SCOPED_TRACE(NameOf(language));
+        InstallTranslations(language);
+        const CImageSettingsDlg window({ImageFormat::Png, {}, "{name}_{frame:06}", false}, "png");
+        EXPECT_EQ(window.windowTitle().toStdString(),
+                  (Both{"画像の設定", "Image Settings"}.In(language)));
+        const auto* form = window.findChild<QFormLayout*>();
+        ASSERT_NE(form, nullptr);
+        const struct {
+            QWidget* field;
+            Both label;
+        } labels[] = {
+            {window.m_format, {"形式", "Format"}},
+            {window.m_quality, {"画質", "Quality"}},
+            {window.m_size, {"大きさ", "Size"}},
+            {window.m_namePattern, {"画像の名前", "Image names"}},
+        };
+        for (const auto& c : labels) {
+            const auto* label = qobject_cast<QLabel*>(form->labelForField(c.field));
+            ASSERT_NE(label, nullptr) << c.label.japanese;
+            EXPECT_EQ(label->text().toStdString(), c.label.In(language));
+            EXPECT_FALSE(c.field->toolTip().isEmpty()) << c.label.japanese;
+        }
+        const std::vector<std::string> sizes = {
+            Both{"元の大きさ", "Original size"}.In(language),
+            Both{"縦横半分", "Half size"}.In(language),
+            Both{"幅×高さに収める", "Fit within width × height"}.In(language),
+            Both{"幅を指定", "Set width"}.In(language)};
+        for (int i = 0; i < window.m_size->count(); ++i) {
+            EXPECT_EQ(window.m_size->itemText(i).toStdString(), sizes[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(window.m_writeFrameList->text().toStdString(),
+                  (Both{"書き出した画像の一覧 (<名前>_frames.csv) も書き出す",
+                        "Also write a list of the images (<name>_frames.csv)"}
+                       .In(language)));
+        EXPECT_EQ(window.m_formatNote->text().toStdString(),
+                  (Both{"作業フォルダの settings.ini により、形式は png です",
+                        "The format is png, as settings.ini in the working folder says"}
+                       .In(language)));
+        const auto* buttons = window.findChild<QDialogButtonBox*>();
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(),
+                  (Both{"キャンセル", "Cancel"}.In(language)));
     }
 }
 

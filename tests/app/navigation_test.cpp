@@ -354,9 +354,11 @@ TEST_F(Navigation, RightClickOnTheViewOpensTheMenuAtTheCursor) {
     ASSERT_EQ(answer.menusShown, 1);
     EXPECT_EQ(answer.topLeft, dialog.m_view.mapToGlobal(click));
     const std::vector<std::string> expected = {"このフレームから開始", "このフレームで終了", "-",
-                                               "開始フレームへ移動", "終了フレームへ移動"};
+                                               "開始フレームへ移動",   "終了フレームへ移動", "-",
+                                               "画像の設定…"};
     EXPECT_EQ(answer.items, expected);
-    EXPECT_EQ(answer.shortcuts, (std::vector<std::string>{"I", "O", "", "Home", "End"}));
+    EXPECT_EQ(answer.shortcuts,
+              (std::vector<std::string>{"I", "O", "", "Home", "End", "", "Ctrl+,"}));
     EXPECT_EQ(dialog.m_bar.m_startFrame, 64);
     EXPECT_EQ(dialog.m_bar.m_curFrame, 64);
 }
@@ -368,7 +370,7 @@ TEST_F(Navigation, RightClickOnTheBarTakesNoPositionFromTheClick) {
     MenuAnswerer answer("終了フレームへ移動");
     QTest::mouseClick(&bar, Qt::RightButton, {}, BarPoint(BarClientX(70)));
     ASSERT_EQ(answer.menusShown, 1);
-    EXPECT_EQ(answer.items.size(), 5u);
+    EXPECT_EQ(answer.items.size(), 7u);
     EXPECT_EQ(bar.m_curFrame, 100);
     EXPECT_EQ(ShownIndex(), 100);
 }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "app/app_globals.h"
 #include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
@@ -30,7 +31,10 @@ std::string ChoicesFile() {
 class RememberedChoicesTest : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::remove(ChoicesFile()); }
-    void TearDown() override { std::filesystem::remove(ChoicesFile()); }
+    void TearDown() override {
+        std::filesystem::remove(ChoicesFile());
+        g_imageExt = "jpg";
+    }
 
     // A window as the program starts one: made, then given what the last start kept.
     std::unique_ptr<CStillpickDlg> Start() {
@@ -76,6 +80,75 @@ TEST_F(RememberedChoicesTest, TheChoicesSurviveARestart) {
     second->OnBrowseMovie();
     ASSERT_EQ(prompts.openFileStarts.size(), 1u);
     EXPECT_EQ(prompts.openFileStarts[0], movies.string());
+}
+
+TEST_F(RememberedChoicesTest, TheImageChoicesSurviveARestart) {
+    const ImageFormat lastFormat =
+        CanWriteFormat(ImageFormat::Webp) ? ImageFormat::Webp : ImageFormat::Png;
+    const ImageEncoding chosen{55, {ImageSize::Mode::FitWithin, 800, 600}};
+    {
+        const auto first = Start();
+        EXPECT_EQ(first->m_imageFormat, ImageFormat::Jpeg);
+        EXPECT_EQ(first->m_imageEncoding, ImageEncoding{});
+        EXPECT_EQ(g_imageExt, "jpg");
+        first->SetImageFormat(lastFormat);
+        first->m_imageEncoding = chosen;
+        SaveRememberedChoices(first->RememberedChoicesNow());
+    }
+    const auto second = Start();
+    EXPECT_EQ(second->m_imageFormat, lastFormat);
+    EXPECT_EQ(second->m_imageEncoding, chosen);
+    // The images of the next run take it.
+    EXPECT_EQ(g_imageExt, ExtensionOf(lastFormat));
+
+    // Each size as kept and read back.
+    for (const ImageSize size :
+         {ImageSize{}, ImageSize{ImageSize::Mode::Half}, ImageSize{ImageSize::Mode::Width, 1234}}) {
+        RememberedChoices choices;
+        choices.imageEncoding.size = size;
+        SaveRememberedChoices(choices);
+        EXPECT_EQ(LoadRememberedChoices().imageEncoding.size, size);
+    }
+}
+
+TEST_F(RememberedChoicesTest, ImageChoicesThatCannotBeUsedGiveTheDefaults) {
+    const struct {
+        const char* lines;
+        ImageFormat format;
+        ImageEncoding encoding;
+    } cases[] = {
+        {"imageFormat=bmp\nimageQuality=0\nimageSize=huge\n", ImageFormat::Jpeg, {}},
+        {"imageFormat=PNG\nimageQuality=101\nimageSize=fit\nimageWidth=0\nimageHeight=5\n",
+         ImageFormat::Jpeg,
+         {}},
+        {"imageFormat=png\nimageQuality=abc\nimageSize=width\nimageWidth=99999\n",
+         ImageFormat::Png,
+         {}},
+        {"imageFormat=png\nimageQuality=7\nimageSize=fit\nimageWidth=20\nimageHeight=-1\n",
+         ImageFormat::Png,
+         {7, {}}},
+        {"imageSize=half\nimageWidth=abc\n", ImageFormat::Jpeg, {100, {ImageSize::Mode::Half}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::filesystem::create_directories(std::filesystem::path(ChoicesFile()).parent_path());
+        std::ofstream(ChoicesFile()) << "[General]\n" << c.lines;
+        const RememberedChoices choices = LoadRememberedChoices();
+        EXPECT_EQ(choices.imageFormat, c.format);
+        EXPECT_EQ(choices.imageEncoding, c.encoding);
+    }
+}
+
+TEST_F(RememberedChoicesTest, TheSettingsFileNamesTheFormatOverTheRememberedOne) {
+    RememberedChoices kept;
+    kept.imageFormat = ImageFormat::Png;
+    SaveRememberedChoices(kept);
+    std::ofstream(temp / "settings.ini") << "jpg\n";
+    testing_support::WorkingDirectory cd(temp.Path());
+    const auto dialog = Start();
+    EXPECT_EQ(g_imageExt, "jpg");
+    // The choice itself is kept for a start without the file.
+    EXPECT_EQ(dialog->RememberedChoicesNow().imageFormat, ImageFormat::Png);
 }
 
 TEST_F(RememberedChoicesTest, ValuesThatCannotBeUsedGiveTheDefaults) {

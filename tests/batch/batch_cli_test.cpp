@@ -16,6 +16,7 @@
 #include "images/image_files.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/image_kind.h"
 #include "tests/support/pick_movies.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
@@ -134,7 +135,13 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", "--every-seconds", "-2", movie}, "--every-seconds には 0 より大きい数"},
         {{"--export", "--every", "2", "--every-seconds", "1", movie}, "一緒に指定できません"},
         {{"--export", "--from", "9", "--to", "3", movie}, "より後ろです"},
-        {{"--export", "--format", "bmp", movie}, "--format には jpg か png"},
+        {{"--export", "--format", "bmp", movie},
+         CanWriteFormat(ImageFormat::Webp) ? "--format には jpg、png、webp のどれか"
+                                           : "--format には jpg か png"},
+        {{"--export", "--quality", "0", movie}, "--quality には 1 から 100 までの整数"},
+        {{"--export", "--size", "640", movie}, "--size には 幅x高さ"},
+        {{"--export", "--width", "-3", movie}, "--width には 1 から 16383 までの整数"},
+        {{"--export", "--size", "64x64", "--width", "64", movie}, "--size と --width"},
         {{"--export", "--replace", "--keep", movie}, "--replace と --keep"},
         {{"--export", "--jobs", "0", movie}, "--jobs には 1 以上の整数"},
         {{"--export", movie, "--every"}, "オプションの指定が正しくありません"},
@@ -234,6 +241,89 @@ TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "動画 一_images", "動画 一", "png"),
               Grid(0, 19, 5));
+}
+
+TEST(BatchExport, TheFormatQualityAndSizeGiven) {
+    TempFolder temp;
+    const std::string movie = ShortMovie().string();
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        const char* extension;
+        cv::Size size;
+    } cases[] = {
+        {"webp at 60 within 100 x 100",
+         {"--format", "webp", "--quality", "60", "--size", "100x100"},
+         "webp",
+         {100, 75}},
+        {"png 640 wide", {"--format", "png", "--width", "640"}, "png", {640, 480}},
+        {"jpeg at 30 within a box it fits",
+         {"--quality", "30", "--size", "999x999"},
+         "jpg",
+         {320, 240}},
+        {"fast, jpeg 161 wide", {"--fast", "--width", "161"}, "jpg", {161, 121}},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.extension) == "webp" && !CanWriteFormat(ImageFormat::Webp)) {
+            continue;  // refused as a usage error instead, as the usage test shows
+        }
+        const std::filesystem::path out = temp.Path() / ("run" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--every", "30", "--out", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(movie);
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "walk", c.extension), Grid(0, 89, 30));
+        for (const std::string& name : FileNames(out)) {
+            EXPECT_EQ(ImageFormatOfFile(out / name), c.extension) << name;
+            EXPECT_EQ(ImageFileSize(out / name), c.size) << name;
+        }
+    }
+}
+
+TEST(BatchExport, PixelsThatAreNotSquareAreWrittenAtTheDisplayShape) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    TempFolder temp;
+    const struct {
+        const char* name;
+        const char* sampleAspect;
+        cv::Size shown;
+    } cases[] = {
+        // Pixels 64/45 as wide as high (a DVD's 16:9): wider; none of the stored ones lost.
+        {"wide", "64/45", {256, 144}},
+        // Pixels half as wide as high: taller.
+        {"narrow", "1/2", {180, 288}},
+        {"square", "1/1", {180, 144}},
+    };
+    for (const auto& c : cases) {
+        CraftedMovieRecipe recipe;
+        recipe.width = 180;
+        recipe.height = 144;
+        recipe.times = ConstantRateTimes(40, 25.0);
+        recipe.filter = std::string("setsar=") + c.sampleAspect;
+        const std::string movie = WriteCraftedMovie(temp.Path(), c.name, recipe).string();
+        for (const bool fast : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fast ? " fast" : " normal"));
+            const std::filesystem::path out =
+                temp.Path() / (std::string(c.name) + (fast ? "_fast" : "_normal"));
+            std::vector<std::string> arguments = {"--export", "--every", "13", "--out",
+                                                  out.string()};
+            if (fast) {
+                arguments.push_back("--fast");
+            }
+            arguments.push_back(movie);
+            const Result result = Stillpick(arguments);
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(CheckedImageIndices(out, c.name, "jpg"), Grid(0, 39, 13));
+            for (const std::string& name : FileNames(out)) {
+                EXPECT_EQ(ImageFileSize(out / name), c.shown) << name;
+            }
+        }
+    }
 }
 
 TEST(BatchExport, ASettingsFileThatCannotBeUsedIsToldAndJpegWritten) {

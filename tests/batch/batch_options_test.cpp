@@ -58,7 +58,10 @@ TEST(BatchOptions, SecondsAndFormats) {
     }
     EXPECT_EQ(ParseImageFormat("jpg"), "jpg");
     EXPECT_EQ(ParseImageFormat("png"), "png");
-    for (const char* wrong : {"JPG", "jpeg", "bmp", ".png", ""}) {
+    EXPECT_EQ(ParseImageFormat("webp"), CanWriteFormat(ImageFormat::Webp)
+                                            ? std::optional<std::string>("webp")
+                                            : std::nullopt);
+    for (const char* wrong : {"JPG", "jpeg", "bmp", ".png", "", "WEBP"}) {
         EXPECT_EQ(ParseImageFormat(wrong), std::nullopt) << wrong;
     }
 }

@@ -1,0 +1,17 @@
+// The image settings window, opened from the main dialog.
+#include "app/image_settings_dlg.h"
+#include "app/stillpick_dlg.h"
+
+void CStillpickDlg::OnImageSettings() {
+    ImageSettings now{m_imageFormat, m_imageEncoding, m_namePattern, m_writeFrameList};
+    CImageSettingsDlg settings(now, m_settingsFileExtension, this);
+    if (settings.exec() != QDialog::Accepted) {
+        return;
+    }
+    const ImageSettings chosen = settings.Settings();
+    // A run takes them at its start: one in progress goes on as it began.
+    SetImageFormat(chosen.format);
+    m_imageEncoding = chosen.encoding;
+    m_namePattern = chosen.namePattern;
+    m_writeFrameList = chosen.writeFrameList;
+}

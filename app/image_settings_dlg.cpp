@@ -1,0 +1,182 @@
+// The image settings window, laid out by Qt's layouts.
+#include "app/image_settings_dlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <variant>
+
+#include "batch/name_pattern_text.h"
+#include "images/name_pattern.h"
+#include "platform/prompts.h"
+
+namespace {
+
+QString Text(const char* japanese) {
+    return QCoreApplication::translate("app", japanese);
+}
+
+// The sides shown for a size that has none yet.
+constexpr int kProposedWidth = 1920;
+constexpr int kProposedHeight = 1080;
+
+constexpr std::array kSizeNames = {
+    QT_TRANSLATE_NOOP("app", "元の大きさ"),
+    QT_TRANSLATE_NOOP("app", "縦横半分"),
+    QT_TRANSLATE_NOOP("app", "幅×高さに収める"),
+    QT_TRANSLATE_NOOP("app", "幅を指定"),
+};
+
+const char* FormatName(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Png:
+            return "PNG";
+        case ImageFormat::Webp:
+            return "WebP";
+        case ImageFormat::Jpeg:
+            break;
+    }
+    return "JPEG";
+}
+
+QSpinBox* SideBox(int side, int proposed) {
+    auto* box = new QSpinBox;
+    box->setRange(1, kMaxImageSide);
+    box->setValue(side > 0 ? side : proposed);
+    return box;
+}
+
+}  // namespace
+
+CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
+                                     const std::optional<std::string>& settingsFileExtension,
+                                     QWidget* parent)
+    : QDialog(parent), m_formatFromSettingsFile(settingsFileExtension.has_value()) {
+    setWindowTitle(Text(QT_TRANSLATE_NOOP("app", "画像の設定")));
+
+    m_format = new QComboBox;
+    for (const ImageFormat format : WritableFormats()) {
+        m_format->addItem(QString::fromLatin1(FormatName(format)), static_cast<int>(format));
+    }
+    m_format->setCurrentIndex(std::max(0, m_format->findData(static_cast<int>(settings.format))));
+    m_format->setToolTip(Text(QT_TRANSLATE_NOOP("app", "書き出す画像の形式")));
+    m_formatNote = new QLabel;
+    m_formatNote->setWordWrap(true);
+    if (m_formatFromSettingsFile) {
+        // The settings file of the working directory names the format, as it always has: shown as
+        // the file names it, the choice underneath kept for a start without the file.
+        m_format->insertItem(0, QString::fromStdString(*settingsFileExtension),
+                             static_cast<int>(settings.format));
+        m_format->setCurrentIndex(0);
+        m_format->setEnabled(false);
+        m_formatNote->setText(
+            Text(QT_TRANSLATE_NOOP("app", "作業フォルダの settings.ini により、形式は %1 です"))
+                .arg(QString::fromStdString(*settingsFileExtension)));
+    } else {
+        m_formatNote->hide();
+    }
+
+    m_quality = new QSpinBox;
+    m_quality->setRange(kMinImageQuality, kMaxImageQuality);
+    m_quality->setValue(IsUsableQuality(settings.encoding.quality) ? settings.encoding.quality
+                                                                   : kDefaultImageQuality);
+    m_quality->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app",
+        "JPEG と WebP の画質 (1〜100)。大きいほどきれいで、ファイルも大きくなります。"
+        "WebP の 100 は劣化なし")));
+
+    m_size = new QComboBox;
+    for (const char* name : kSizeNames) {
+        m_size->addItem(Text(name));
+    }
+    const ImageSize size =
+        IsUsableSize(settings.encoding.size) ? settings.encoding.size : ImageSize{};
+    m_size->setCurrentIndex(static_cast<int>(size.mode));
+    m_size->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app", "画像の大きさ。縦横比は保たれます。「幅×高さに収める」は大きい画像だけを縮めます")));
+    m_width = SideBox(size.width, kProposedWidth);
+    m_height = SideBox(size.height, kProposedHeight);
+    auto* sides = new QHBoxLayout;
+    sides->addWidget(m_width);
+    sides->addWidget(new QLabel(QStringLiteral("×")));
+    sides->addWidget(m_height);
+    sides->addStretch();
+
+    m_namePattern = new QLineEdit(QString::fromStdString(settings.namePattern));
+    m_namePattern->setToolTip(
+        Text(QT_TRANSLATE_NOOP("app",
+                               "画像の名前の型: {name} 動画の名前、{frame} フレーム番号 "
+                               "({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)")));
+    m_writeFrameList = new QCheckBox(
+        Text(QT_TRANSLATE_NOOP("app", "書き出した画像の一覧 (<名前>_frames.csv) も書き出す")));
+    m_writeFrameList->setChecked(settings.writeFrameList);
+    m_writeFrameList->setToolTip(
+        Text(QT_TRANSLATE_NOOP("app",
+                               "連続書出しの終わりに、フレーム番号、時刻、キーフレームか、"
+                               "ファイル名の一覧を画像の横に書き出します")));
+
+    auto* form = new QFormLayout;
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "形式")), m_format);
+    form->addRow(m_formatNote);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "画質")), m_quality);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "大きさ")), m_size);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "幅×高さ")), sides);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "画像の名前")), m_namePattern);
+    form->addRow(m_writeFrameList);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CImageSettingsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CImageSettingsDlg::reject);
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(form);
+    whole->addWidget(buttons);
+
+    connect(m_format, &QComboBox::currentIndexChanged, this, &CImageSettingsDlg::EnableControls);
+    connect(m_size, &QComboBox::currentIndexChanged, this, &CImageSettingsDlg::EnableControls);
+    EnableControls();
+}
+
+void CImageSettingsDlg::EnableControls() {
+    const auto format = static_cast<ImageFormat>(m_format->currentData().toInt());
+    m_quality->setEnabled(m_formatFromSettingsFile || format != ImageFormat::Png);
+    const auto mode = static_cast<ImageSize::Mode>(m_size->currentIndex());
+    m_width->setEnabled(mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width);
+    m_height->setEnabled(mode == ImageSize::Mode::FitWithin);
+}
+
+ImageSettings CImageSettingsDlg::Settings() const {
+    ImageSettings settings;
+    settings.format = static_cast<ImageFormat>(m_format->currentData().toInt());
+    settings.encoding.quality = m_quality->value();
+    ImageSize& size = settings.encoding.size;
+    size.mode = static_cast<ImageSize::Mode>(m_size->currentIndex());
+    if (size.mode == ImageSize::Mode::FitWithin || size.mode == ImageSize::Mode::Width) {
+        size.width = m_width->value();
+    }
+    if (size.mode == ImageSize::Mode::FitWithin) {
+        size.height = m_height->value();
+    }
+    settings.namePattern = m_namePattern->text().toStdString();
+    settings.writeFrameList = m_writeFrameList->isChecked();
+    return settings;
+}
+
+void CImageSettingsDlg::accept() {
+    const std::string pattern = m_namePattern->text().toStdString();
+    auto parsed = NamePattern::Parse(pattern);
+    if (const NamePatternProblem* problem = std::get_if<NamePatternProblem>(&parsed)) {
+        platform::AfxMessageBox(this, NamePatternProblemText(pattern, *problem),
+                                platform::MessageButtons::Ok, platform::MessageIcon::Exclamation);
+        m_namePattern->setFocus();
+        return;
+    }
+    QDialog::accept();
+}

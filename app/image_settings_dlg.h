@@ -1,0 +1,58 @@
+// The image settings window: the format, the quality, the size and the names of the images, and
+// whether a run also writes the list of its images.
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <string>
+
+#include "images/image_choices.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// What the window shows and gives back.
+struct ImageSettings {
+    ImageFormat format = ImageFormat::Jpeg;
+    ImageEncoding encoding;
+    std::string namePattern;
+    bool writeFrameList = false;
+
+    friend bool operator==(const ImageSettings&, const ImageSettings&) = default;
+};
+
+class CImageSettingsDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    // `settingsFileExtension`: the extension of the settings file, which then names the images'
+    // format in place of the choice (shown, and the choice greyed).
+    CImageSettingsDlg(const ImageSettings& settings,
+                      const std::optional<std::string>& settingsFileExtension,
+                      QWidget* parent = nullptr);
+
+    // The choices as the controls show them.
+    ImageSettings Settings() const;
+
+    // OK: closes only with a name pattern that can be used; otherwise says why.
+    void accept() override;
+
+    // The controls, in the order of the window.
+    QComboBox* m_format = nullptr;
+    QLabel* m_formatNote = nullptr;
+    QSpinBox* m_quality = nullptr;
+    QComboBox* m_size = nullptr;
+    QSpinBox* m_width = nullptr;
+    QSpinBox* m_height = nullptr;
+    QLineEdit* m_namePattern = nullptr;
+    QCheckBox* m_writeFrameList = nullptr;
+
+private:
+    // Quality for the formats that have one, the sides that the size takes.
+    void EnableControls();
+
+    bool m_formatFromSettingsFile = false;
+};

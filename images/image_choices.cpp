@@ -1,0 +1,109 @@
+// The image formats, qualities and sizes.
+#include "images/image_choices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+
+std::mutex g_encoderLookup;
+
+bool IsUsableSide(int side) {
+    return side >= 1 && side <= kMaxImageSide;
+}
+
+int Scaled(int side, double factor) {
+    return std::clamp(static_cast<int>(std::lround(side * factor)), 1, kMaxImageSide);
+}
+
+}  // namespace
+
+const char* ExtensionOf(ImageFormat format) {
+    switch (format) {
+        case ImageFormat::Png:
+            return "png";
+        case ImageFormat::Webp:
+            return "webp";
+        case ImageFormat::Jpeg:
+            break;
+    }
+    return "jpg";
+}
+
+std::optional<ImageFormat> FormatOfExtension(const std::string& extension) {
+    for (const ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp}) {
+        if (extension == ExtensionOf(format)) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HaveImageWriterFor(const std::string& path) {
+    std::lock_guard lock(g_encoderLookup);
+    try {
+        return cv::haveImageWriter(path);
+    } catch (const cv::Exception&) {
+        return false;
+    }
+}
+
+bool CanWriteFormat(ImageFormat format) {
+    return HaveImageWriterFor(std::string("image.") + ExtensionOf(format));
+}
+
+std::vector<ImageFormat> WritableFormats() {
+    std::vector<ImageFormat> formats;
+    for (const ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp}) {
+        if (CanWriteFormat(format)) {
+            formats.push_back(format);
+        }
+    }
+    return formats;
+}
+
+bool IsUsableQuality(int quality) {
+    return quality >= kMinImageQuality && quality <= kMaxImageQuality;
+}
+
+bool IsUsableSize(const ImageSize& size) {
+    switch (size.mode) {
+        case ImageSize::Mode::AsStored:
+        case ImageSize::Mode::Half:
+            return true;
+        case ImageSize::Mode::FitWithin:
+            return IsUsableSide(size.width) && IsUsableSide(size.height);
+        case ImageSize::Mode::Width:
+            return IsUsableSide(size.width);
+    }
+    return false;
+}
+
+cv::Size ScaledSize(cv::Size frame, const ImageSize& size) {
+    if (frame.width <= 0 || frame.height <= 0 || !IsUsableSize(size)) {
+        return frame;
+    }
+    switch (size.mode) {
+        case ImageSize::Mode::AsStored:
+            return frame;
+        case ImageSize::Mode::Half:
+            return {Scaled(frame.width, 0.5), Scaled(frame.height, 0.5)};
+        case ImageSize::Mode::FitWithin: {
+            if (frame.width <= size.width && frame.height <= size.height) {
+                return frame;
+            }
+            const double factor = std::min(static_cast<double>(size.width) / frame.width,
+                                           static_cast<double>(size.height) / frame.height);
+            // Rounding may pass a side by one: the box is a limit.
+            return {std::min(Scaled(frame.width, factor), size.width),
+                    std::min(Scaled(frame.height, factor), size.height)};
+        }
+        case ImageSize::Mode::Width:
+            return {size.width,
+                    Scaled(frame.height, static_cast<double>(size.width) / frame.width)};
+    }
+    return frame;
+}

@@ -1,0 +1,62 @@
+// The image choices beyond the name: the format, the quality of the lossy formats and the size
+// at which the images are written.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+enum class ImageFormat { Jpeg, Png, Webp };
+
+// The extension (without its dot) that names and chooses the format.
+const char* ExtensionOf(ImageFormat format);
+// The format of an extension as the choices name it ("jpg", "png", "webp"); nothing for others.
+std::optional<ImageFormat> FormatOfExtension(const std::string& extension);
+// Whether OpenCV's image codecs of this build write the format (WebP is optional in them).
+bool CanWriteFormat(ImageFormat format);
+// The formats that can be written, in the order the choices offer them.
+std::vector<ImageFormat> WritableFormats();
+// OpenCV's lookup of an encoder for the path's extension. The lookup is not safe from several
+// threads at once, and batch exports run side by side: every lookup goes through here.
+bool HaveImageWriterFor(const std::string& path);
+
+// The quality of JPEG and WebP images, 1 to 100 (WebP at 100 is lossless); other formats have
+// none.
+inline constexpr int kDefaultImageQuality = 100;
+inline constexpr int kMinImageQuality = 1;
+inline constexpr int kMaxImageQuality = 100;
+// The longest side an image may be given (WebP's own limit, and far beyond any movie's frame).
+inline constexpr int kMaxImageSide = 16383;
+
+struct ImageSize {
+    enum class Mode {
+        AsStored,   // the frame as decoded, at its display shape
+        Half,       // half the width and half the height
+        FitWithin,  // made smaller, keeping its shape, until it fits width × height
+        Width,      // the given width, the height keeping the shape
+    };
+    Mode mode = Mode::AsStored;
+    int width = 0;   // FitWithin and Width
+    int height = 0;  // FitWithin
+
+    friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// How the frames are encoded: the size they are brought to and the quality.
+struct ImageEncoding {
+    int quality = kDefaultImageQuality;
+    ImageSize size;
+
+    friend bool operator==(const ImageEncoding&, const ImageEncoding&) = default;
+};
+
+// Whether the values can be used: a quality from 1 to 100, sides from 1 to kMaxImageSide where
+// the mode takes them.
+bool IsUsableQuality(int quality);
+bool IsUsableSize(const ImageSize& size);
+
+// The size of the image written from a frame of `frame` pixels; never smaller than 1 × 1. A
+// frame that fits within already keeps its size.
+cv::Size ScaledSize(cv::Size frame, const ImageSize& size);
