@@ -133,7 +133,9 @@ std::string Name(const QCommandLineOption& option) {
 // the user's to guess.
 std::string RepeatedOption(const QCommandLineParser& parser, const Options& options) {
     const QStringList given = parser.optionNames();
-    for (const QCommandLineOption* option : options.ExportOnly()) {
+    std::vector<const QCommandLineOption*> checked = options.ExportOnly();
+    checked.push_back(&options.exportMovies);
+    for (const QCommandLineOption* option : checked) {
         const auto times = std::count_if(given.begin(), given.end(), [&](const QString& name) {
             return option->names().contains(name);
         });

@@ -331,6 +331,14 @@ TEST(ProposeOutputFolder, RemovesTheExtension) {
         {"/v/noext", "/v/noext_images"},
         {"/v.d/noext", "/v.d/noext_images"},
         {"/v/.hidden", "/v/.hidden_images"},
+        {"/v/.hidden.mp4", "/v/.hidden_images"},
+        {"/v/clip.", "/v/clip_images"},
+        // Relative paths as typed, a dot in a folder's name only.
+        {"a.b/c", "a.b/c_images"},
+        {"x.mp4", "x_images"},
+        {"clip.ts", "clip_images"},
+        {".hidden", ".hidden_images"},
+        {"noext", "noext_images"},
         {"abc", "abc_images"},
         {"", "_images"},
     };
