@@ -8,6 +8,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 using platform::WriteFailure;
+using platform::WriteProblem;
 
 namespace {
 
@@ -52,7 +53,11 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (!m_encoderFound && !path.empty()) {
         m_encoderFound = HaveEncoderFor(path);
     }
-    if (path.empty() || frame.empty() || !*m_encoderFound) {
+    if (path.empty()) {
+        // The message names the folder that the image was for, as there is no name to tell.
+        return WriteFailure{m_folder, WriteProblem::NoName, 0};
+    }
+    if (frame.empty() || !*m_encoderFound) {
         // No name, no frame or no encoder: refused whatever the writers would do, and said why
         // here, before anything goes to them.
         EncodedImage encoded = EncodeImage(path, frame);

@@ -285,6 +285,10 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
 %1
 %2</translation>
     </message>
+    <message>
+        <source>動画ファイルの名前が空です</source>
+        <translation>The movie file name is empty</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>

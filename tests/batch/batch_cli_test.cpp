@@ -145,6 +145,8 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", movie, "--every"}, "オプションの指定が正しくありません"},
         {{"--every", "5", movie}, "--every は --export と一緒に指定してください"},
         {{movie, movie}, "ウィンドウで開ける動画は 1 つだけです"},
+        {{"--export", "--every", "5", ""}, "動画ファイルの名前が空です"},
+        {{""}, "動画ファイルの名前が空です"},
         {{"--export", "--every", "5", "--every", "50", movie},
          "--every は 1 回だけ指定してください"},
         {{"--export", "--format", "png", "--format", "jpg", movie}, "--format は 1 回だけ"},

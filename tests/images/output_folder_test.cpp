@@ -118,8 +118,10 @@ TEST_F(OutputFolder, EnsureOutputFolder) {
         EXPECT_EQ(dialog.EnsureOutputFolder(), c.result);
         if (c.reason != nullptr) {
             ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(prompts.messages[0].text,
-                      "出力先フォルダが開けません\n" + c.folder + "\n" + c.reason);
+            // The folder named, or that none is given: never an empty line for it.
+            EXPECT_EQ(prompts.messages[0].text, "出力先フォルダが開けません\n" +
+                                                    (c.folder.empty() ? "" : c.folder + "\n") +
+                                                    c.reason);
             EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::Ok);
             EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Exclamation);
         } else {
