@@ -110,17 +110,39 @@ TEST(Settings, TheDialogReadsTheWorkingDirectoryAtInitialisation) {
 }
 
 TEST(Settings, TheDialogTellsWhenTheExtensionCannotBeUsed) {
-    TempFolder temp;
-    std::ofstream(temp / "settings.ini") << "jpg/x\n";
-    WorkingDirectory cd(temp.Path());
-    testing_support::ScriptedPrompts prompts;
-    CStillpickDlg dialog;
-    dialog.Create();
-    EXPECT_EQ(g_imageExt, "jpg");
-    ASSERT_EQ(prompts.MessageTexts().size(), 1u);
-    const std::string text = prompts.MessageTexts().front();
-    EXPECT_NE(text.find("「jpg/x」"), std::string::npos) << text;
-    EXPECT_NE(text.find((temp.Path() / "settings.ini").string()), std::string::npos) << text;
+    // A first line that is no extension, a named pipe and a link to an endless device: the
+    // window starts at once with jpg and says why, naming the file.
+    const struct {
+        const char* name;
+        const char* make;  // "fifo", "zero", or the file's content
+        const char* words;
+    } cases[] = {
+        {"a slash", "jpg/x\n", "「jpg/x」"},
+        {"a named pipe", "fifo", "設定ファイルが通常のファイルではありません"},
+        {"a link to /dev/zero", "zero", "設定ファイルが通常のファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const std::string settings = temp / "settings.ini";
+        if (std::string(c.make) == "fifo") {
+            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+        } else if (std::string(c.make) == "zero") {
+            std::filesystem::create_symlink("/dev/zero", settings);
+        } else {
+            std::ofstream(settings) << c.make;
+        }
+        WorkingDirectory cd(temp.Path());
+        testing_support::ScriptedPrompts prompts;
+        g_imageExt = "png";
+        CStillpickDlg dialog;
+        dialog.Create();
+        EXPECT_EQ(g_imageExt, "jpg");
+        ASSERT_EQ(prompts.MessageTexts().size(), 1u);
+        const std::string text = prompts.MessageTexts().front();
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        EXPECT_NE(text.find(settings), std::string::npos) << text;
+    }
 }
 
 }  // namespace
