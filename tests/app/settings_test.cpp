@@ -112,26 +112,23 @@ TEST(Settings, TheDialogReadsTheWorkingDirectoryAtInitialisation) {
 TEST(Settings, TheDialogTellsWhenTheExtensionCannotBeUsed) {
     // A first line that is no extension, a named pipe and a link to an endless device: the
     // window starts at once with jpg and says why, naming the file.
+    using testing_support::FileKind;
     const struct {
         const char* name;
-        const char* make;  // "fifo", "zero", or the file's content
+        FileKind kind;
+        const char* content;
         const char* words;
     } cases[] = {
-        {"a slash", "jpg/x\n", "「jpg/x」"},
-        {"a named pipe", "fifo", "設定ファイルが通常のファイルではありません"},
-        {"a link to /dev/zero", "zero", "設定ファイルが通常のファイルではありません"},
+        {"a slash", FileKind::Regular, "jpg/x\n", "「jpg/x」"},
+        {"a named pipe", FileKind::NamedPipe, "", "設定ファイルが通常のファイルではありません"},
+        {"a link to /dev/zero", FileKind::LinkToZero, "",
+         "設定ファイルが通常のファイルではありません"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
         const std::string settings = temp / "settings.ini";
-        if (std::string(c.make) == "fifo") {
-            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
-        } else if (std::string(c.make) == "zero") {
-            std::filesystem::create_symlink("/dev/zero", settings);
-        } else {
-            std::ofstream(settings) << c.make;
-        }
+        ASSERT_TRUE(testing_support::MakeFile(settings, c.kind, c.content));
         WorkingDirectory cd(temp.Path());
         testing_support::ScriptedPrompts prompts;
         g_imageExt = "png";

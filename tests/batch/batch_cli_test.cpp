@@ -317,31 +317,27 @@ TEST(BatchExport, PlaylistsAndFilesThatAreNoMovieAreAnsweredAtOnce) {
 TEST(BatchExport, TheSettingsFileGivesAShortExtensionOrTheDefaultWithAWarning) {
     const struct {
         const char* name;
-        std::string content;  // "": made by `make` instead
-        const char* make;     // "fifo", "zero" (a link to /dev/zero) or ""
+        FileKind kind;
+        std::string content;
         const char* extension;
         const char* warning;  // "" for none
     } cases[] = {
-        {"png", "png", "", "png", ""},
-        {"a trailing space", "jpg ", "", "jpg", ""},
-        {"a carriage return", "jpg\r", "", "jpg", ""},
-        {"a slash", "a/b", "", "jpg", "「a/b」"},
-        {"300 letters", std::string(300, 'a'), "", "jpg",
+        {"png", FileKind::Regular, "png", "png", ""},
+        {"a trailing space", FileKind::Regular, "jpg ", "jpg", ""},
+        {"a carriage return", FileKind::Regular, "jpg\r", "jpg", ""},
+        {"a slash", FileKind::Regular, "a/b", "jpg", "「a/b」"},
+        {"300 letters", FileKind::Regular, std::string(300, 'a'), "jpg",
          "設定ファイルの画像の拡張子が正しくありません"},
-        {"a named pipe", "", "fifo", "jpg", "設定ファイルが通常のファイルではありません"},
-        {"a link to /dev/zero", "", "zero", "jpg", "設定ファイルが通常のファイルではありません"},
+        {"a named pipe", FileKind::NamedPipe, "", "jpg",
+         "設定ファイルが通常のファイルではありません"},
+        {"a link to /dev/zero", FileKind::LinkToZero, "", "jpg",
+         "設定ファイルが通常のファイルではありません"},
     };
     for (const auto& c : cases) {
         TempFolder temp;
         const std::string movie = WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 10});
         const std::string settings = temp / "settings.ini";
-        if (std::string(c.make) == "fifo") {
-            ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
-        } else if (std::string(c.make) == "zero") {
-            std::filesystem::create_symlink("/dev/zero", settings);
-        } else {
-            std::ofstream(settings, std::ios::binary) << c.content;
-        }
+        ASSERT_TRUE(MakeFile(settings, c.kind, c.content)) << c.name;
         const Result result = Stillpick({"--export", "--every", "5", movie}, temp.Path());
         EXPECT_EQ(result.status, 0) << c.name << "\n" << result.err;
         const std::filesystem::path folder = temp.Path() / "clip_images";
