@@ -139,6 +139,21 @@ void Define(QCommandLineParser& parser, const Options& options) {
         QString::fromUtf8("[MOVIE…]"));
 }
 
+// The local path of a movie given as `argument`, or the error text: an empty argument names
+// no file, and a URI of another machine's file none that can be read here.
+std::string MovieArgument(const QString& argument, std::string& path) {
+    if (argument.isEmpty()) {
+        return Translated(QT_TRANSLATE_NOOP("app", "動画ファイルの名前が空です"));
+    }
+    path = platform::LocalPathFromArgument(argument);
+    if (path.empty()) {
+        return QCoreApplication::translate("app", "ローカルのファイルではありません: %1")
+            .arg(argument)
+            .toStdString();
+    }
+    return "";
+}
+
 std::string Name(const QCommandLineOption& option) {
     return "--" + option.names().constLast().toStdString();
 }
@@ -147,7 +162,9 @@ std::string Name(const QCommandLineOption& option) {
 // the user's to guess.
 std::string RepeatedOption(const QCommandLineParser& parser, const Options& options) {
     const QStringList given = parser.optionNames();
-    for (const QCommandLineOption* option : options.ExportOnly()) {
+    std::vector<const QCommandLineOption*> checked = options.ExportOnly();
+    checked.push_back(&options.exportMovies);
+    for (const QCommandLineOption* option : checked) {
         const auto times = std::count_if(given.begin(), given.end(), [&](const QString& name) {
             return option->names().contains(name);
         });
@@ -289,11 +306,9 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     batch.fastMode = parser.isSet(options.fast);
     batch.quiet = parser.isSet(options.quiet);
     for (const QString& argument : parser.positionalArguments()) {
-        const std::string path = platform::LocalPathFromArgument(argument);
-        if (path.empty()) {
-            return QCoreApplication::translate("app", "ローカルのファイルではありません: %1")
-                .arg(argument)
-                .toStdString();
+        std::string path;
+        if (std::string error = MovieArgument(argument, path); !error.empty()) {
+            return error;
         }
         batch.movies.push_back(path);
     }
@@ -357,12 +372,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             "ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)")));
     }
     if (!movies.isEmpty()) {
-        commandLine.moviePath = platform::LocalPathFromArgument(movies.first());
-        if (commandLine.moviePath.empty()) {
-            return UsageError(
-                QCoreApplication::translate("app", "ローカルのファイルではありません: %1")
-                    .arg(movies.first())
-                    .toStdString());
+        if (std::string error = MovieArgument(movies.first(), commandLine.moviePath);
+            !error.empty()) {
+            return UsageError(std::move(error));
         }
     }
     return commandLine;

@@ -63,6 +63,12 @@ void CStillpickDlg::OnExportOneFrame() {
         index < times->Count() ? times->seconds[static_cast<std::size_t>(index)] : 0.0;
     const std::string path = names->ImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath),
                                               index, seconds, extension);
+    if (path.empty()) {
+        // No name can be made: the message names the folder instead.
+        PostSingleFrameReport(ImageNotWrittenText(
+            platform::WriteFailure{m_outputFolder, platform::WriteProblem::NoName, 0}, extension));
+        return;
+    }
     // The exact frame, never the keyframe shown while the line moved, read and written on the
     // preview's reader thread; only a problem comes back.
     m_preview.Deliver(index, [this, index, path, extension, encoding = m_imageEncoding](

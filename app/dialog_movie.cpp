@@ -102,6 +102,10 @@ bool CStillpickDlg::RefuseMovie(OpenProblem problem) {
     }
     // The same path is not tried again when the field loses the focus.
     m_prevMoviePath = m_moviePath;
+    // A field emptied names no file: there is nothing to tell.
+    if (refused.empty()) {
+        return false;
+    }
     ShowProblem(QCoreApplication::translate("app", "動画ファイルを開けません\n%1\n%2")
                     .arg(QString::fromStdString(refused),
                          QString::fromStdString(TranslatedOpenProblemText(problem)))

@@ -41,13 +41,16 @@ std::string EarlierImagesQuestion(const EarlierImageFiles& images, bool toTrash)
     return question.arg(counts.join(separator)).toStdString();
 }
 
-// "出力先フォルダが開けません" with the folder and why.
+// "出力先フォルダが開けません" with the folder and why; without a folder, that none is given (and
+// no empty line in its place).
 std::string CannotOpenFolderMessage(const std::string& folder, const PreparedFolder& prepared) {
-    const QString reason = folder.empty()
-                               ? QCoreApplication::translate("app", "フォルダが指定されていません")
-                               : QString::fromStdString(FolderProblemText(folder, prepared));
-    return (QCoreApplication::translate("app", kCannotOpenFolder) + u'\n' +
-            QString::fromStdString(folder) + u'\n' + reason)
+    const QString cannot = QCoreApplication::translate("app", kCannotOpenFolder) + u'\n';
+    if (folder.empty()) {
+        return (cannot + QCoreApplication::translate("app", "フォルダが指定されていません"))
+            .toStdString();
+    }
+    return (cannot + QString::fromStdString(folder) + u'\n' +
+            QString::fromStdString(FolderProblemText(folder, prepared)))
         .toStdString();
 }
 

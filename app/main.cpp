@@ -31,12 +31,14 @@ bool NoDisplayForTheWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a Ctrl-C from the start on is neither lost nor ends an export
+    // half-way through its set-up: it ends the export the way it ends one under way.
+    CatchInterrupts();
     const QStringList arguments = ArgumentsOf(argc, argv);
     const CommandLine commandLine = ParseCommandLine(arguments);
-    if (commandLine.action == CommandLine::Action::Export) {
-        // Before anything slow: a Ctrl-C while the libraries start up still ends the export
-        // the way it ends one under way.
-        CatchInterrupts();
+    if (commandLine.action != CommandLine::Action::Export) {
+        // The window, the usage and the version end on a signal as any program does.
+        ReleaseInterrupts();
     }
     if (RunsWithoutWindow(commandLine)) {
         // No display is needed for any of these.

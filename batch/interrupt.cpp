@@ -31,7 +31,20 @@ void CatchInterrupts() {
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     // Restart interrupted reads and writes: the walk ends by its flag, not by a failed call.
-    action.sa_flags = SA_RESTART;
+    // The first signal asks for the stop; the handler is then gone, so a second one ends the
+    // program at once, whatever it waits for.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void ReleaseInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    if (const int caught = g_signal.exchange(0); caught != 0) {
+        std::raise(caught);
+    }
 }

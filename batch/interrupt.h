@@ -9,5 +9,9 @@ std::atomic<bool>& InterruptRequested();
 // The signal that set it (0 while none has).
 int InterruptSignal();
 
-// Installs the handlers.
+// Installs the handlers, first thing in main. Each catches its signal once: the second ends
+// the program as it would without the handler.
 void CatchInterrupts();
+// Gives SIGINT and SIGTERM their default action again; a signal caught before is raised anew,
+// so that it ends the program as it would have without the handlers.
+void ReleaseInterrupts();

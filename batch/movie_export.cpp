@@ -57,15 +57,19 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     MovieSummary summary{task.movie, task.folder, MovieStatus::Failed};
     progress.state = MovieProgress::Opening;
     MovieCapture capture;
+    // A stop cuts a slow read short, the opening's too.
+    capture.SetInterruptFlag(&stop);
     if (const OpenProblem problem = capture.Open(task.movie); problem != OpenProblem::None) {
+        if (stop) {
+            summary.status = MovieStatus::Interrupted;
+            return summary;
+        }
         log.Add(QCoreApplication::translate("batch", "動画ファイルを開けません: %1 (%2)")
                     .arg(QString::fromStdString(task.movie),
                          QString::fromStdString(TranslatedOpenProblemText(problem)))
                     .toStdString());
         return summary;
     }
-    // A stop cuts a slow read short.
-    capture.SetInterruptFlag(&stop);
     // The whole movie's last frame is known once its frames have been counted.
     while (!capture.WaitForFrameTable(kTableWaitSlice)) {
         if (stop) {

@@ -5,6 +5,7 @@
 #include <variant>
 
 using platform::WriteFailure;
+using platform::WriteProblem;
 
 ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::string extension,
                                  int writers, ImageEncoding encoding, WriterBudget& budget)
@@ -41,7 +42,11 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (!m_encoderFound && !path.empty()) {
         m_encoderFound = HaveImageWriterFor(path);
     }
-    if (path.empty() || frame.empty() || !*m_encoderFound) {
+    if (path.empty()) {
+        // The message names the folder that the image was for, as there is no name to tell.
+        return WriteFailure{m_folder, WriteProblem::NoName, 0};
+    }
+    if (frame.empty() || !*m_encoderFound) {
         // No name, no frame or no encoder: refused whatever the writers would do, and said why
         // here, before anything goes to them.
         EncodedImage encoded = EncodeImage(path, frame);

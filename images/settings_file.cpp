@@ -22,9 +22,10 @@ bool IsExtension(const std::string& text) {
            });
 }
 
-// The first line of `bytes`, without its white space at either end.
+// The first line of `bytes`, without its white space at either end. A carriage return ends it
+// too, as in files from old Macintosh editors, so that no line end is ever part of it.
 std::string TrimmedFirstLine(std::string_view bytes) {
-    std::string_view line = bytes.substr(0, bytes.find('\n'));
+    std::string_view line = bytes.substr(0, bytes.find_first_of("\r\n"));
     while (!line.empty() && IsWhiteSpace(line.front())) {
         line.remove_prefix(1);
     }

@@ -51,18 +51,8 @@ bool IsWeakGuess(const AVInputFormat* format, int score, const std::string& url)
 // Finds the file's format from its first bytes and its name, reading nothing that the file
 // names: the demuxer's own opening, which may read further files, comes only once the format is
 // known to be one that holds its movie in the one file.
-Demuxer::Result ProbeFormat(const std::string& url, AVIOInterruptCB interrupt,
-                            const AVInputFormat** format) {
-    AVIOContext* io = nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &interrupt, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        return Demuxer::Result::NotAMovie;
-    }
+Demuxer::Result ProbeFormat(AVIOContext* io, const std::string& url, const AVInputFormat** format) {
     const int score = av_probe_input_buffer2(io, format, url.c_str(), nullptr, 0, 0);
-    avio_closep(&io);
     if (score < 0 || *format == nullptr) {
         return Demuxer::Result::NotAMovie;
     }
@@ -78,10 +68,33 @@ Demuxer::Result ProbeFormat(const std::string& url, AVIOInterruptCB interrupt,
     return Demuxer::Result::Opened;
 }
 
+// The demuxer's way of opening a file by name, for a playlist's entry, a reference or a part:
+// nothing opens, as the one file chosen is open already.
+int RefuseOtherFiles(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
 // A cover picture stored beside the sound is no movie picture.
 bool IsMoviePicture(const AVStream* stream) {
     return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+bool IsBeyondAnyMovie(const AVCodecParameters* picture) {
+    return picture->width > Demuxer::kMaxEdge || picture->height > Demuxer::kMaxEdge ||
+           static_cast<long long>(picture->width) * picture->height > Demuxer::kMaxPixels;
+}
+
+// A picture size that the container's header states and that no movie has: a file with such a
+// stream is refused before anything of it is read or decoded, as a frame of that size alone
+// would take gigabytes and seconds.
+bool StatesPictureBeyondAnyMovie(const AVFormatContext* format) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (IsMoviePicture(format->streams[i]) && IsBeyondAnyMovie(format->streams[i]->codecpar)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -93,30 +106,45 @@ Demuxer::~Demuxer() {
 Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), void* opaque,
                               int stream) {
     Close();
-    m_format = avformat_alloc_context();
-    if (m_format == nullptr) {
-        return Result::NotAMovie;
-    }
-    m_format->interrupt_callback.callback = interrupt;
-    m_format->interrupt_callback.opaque = opaque;
+    const AVIOInterruptCB callback{interrupt, opaque};
     // The name is a file's, never a protocol's ("pipe:", "concat:", a web address).
     const std::string url = "file:" + path;
-    const AVInputFormat* format = nullptr;
-    if (const Result probed = ProbeFormat(url, m_format->interrupt_callback, &format);
-        probed != Result::Opened) {
-        avformat_free_context(m_format);
-        m_format = nullptr;
-        return probed;
-    }
-    // The format found is the one opened (no second guess), and the demuxer itself may open no
-    // other protocol either.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&m_format, url.c_str(), format, &options);
+    const int opened = avio_open2(&m_io, url.c_str(), AVIO_FLAG_READ, &callback, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        m_format = nullptr;  // freed by the failed open
+        m_io = nullptr;
         return Result::NotAMovie;
+    }
+    const AVInputFormat* format = nullptr;
+    if (const Result probed = ProbeFormat(m_io, url, &format); probed != Result::Opened) {
+        Close();
+        return probed;
+    }
+    m_format = avformat_alloc_context();
+    if (m_format == nullptr) {
+        Close();
+        return Result::NotAMovie;
+    }
+    m_format->interrupt_callback = callback;
+    m_format->pb = m_io;
+    m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The format found is the one opened (no second guess). What it would open besides, through
+    // its own context or through one it makes for a part (which takes this list along), is
+    // refused: no protocol is on the list.
+    m_format->io_open = &RefuseOtherFiles;
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    const int demuxing = avformat_open_input(&m_format, url.c_str(), format, &options);
+    av_dict_free(&options);
+    if (demuxing < 0) {
+        m_format = nullptr;  // freed by the failed open
+        Close();
+        return Result::NotAMovie;
+    }
+    if (StatesPictureBeyondAnyMovie(m_format)) {
+        Close();
+        return Result::TooLarge;
     }
     if (avformat_find_stream_info(m_format, nullptr) < 0) {
         Close();
@@ -127,9 +155,8 @@ Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), 
         Close();
         return picked;
     }
-    const AVCodecParameters* picture = m_format->streams[m_stream]->codecpar;
-    if (picture->width > kMaxEdge || picture->height > kMaxEdge ||
-        static_cast<long long>(picture->width) * picture->height > kMaxPixels) {
+    // The size as decoding the first frames found it, where the header stated none.
+    if (IsBeyondAnyMovie(m_format->streams[m_stream]->codecpar)) {
         Close();
         return Result::TooLarge;
     }
@@ -168,6 +195,7 @@ Demuxer::Result Demuxer::PickStream(int stream) {
 
 void Demuxer::Close() {
     avformat_close_input(&m_format);
+    avio_closep(&m_io);
     m_decoder = nullptr;
     m_stream = -1;
 }

@@ -6,6 +6,7 @@
 
 struct AVCodec;
 struct AVFormatContext;
+struct AVIOContext;
 struct AVStream;
 
 class Demuxer {
@@ -48,8 +49,9 @@ public:
 
 private:
     Result PickStream(int stream);
-
     AVFormatContext* m_format = nullptr;
+    // The chosen file, opened by us: the demuxer itself opens nothing.
+    AVIOContext* m_io = nullptr;
     const AVCodec* m_decoder = nullptr;
     int m_stream = -1;
 };

@@ -15,14 +15,21 @@ struct OpenedReader {
     std::unique_ptr<FrameReader> reader;
 };
 
-OpenedReader OpenReader(const std::string& path) {
+// `interrupt` (nullptr: none) cuts FFmpeg's opening short.
+OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt) {
     OpenedReader opened;
     opened.problem = CheckMovieFile(path);
     if (opened.problem != OpenProblem::None) {
         return opened;
     }
     auto decoder = std::make_unique<MovieDecoder>();
-    switch (decoder->Open(path)) {
+    decoder->SetInterrupt(interrupt);
+    const Demuxer::Result result = decoder->Open(path);
+    if (interrupt != nullptr && interrupt->Raised()) {
+        opened.problem = OpenProblem::NotAMovie;
+        return opened;
+    }
+    switch (result) {
         case Demuxer::Result::Opened:
             // A movie is one whose first frame decodes.
             if (decoder->DecodeNext() && decoder->Width() > 0 && decoder->Height() > 0) {
@@ -63,7 +70,7 @@ MovieCapture::~MovieCapture() {
 }
 
 OpenProblem MovieCapture::Open(const std::string& path) {
-    OpenedReader opened = OpenReader(path);
+    OpenedReader opened = OpenReader(path, &m_interrupt);
     if (opened.problem != OpenProblem::None) {
         return opened.problem;
     }
@@ -75,7 +82,7 @@ OpenProblem MovieCapture::Open(const std::string& path) {
 }
 
 OpenProblem MovieCapture::CanOpen(const std::string& path) {
-    return OpenReader(path).problem;
+    return OpenReader(path, nullptr).problem;
 }
 
 void MovieCapture::Release() {

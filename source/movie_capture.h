@@ -53,7 +53,8 @@ public:
     // within a fraction of a second (FFmpeg's I/O included) with ReadOutcome::Interrupted, the
     // position the next read delivers staying as it was. Once the flag is false again, reads are
     // exact again. The flag stays the caller's and must outlive its use; nullptr: never
-    // interrupted. May be set from any thread; opening is never interrupted.
+    // interrupted. May be set from any thread. Opening gives up too (FFmpeg's reading of the
+    // header and of the first frame), with a problem, and the movie that was open stays.
     void SetInterruptFlag(const std::atomic<bool>* flag) { m_interrupt.Watch(flag); }
 
     // The number of frames in the movie: counted from its timestamps once the frame table is

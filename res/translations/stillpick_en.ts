@@ -403,6 +403,10 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>JPEG と WebP の画質 (1〜100)。大きいほどきれいで、ファイルも大きくなります。WebP の 100 は劣化なし</source>
         <translation>The quality of JPEG and WebP images (1 to 100). Higher looks better and makes larger files. WebP at 100 is lossless</translation>
     </message>
+    <message>
+        <source>動画ファイルの名前が空です</source>
+        <translation>The movie file name is empty</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>

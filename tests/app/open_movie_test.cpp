@@ -141,6 +141,8 @@ TEST_F(OpenMovie, APathThatDoesNotOpenIsReportedAndTheOpenMovieStays) {
     std::ofstream(notes) << "not a movie";
     const std::string pipe = temp / "pipe.mp4";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string playlist = temp / "list.ffconcat";
+    std::ofstream(playlist) << "ffconcat version 1.0\nfile 'pipe.mp4'\n";
     const struct {
         std::string path;
         std::string reason;
@@ -150,6 +152,8 @@ TEST_F(OpenMovie, APathThatDoesNotOpenIsReportedAndTheOpenMovieStays) {
         {notes, OpenProblemText(OpenProblem::NotAMovie)},
         // A named pipe would block a reader for good: refused before any reader opens it.
         {pipe, OpenProblemText(OpenProblem::NotRegularFile)},
+        // So would a playlist that names it.
+        {playlist, OpenProblemText(OpenProblem::OtherFiles)},
     };
     TypePathAndLeave(movie, Qt::Key_Tab);
     for (const auto& c : cases) {
@@ -180,6 +184,16 @@ TEST_F(OpenMovie, APathThatDoesNotOpenIsReportedAndTheOpenMovieStays) {
     dialog.OnExportOneFrame();
     ASSERT_TRUE(testing_support::WaitForPreview(dialog));
     EXPECT_TRUE(std::filesystem::exists(temp.Path() / "walk_images" / "walk_000009.jpg"));
+}
+
+TEST_F(OpenMovie, AnEmptiedFieldNamesNoFileAndKeepsTheOpenMovie) {
+    TypePathAndLeave(movie, Qt::Key_Tab);
+    prompts.messages.clear();
+    TypePathAndLeave("", Qt::Key_Tab);
+    EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{});
+    EXPECT_TRUE(g_capture.IsOpened());
+    EXPECT_EQ(dialog.m_moviePath, movie);
+    EXPECT_EQ(PathEdit()->text().toStdString(), movie);
 }
 
 TEST_F(OpenMovie, APathThatDoesNotOpenWithNoMovieOpenStaysInTheField) {

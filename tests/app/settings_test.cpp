@@ -30,11 +30,14 @@ TEST(Settings, TheFirstLineTrimmedIsTheExtensionWhenItIsAShortName) {
         {"CR LF", "png\r\nignored\n", "png", Problem::None},
         {"only the first line", "png\njpg\n", "png", Problem::None},
         {"trailing space", "jpg \n", "jpg", Problem::None},
+        {"trailing space, no line end", "jpg ", "jpg", Problem::None},
         {"lone CR", "jpg\r", "jpg", Problem::None},
+        {"a lone CR ends the line too", "png\rjpg\n", "png", Problem::None},
         {"tabs and spaces around", " \tbmp\t \n", "bmp", Problem::None},
         {"upper case and digits", "JP2\n", "JP2", Problem::None},
         {"leading dot", ".png\n", "jpg", Problem::NotAnExtension},
         {"a slash", "png/../x\n", "jpg", Problem::NotAnExtension},
+        {"a folder and a name", "a/b", "jpg", Problem::NotAnExtension},
         {"a space inside", "p ng\n", "jpg", Problem::NotAnExtension},
         {"byte-order mark", "\xEF\xBB\xBFpng\n", "jpg", Problem::NotAnExtension},
         {"too long", std::string(300, 'a'), "jpg", Problem::NotAnExtension},
@@ -107,17 +110,36 @@ TEST(Settings, TheDialogReadsTheWorkingDirectoryAtInitialisation) {
 }
 
 TEST(Settings, TheDialogTellsWhenTheExtensionCannotBeUsed) {
-    TempFolder temp;
-    std::ofstream(temp / "settings.ini") << "jpg/x\n";
-    WorkingDirectory cd(temp.Path());
-    testing_support::ScriptedPrompts prompts;
-    CStillpickDlg dialog;
-    dialog.Create();
-    EXPECT_EQ(g_imageExt, "jpg");
-    ASSERT_EQ(prompts.MessageTexts().size(), 1u);
-    const std::string text = prompts.MessageTexts().front();
-    EXPECT_NE(text.find("「jpg/x」"), std::string::npos) << text;
-    EXPECT_NE(text.find((temp.Path() / "settings.ini").string()), std::string::npos) << text;
+    // A first line that is no extension, a named pipe and a link to an endless device: the
+    // window starts at once with jpg and says why, naming the file.
+    using testing_support::FileKind;
+    const struct {
+        const char* name;
+        FileKind kind;
+        const char* content;
+        const char* words;
+    } cases[] = {
+        {"a slash", FileKind::Regular, "jpg/x\n", "「jpg/x」"},
+        {"a named pipe", FileKind::NamedPipe, "", "設定ファイルが通常のファイルではありません"},
+        {"a link to /dev/zero", FileKind::LinkToZero, "",
+         "設定ファイルが通常のファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const std::string settings = temp / "settings.ini";
+        ASSERT_TRUE(testing_support::MakeFile(settings, c.kind, c.content));
+        WorkingDirectory cd(temp.Path());
+        testing_support::ScriptedPrompts prompts;
+        g_imageExt = "png";
+        CStillpickDlg dialog;
+        dialog.Create();
+        EXPECT_EQ(g_imageExt, "jpg");
+        ASSERT_EQ(prompts.MessageTexts().size(), 1u);
+        const std::string text = prompts.MessageTexts().front();
+        EXPECT_NE(text.find(c.words), std::string::npos) << text;
+        EXPECT_NE(text.find(settings), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "batch/open_problem_text.h"
 #include "images/image_files.h"
 #include "tests/support/crafted_movies.h"
@@ -147,11 +152,25 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", movie, "--every"}, "オプションの指定が正しくありません"},
         {{"--every", "5", movie}, "--every は --export と一緒に指定してください"},
         {{movie, movie}, "ウィンドウで開ける動画は 1 つだけです"},
+        {{"--export", "--every", "5", ""}, "動画ファイルの名前が空です"},
+        {{""}, "動画ファイルの名前が空です"},
         {{"--export", "--every", "5", "--every", "50", movie},
          "--every は 1 回だけ指定してください"},
         {{"--export", "--format", "png", "--format", "jpg", movie}, "--format は 1 回だけ"},
         {{"--export", "--out", "/tmp/a", "--out=/tmp/b", movie}, "--out は 1 回だけ"},
         {{"--export", "--fast", "--fast", movie}, "--fast は 1 回だけ"},
+        {{"--export", "--export", movie}, "--export は 1 回だけ"},
+        {{"--export", "--every-seconds", "1", "--every-seconds", "2", movie},
+         "--every-seconds は 1 回だけ"},
+        {{"--export", "--from", "1", "--from", "1", movie}, "--from は 1 回だけ"},
+        {{"--export", "--to", "5", "--to", "6", movie}, "--to は 1 回だけ"},
+        {{"--export", "--jobs", "1", "--jobs", "2", movie}, "--jobs は 1 回だけ"},
+        {{"--export", "--name", "{frame}", "--name", "{time}", movie}, "--name は 1 回だけ"},
+        {{"--export", "--pick", "shots", "--pick", "sharpest", movie}, "--pick は 1 回だけ"},
+        {{"--export", "--list", "--list", movie}, "--list は 1 回だけ"},
+        {{"--export", "--keep", "--keep", movie}, "--keep は 1 回だけ"},
+        {{"--export", "--replace", "--replace", movie}, "--replace は 1 回だけ"},
+        {{"--export", "--quiet", "--quiet", movie}, "--quiet は 1 回だけ"},
         {{"--export", "--name", "../{frame}", movie},
          "--name: 画像の名前の型に / や .. は使えません"},
         {{"--export", "--name", "sub/{frame}", movie}, "出力フォルダーの外"},
@@ -336,6 +355,124 @@ TEST(BatchExport, ASettingsFileThatCannotBeUsedIsToldAndJpegWritten) {
     EXPECT_TRUE(Contains(result.err, "「jpg/../../x」 (" + (temp / "settings.ini") + ")"))
         << result.err;
     EXPECT_EQ(CheckedImageIndices(temp.Path() / "clip_images", "clip", "jpg"), Grid(0, 9, 5));
+}
+
+// Each case is its own process, which must end by itself within the test's bound: one that
+// waited on a pipe or read an endless device would be killed at the bound and fail.
+TEST(BatchExport, PlaylistsAndFilesThatAreNoMovieAreAnsweredAtOnce) {
+    TempFolder temp;
+    const std::string movie = WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 10});
+    // A pipe nobody writes to: whoever opens it for reading waits for good.
+    ASSERT_EQ(::mkfifo((temp / "part.ts").c_str(), 0600), 0);
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(temp / name, std::ios::binary) << bytes;
+        return temp / name;
+    };
+    const std::string hlsOf = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n";
+    std::string random(64 * 1024, '\0');
+    std::generate(random.begin(), random.end(), [n = 7u]() mutable {
+        n = n * 1103515245u + 12345u;
+        return static_cast<char>(n >> 16);
+    });
+    const struct {
+        std::string path;
+        OpenProblem problem;
+    } cases[] = {
+        {write("pipe.ffconcat", "ffconcat version 1.0\nfile 'part.ts'\n"), OpenProblem::OtherFiles},
+        {write("pipe.m3u8", hlsOf + "part.ts\n#EXT-X-ENDLIST\n"), OpenProblem::OtherFiles},
+        {write("other.ffconcat", "ffconcat version 1.0\nfile '" + movie + "'\n"),
+         OpenProblem::OtherFiles},
+        {write("other.m3u8", hlsOf + movie + "\n#EXT-X-ENDLIST\n"), OpenProblem::OtherFiles},
+        {write("random.bin", random), OpenProblem::NotAMovie},
+        {write("huge.y4m", "YUV4MPEG2 W20000 H8000 F30:1 Ip A1:1 C420jpeg\nFRAME\n" + random),
+         OpenProblem::TooLarge},
+        {temp / "part.ts", OpenProblem::NotRegularFile},
+    };
+    for (const auto& c : cases) {
+        const Result result = Stillpick({"--export", "--every", "5", c.path, movie});
+        EXPECT_EQ(result.status, 1) << c.path << "\n" << result.err;
+        EXPECT_TRUE(Contains(result.err, "動画ファイルを開けません: " + c.path + " (" +
+                                             OpenProblemText(c.problem) + ")"))
+            << result.err;
+        EXPECT_TRUE(Contains(result.out, c.path + ": 失敗")) << result.out;
+        // The movie beside it is done.
+        EXPECT_EQ(CheckedImageIndices(temp.Path() / "clip_images", "clip", "jpg"), Grid(0, 9, 5));
+        std::filesystem::remove_all(temp.Path() / "clip_images");
+    }
+}
+
+// What the settings file holds, and what the export makes of it: the images' extension, and a
+// warning that names the file when its first line cannot be used. A pipe and an endless device
+// are never read, and the export goes on at once.
+TEST(BatchExport, TheSettingsFileGivesAShortExtensionOrTheDefaultWithAWarning) {
+    const struct {
+        const char* name;
+        FileKind kind;
+        std::string content;
+        const char* extension;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {"png", FileKind::Regular, "png", "png", ""},
+        {"a trailing space", FileKind::Regular, "jpg ", "jpg", ""},
+        {"a carriage return", FileKind::Regular, "jpg\r", "jpg", ""},
+        {"a slash", FileKind::Regular, "a/b", "jpg", "「a/b」"},
+        {"300 letters", FileKind::Regular, std::string(300, 'a'), "jpg",
+         "設定ファイルの画像の拡張子が正しくありません"},
+        {"a named pipe", FileKind::NamedPipe, "", "jpg",
+         "設定ファイルが通常のファイルではありません"},
+        {"a link to /dev/zero", FileKind::LinkToZero, "", "jpg",
+         "設定ファイルが通常のファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        TempFolder temp;
+        const std::string movie = WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 10});
+        const std::string settings = temp / "settings.ini";
+        ASSERT_TRUE(MakeFile(settings, c.kind, c.content)) << c.name;
+        const Result result = Stillpick({"--export", "--every", "5", movie}, temp.Path());
+        EXPECT_EQ(result.status, 0) << c.name << "\n" << result.err;
+        const std::filesystem::path folder = temp.Path() / "clip_images";
+        EXPECT_EQ(CheckedImageIndices(folder, "clip", c.extension), Grid(0, 9, 5)) << c.name;
+        EXPECT_EQ(FileNames(folder).size(), 2u) << c.name;
+        if (*c.warning == '\0') {
+            EXPECT_EQ(result.err, "") << c.name;
+        } else {
+            EXPECT_TRUE(Contains(result.err, c.warning)) << c.name << "\n" << result.err;
+            EXPECT_TRUE(Contains(result.err, settings)) << c.name << "\n" << result.err;
+            EXPECT_TRUE(Contains(result.err, "画像は jpg で書き出します")) << result.err;
+        }
+        // The images written are what a later run finds as earlier images.
+        const Result again = Stillpick({"--export", "--every", "5", movie}, temp.Path());
+        EXPECT_EQ(again.status, 1) << c.name;
+        EXPECT_TRUE(Contains(again.err, folder.string())) << c.name << "\n" << again.err;
+    }
+}
+
+// A Ctrl-C that comes right at the start is neither lost nor followed by a whole export: the
+// program ends as Ctrl-C ends it, by the signal itself while the libraries load, or with 130
+// once its handler is in.
+TEST(BatchExport, ACtrlCRightAtTheStartEndsTheProgram) {
+    TempFolder temp;
+    const std::string movie = WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 300});
+    for (int run = 0; run < 5; ++run) {
+        const std::string out = temp / ("out" + std::to_string(run));
+        const char* const arguments[] = {
+            STILLPICK_EXECUTABLE, "--export",    "--every", "1", "--quiet", "--out",
+            out.c_str(),          movie.c_str(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, STILLPICK_EXECUTABLE, nullptr, nullptr,
+                                const_cast<char* const*>(arguments), environ),
+                  0);
+        ASSERT_EQ(::kill(child, SIGINT), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGINT;
+        const bool interrupted = WIFEXITED(status) && WEXITSTATUS(status) == 130;
+        EXPECT_TRUE(bySignal || interrupted)
+            << "exited " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        if (std::filesystem::exists(out)) {
+            EXPECT_LT(FileNames(out).size(), 300u);
+        }
+    }
 }
 
 TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {

@@ -118,8 +118,10 @@ TEST_F(OutputFolder, EnsureOutputFolder) {
         EXPECT_EQ(dialog.EnsureOutputFolder(), c.result);
         if (c.reason != nullptr) {
             ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(prompts.messages[0].text,
-                      "出力先フォルダが開けません\n" + c.folder + "\n" + c.reason);
+            // The folder named, or that none is given: never an empty line for it.
+            EXPECT_EQ(prompts.messages[0].text, "出力先フォルダが開けません\n" +
+                                                    (c.folder.empty() ? "" : c.folder + "\n") +
+                                                    c.reason);
             EXPECT_EQ(prompts.messages[0].buttons, MessageButtons::Ok);
             EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Exclamation);
         } else {
@@ -331,6 +333,14 @@ TEST(ProposeOutputFolder, RemovesTheExtension) {
         {"/v/noext", "/v/noext_images"},
         {"/v.d/noext", "/v.d/noext_images"},
         {"/v/.hidden", "/v/.hidden_images"},
+        {"/v/.hidden.mp4", "/v/.hidden_images"},
+        {"/v/clip.", "/v/clip_images"},
+        // Relative paths as typed, a dot in a folder's name only.
+        {"a.b/c", "a.b/c_images"},
+        {"x.mp4", "x_images"},
+        {"clip.ts", "clip_images"},
+        {".hidden", ".hidden_images"},
+        {"noext", "noext_images"},
         {"abc", "abc_images"},
         {"", "_images"},
     };

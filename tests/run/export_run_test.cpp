@@ -237,7 +237,10 @@ TEST_F(ExportRun, ExtensionsThatCannotBeWrittenStopTheRunWithAMessage) {
         ASSERT_EQ(prompts.messages.size(), 1u);
         EXPECT_NE(prompts.messages[0].text.find(c.reason), std::string::npos)
             << prompts.messages[0].text;
-        EXPECT_EQ(prompts.messages[0].text.rfind("画像を書き出せませんでした\n", 0), 0u);
+        // The path it concerns, the image's or, with no name to be made, the folder's.
+        EXPECT_EQ(prompts.messages[0].text.rfind("画像を書き出せませんでした\n" + out.string(), 0),
+                  0u)
+            << prompts.messages[0].text;
         EXPECT_NE(prompts.messages[0].text.find("\n書き出した画像: 0 枚"), std::string::npos);
         EXPECT_EQ(prompts.messages[0].icon, platform::MessageIcon::Exclamation);
     }

@@ -96,6 +96,22 @@ TEST_F(CaptureInterrupt, WhileTheFlagIsRaisedNothingIsReadAndThePositionStays) {
     EXPECT_EQ(SeekAndRead(12), 12);
 }
 
+// A raised flag cuts an opening short too: the other movie does not open, the open one stays
+// where it was, and once the flag is down the same movie opens.
+TEST_F(CaptureInterrupt, AnOpeningGivesUpWhileTheFlagIsRaised) {
+    ASSERT_EQ(SeekAndRead(10), 10);
+    const std::filesystem::path other = testing_support::WriteIndexedMovie(
+        s_folder->Path(), "other", testing_support::MovieRecipe{.frames = 12});
+    std::atomic<bool> stop{true};
+    m_capture.SetInterruptFlag(&stop);
+    EXPECT_NE(m_capture.Open(other.string()), OpenProblem::None);
+    EXPECT_EQ(m_capture.FrameCount(), kFrames);
+    stop = false;
+    EXPECT_EQ(SeekAndRead(11), 11);
+    EXPECT_EQ(m_capture.Open(other.string()), OpenProblem::None);
+    EXPECT_EQ(SeekAndRead(7), 7);
+}
+
 // The flag is raised from another thread at some moment of a long decoding: the read ends, with
 // the frame asked or with nothing, and the next seek and read deliver the frame asked.
 TEST_F(CaptureInterrupt, ALongSeekStopsWhenAnotherThreadRaisesTheFlag) {

@@ -192,6 +192,12 @@ TEST_F(MovieOpen, OnlyAMovieInTheOneFileOpens) {
     // A playlist of a real movie still reads another file than the one chosen.
     const std::string concatMovie = m_temp / "movie.ffconcat";
     WriteBytes(concatMovie, "ffconcat version 1.0\nfile '" + s_movie + "'\n");
+    const std::string hlsMovie = m_temp / "movie.m3u8";
+    WriteBytes(hlsMovie,
+               "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + s_movie + "\n#EXT-X-ENDLIST\n");
+    // A playlist under a movie's name is known by what it holds.
+    const std::string hlsAsMovie = m_temp / "playlist.mp4";
+    WriteBytes(hlsAsMovie, ReadBytes(hlsPipe));
     // Random bytes named as a text-art file: FFmpeg reads any bytes as text characters.
     std::vector<std::string> textArt;
     for (unsigned seed = 1; seed <= 8; ++seed) {
@@ -205,14 +211,20 @@ TEST_F(MovieOpen, OnlyAMovieInTheOneFileOpens) {
                          wide + "'"),
               "");
 
+    // A header that states pictures 20000 wide, followed by a few bytes: one such frame would
+    // be 240 MB.
+    const std::string huge = m_temp / "huge.y4m";
+    WriteBytes(huge, "YUV4MPEG2 W20000 H8000 F30:1 Ip A1:1 C420jpeg\nFRAME\n" +
+                         std::string(64 * 1024, '\x80'));
+
     const struct {
         std::string path;
         OpenProblem problem;
     } cases[] = {
-        {concatPipe, OpenProblem::OtherFiles},
-        {hlsPipe, OpenProblem::OtherFiles},
-        {concatMovie, OpenProblem::OtherFiles},
-        {wide, OpenProblem::TooLarge},
+        {concatPipe, OpenProblem::OtherFiles},  {hlsPipe, OpenProblem::OtherFiles},
+        {concatMovie, OpenProblem::OtherFiles}, {hlsMovie, OpenProblem::OtherFiles},
+        {hlsAsMovie, OpenProblem::OtherFiles},  {wide, OpenProblem::TooLarge},
+        {huge, OpenProblem::TooLarge},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProblemOpening(c.path), c.problem) << c.path;

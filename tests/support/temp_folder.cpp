@@ -1,8 +1,11 @@
 // Temporary folders and working directories for tests.
 #include "tests/support/temp_folder.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace testing_support {
 
@@ -31,6 +34,21 @@ WorkingDirectory::WorkingDirectory(const std::filesystem::path& path)
 WorkingDirectory::~WorkingDirectory() {
     std::error_code ignored;
     std::filesystem::current_path(m_previous, ignored);
+}
+
+bool MakeFile(const std::string& path, FileKind kind, const std::string& content) {
+    switch (kind) {
+        case FileKind::Regular:
+            return static_cast<bool>(std::ofstream(path, std::ios::binary) << content);
+        case FileKind::NamedPipe:
+            return ::mkfifo(path.c_str(), 0600) == 0;
+        case FileKind::LinkToZero: {
+            std::error_code error;
+            std::filesystem::create_symlink("/dev/zero", path, error);
+            return !error;
+        }
+    }
+    return false;
 }
 
 }  // namespace testing_support

@@ -30,4 +30,16 @@ private:
     std::filesystem::path m_previous;
 };
 
+// What a test puts under a name: a file with its content, or something that a reader must never
+// wait on or read without end.
+enum class FileKind {
+    Regular,     // a file holding the content given
+    NamedPipe,   // a pipe nobody writes to: opening it for reading waits for a writer
+    LinkToZero,  // a symbolic link to /dev/zero, which never ends
+};
+
+// Makes `kind` at `path`; false when it cannot be made.
+[[nodiscard]] bool MakeFile(const std::string& path, FileKind kind,
+                            const std::string& content = "");
+
 }  // namespace testing_support
