@@ -214,6 +214,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     // the target decides whether the walk ends there or moves on to the next index, without
     // showing or counting.
     const auto endsAtEmptyFrame = [&](ReadOutcome read) {
+        if (read == ReadOutcome::Undecodable) {
+            result.unreadable.Add(index);
+        }
         if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
             result.end = WalkEnd::EmptyFrame;
             return true;

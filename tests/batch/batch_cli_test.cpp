@@ -223,6 +223,75 @@ TEST(BatchExport, EveryImageHoldsTheFrameItsNameSays) {
     }
 }
 
+// A copy of `movie` with `count` bytes from `at` on overwritten with zeros (a stretch a download
+// never filled).
+std::filesystem::path ZeroedCopy(const std::filesystem::path& movie, const std::string& name,
+                                 size_t at, size_t count) {
+    std::ifstream in(movie, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (size_t i = at; i < std::min(bytes.size(), at + count); ++i) {
+        bytes[i] = 0;
+    }
+    const std::filesystem::path damaged = movie.parent_path() / (name + movie.extension().string());
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    return damaged;
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Damaged MJPEG in AVI: every image carries the frame its name says, in normal and in fast mode
+// alike (the same picture under the same name), and the frames that cannot be read are told,
+// named in the frame list, and make the status 1 only with --strict.
+TEST(BatchExport, DamagedMoviesWriteEachFrameUnderItsOwnNameAndTellTheUnreadable) {
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 300, .width = 160, .height = 120});
+    const std::string bytes = ReadWhole(intact);
+    const size_t movi = bytes.find("movi");
+    ASSERT_NE(movi, std::string::npos);
+    const struct {
+        const char* name;
+        std::filesystem::path movie;
+    } cases[] = {
+        {"zeroed at a fifth", ZeroedCopy(intact, "fifth", bytes.size() / 5, 16384)},
+        {"zeroed after the header", ZeroedCopy(intact, "header", movi + 4, 512)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.movie.stem().string();
+        const std::filesystem::path normal = temp.Path() / (name + "_normal");
+        const std::filesystem::path fast = temp.Path() / (name + "_fast");
+        const Result inOrder = Stillpick(
+            {"--export", "--every", "7", "--list", "--out", normal.string(), c.movie.string()});
+        EXPECT_EQ(inOrder.status, 0) << inOrder.err;
+        EXPECT_TRUE(Contains(inOrder.err + inOrder.out, "読めないフレームが"))
+            << inOrder.out << inOrder.err;
+        const Indices written = CheckedImageIndices(normal, name, "jpg");
+        EXPECT_GT(written.size(), 30u);
+        // The list names each frame that could not be read by its index alone.
+        const std::string list = ReadWhole(normal / (name + "_frames.csv"));
+        EXPECT_NE(list.find(",,,\n"), std::string::npos) << list;
+
+        const Result skipping = Stillpick(
+            {"--export", "--fast", "--every", "7", "--out", fast.string(), c.movie.string()});
+        EXPECT_EQ(skipping.status, 0) << skipping.err;
+        const Indices fastWritten = CheckedImageIndices(fast, name, "jpg");
+        EXPECT_GT(fastWritten.size(), 30u);
+        for (const std::string& file : FileNames(fast)) {
+            if (std::filesystem::exists(normal / file)) {
+                EXPECT_EQ(ReadWhole(fast / file), ReadWhole(normal / file)) << file;
+            }
+        }
+
+        const Result strict = Stillpick({"--export", "--strict", "--every", "7", "--replace",
+                                         "--out", normal.string(), c.movie.string()});
+        EXPECT_EQ(strict.status, 1) << strict.err;
+    }
+}
+
 TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
     TempFolder temp;
     const std::filesystem::path movie =
