@@ -173,6 +173,13 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     if (index < 0) {
         return Reach::Ended;
     }
+    // A frame of the gap that the decoder has just passed over on its way from a keyframe it
+    // jumped to: decoding that way again would only pass over it again. (Counted from the start,
+    // the way back to such a frame is a jump, which then stands for every frame of the gap.)
+    if (m_position.Known() && !m_position.countedFromStart && m_position.next == m_gapEnd &&
+        index >= m_gapStart && index < m_gapEnd) {
+        return Reach::Undecodable;
+    }
     if (WaitsForTable(m_position, index, m_tableAgrees)) {
         m_scan.WaitUntilKnown(index, kTableWait, m_interrupt);
         if (StopRequested()) {
@@ -300,6 +307,10 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     });
     if (named >= 0) {
         // Frames the table counts before this one did not come out of the decoder.
+        if (named > frame) {
+            m_gapStart = frame;
+            m_gapEnd = named;
+        }
         m_position.next = named;
         if (m_scan.Read([&](const FrameTable& table) {
                 return table.KeyframeAtOrBefore(named) == named;
@@ -386,6 +397,8 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
         });
         // (Where the table inferred timestamps, the decoder gives such frames others.)
         if (past >= 0 && !inferred && (landedBeforeAnchor || before < 0)) {
+            m_gapStart = anchor;
+            m_gapEnd = past;
             // Frames before the anchor came out and then one after it (or there is no keyframe
             // further back): the anchor's frame does not come out of this movie. The decoder
             // stands on the frame after it, which the caller finds past the frame wanted.

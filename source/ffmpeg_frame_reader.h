@@ -91,6 +91,9 @@ private:
     // unreferenced frames were left out: every frame on the way is then decoded.
     bool m_skipUnreferenced = true;
     ReadCounters m_counters;
+    // The frames [m_gapStart, m_gapEnd) that the decoder passed over last, not coming out.
+    int m_gapStart = -1;
+    int m_gapEnd = -1;
     // The decoder's damage count when it last jumped to a keyframe.
     int m_damageAtJump = 0;
     // Seconds per timestamp tick of the decoded stream.
