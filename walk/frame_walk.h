@@ -128,7 +128,8 @@ struct WalkResult {
     std::optional<platform::WriteFailure> failure;
     WalkEnd end = WalkEnd::RangeDone;
     // Met on the way: in normal mode every frame of the range is read, in fast mode the frames
-    // kept and those read on after one that could not be.
+    // kept and those read on after one that could not be; and the frames of the range that the
+    // movie counts for certain (a complete frame table) after its readable end.
     UnreadableFrames unreadable;
 };
 

@@ -292,6 +292,32 @@ TEST(BatchExport, DamagedMoviesWriteEachFrameUnderItsOwnNameAndTellTheUnreadable
     }
 }
 
+// A download cut short, its index up front: the frames it counts past the cut are told.
+TEST(BatchExport, ACutDownloadTellsTheFramesItCountsButHasNot) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 120, .width = 160, .height = 120});
+    const std::filesystem::path whole = temp.Path() / "whole.mp4";
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                intact.string() + "' -c:v libx264 -g 30 -movflags +faststart '" +
+                                whole.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = ReadWhole(whole);
+    const std::filesystem::path cut = temp.Path() / "cut.mp4";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * 6 / 10);
+    const std::filesystem::path out = temp.Path() / "out";
+    const Result result =
+        Stillpick({"--export", "--every", "10", "--out", out.string(), cut.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.err + result.out, "読めないフレームが")) << result.out;
+    const Indices written = CheckedImageIndices(out, "cut", "jpg");
+    ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.back(), 110);
+}
+
 TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
     TempFolder temp;
     const std::filesystem::path movie =
