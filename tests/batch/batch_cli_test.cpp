@@ -318,6 +318,30 @@ TEST(BatchExport, ACutDownloadTellsTheFramesItCountsButHasNot) {
     EXPECT_LT(written.back(), 110);
 }
 
+// Raw H.264 and HEVC, as cameras and drones write them: every frame is exported.
+TEST(BatchExport, RawStreamsExportEveryFrame) {
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 60, .width = 160, .height = 120});
+    for (const auto& [encoder, extension] :
+         {std::pair<std::string, std::string>{"libx264", ".h264"}, {"libx265", ".hevc"}}) {
+        if (!HasFfmpegEncoder(encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
+        }
+        const std::filesystem::path raw = temp.Path() / ("raw" + extension);
+        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                    intact.string() + "' -c:v " + encoder + " -bf 2" +
+                                    (encoder == "libx265" ? " -x265-params log-level=error" : "") +
+                                    " '" + raw.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << encoder;
+        const std::filesystem::path out = temp.Path() / ("out" + extension);
+        const Result result =
+            Stillpick({"--export", "--every", "1", "--out", out.string(), raw.string()});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "raw", "jpg"), Grid(0, 59, 1)) << extension;
+    }
+}
+
 TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
     TempFolder temp;
     const std::filesystem::path movie =
