@@ -111,13 +111,17 @@ struct Options {
             "フレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ"
             "同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。"),
         QStringLiteral("MODE")};
+    QCommandLineOption strict{
+        QStringLiteral("strict"),
+        QCoreApplication::translate(
+            "app", "読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。")};
     QCommandLineOption quiet{QStringLiteral("quiet"),
                              QCoreApplication::translate("app", "エラーだけを表示します。")};
 
     // The options that only a batch export takes.
     std::vector<const QCommandLineOption*> ExportOnly() const {
-        return {&every, &everySeconds, &from, &to,   &fast, &format, &quality, &size, &width,
-                &out,   &replace,      &keep, &jobs, &list, &name,   &pick,    &quiet};
+        return {&every, &everySeconds, &from, &to,   &fast, &format, &quality, &size,   &width,
+                &out,   &replace,      &keep, &jobs, &list, &name,   &pick,    &strict, &quiet};
     }
 };
 
@@ -305,6 +309,7 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
     batch.listFrames = parser.isSet(options.list);
     batch.fastMode = parser.isSet(options.fast);
     batch.quiet = parser.isSet(options.quiet);
+    batch.strict = parser.isSet(options.strict);
     for (const QString& argument : parser.positionalArguments()) {
         std::string path;
         if (std::string error = MovieArgument(argument, path); !error.empty()) {

@@ -8,6 +8,7 @@
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "batch/name_pattern_text.h"
+#include "batch/unreadable_text.h"
 #include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
@@ -38,6 +39,11 @@ void CStillpickDlg::ReportRunEnd() {
             ImageNotWrittenText(*outcome.failure, g_imageExt) +
             QCoreApplication::translate("app", "\n書き出した画像: %n 枚", nullptr, outcome.kept)
                 .toStdString());
+    }
+    if (outcome.unreadable.count > 0) {
+        ShowProblem(QCoreApplication::translate("app", "書き出しを終えました。%1")
+                        .arg(QString::fromStdString(UnreadableFramesText(outcome.unreadable)))
+                        .toStdString());
     }
     if (outcome.listFailure) {
         ShowProblem(

@@ -34,6 +34,8 @@ struct BatchOptions {
     bool listFrames = false;  // --list: each movie's frame list beside its images
     FramePick pick;           // --pick
     bool quiet = false;
+    // --strict: a frame of a range that could not be read makes the exit status 1.
+    bool strict = false;
 };
 
 // The interval when none is given: the dialog's default of 60 frames.

@@ -150,7 +150,8 @@ int RunBatch(const BatchOptions& options, std::FILE* out, std::FILE* err,
     bool allWritten = true;
     for (const MovieSummary& summary : summaries) {
         lines.push_back(SummaryLine(summary));
-        allWritten = allWritten && summary.status == MovieStatus::Done;
+        allWritten = allWritten && summary.status == MovieStatus::Done &&
+                     !(options.strict && summary.unreadable.count > 0);
     }
     std::vector<std::string> messages = log.Take();
     if (stop) {

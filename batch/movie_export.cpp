@@ -7,6 +7,7 @@
 
 #include "batch/frame_range.h"
 #include "batch/open_problem_text.h"
+#include "batch/unreadable_text.h"
 #include "batch/write_problem_text.h"
 #include "images/frame_list.h"
 #include "images/image_files.h"
@@ -126,6 +127,13 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
     summary.images = target.Written();
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
+    summary.unreadable = result.unreadable;
+    if (result.unreadable.count > 0) {
+        log.Add(QCoreApplication::translate("batch", "警告: %1: %2")
+                    .arg(QString::fromStdString(task.movie),
+                         QString::fromStdString(UnreadableFramesText(result.unreadable)))
+                    .toStdString());
+    }
 
     // An image that a writer finished after a stop may have failed after the walk ended.
     const std::optional<platform::WriteFailure> failure =
@@ -134,7 +142,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const std::optional<platform::WriteFailure> listFailure =
         options.listFrames
             ? WriteFrameList(FrameListPath(task.folder + "/", SplitMovieName(task.movie)),
-                             target.WrittenFrames())
+                             WithUnreadable(target.WrittenFrames(), result.unreadable.indices))
             : std::nullopt;
     if (failure) {
         log.Add(QCoreApplication::translate("batch", "%1: 画像を書き出せませんでした: %2 (%3)")

@@ -1,6 +1,8 @@
 // Progress and summary texts of a batch export.
 #include "batch/progress_text.h"
 
+#include "batch/unreadable_text.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
@@ -117,6 +119,10 @@ std::string SummaryLine(const MovieSummary& summary) {
             line = QCoreApplication::translate("batch", "%1: 中断 %n 枚 → %2", nullptr, images)
                        .arg(movie, folder);
             break;
+    }
+    if (summary.unreadable.count > 0 && summary.status != MovieStatus::Skipped) {
+        line += QStringLiteral(" — ") +
+                QString::fromStdString(UnreadableFramesText(summary.unreadable));
     }
     return line.isEmpty() ? summary.movie : line.toStdString();
 }

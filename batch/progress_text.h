@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "walk/frame_walk.h"
+
 // How far one movie's walk has come.
 struct ProgressFigures {
     int images = 0;        // images written so far
@@ -44,6 +46,8 @@ struct MovieSummary {
     int images = 0;
     double seconds = 0.0;
     int walked = 0;
+    // Frames of the range that gave no picture; the images written are still all there are.
+    UnreadableFrames unreadable{};
 };
 
 // One line per movie at the end: "<movie>: 完了 12 枚 → <folder> (3.4 秒, 210.3 fps)" and the

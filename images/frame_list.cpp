@@ -1,6 +1,7 @@
 // Writing the list of the frames a run wrote.
 #include "images/frame_list.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "images/image_files.h"
@@ -33,12 +34,29 @@ std::string FrameListPath(const std::string& folder, const std::string& movieNam
 std::string FrameListText(const std::vector<ListedFrame>& frames) {
     std::string text = "frame,time,keyframe,file\n";
     for (const ListedFrame& frame : frames) {
+        if (frame.unreadable) {
+            text += std::to_string(frame.index) + ",,,\n";
+            continue;
+        }
         char numbers[64];
         std::snprintf(numbers, sizeof numbers, "%d,%.6f,%d,", frame.index, frame.seconds,
                       frame.keyframe ? 1 : 0);
         text += numbers + CsvField(frame.file) + "\n";
     }
     return text;
+}
+
+std::vector<ListedFrame> WithUnreadable(std::vector<ListedFrame> written,
+                                        const std::vector<int>& unreadable) {
+    for (const int index : unreadable) {
+        ListedFrame frame;
+        frame.index = index;
+        frame.unreadable = true;
+        written.push_back(std::move(frame));
+    }
+    std::stable_sort(written.begin(), written.end(),
+                     [](const ListedFrame& a, const ListedFrame& b) { return a.index < b.index; });
+    return written;
 }
 
 std::optional<platform::WriteFailure> WriteFrameList(const std::string& path,

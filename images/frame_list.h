@@ -14,14 +14,20 @@ struct ListedFrame {
     double seconds = 0.0;
     bool keyframe = false;
     std::string file;  // the name, without the folder
+    // A frame of the range that could not be read: listed by its index alone.
+    bool unreadable = false;
 };
+
+// `written` with the frames of `unreadable` (indices) among them, in the order of their indices.
+std::vector<ListedFrame> WithUnreadable(std::vector<ListedFrame> written,
+                                        const std::vector<int>& unreadable);
 
 // The list's path: `folder` (ending in '/') and the movie's name, shortened as image names are.
 std::string FrameListPath(const std::string& folder, const std::string& movieName);
 
 // The list as text: the header "frame,time,keyframe,file", then one line per frame, the time
 // with six decimals, the keyframe as 1 or 0, a name holding a comma, a quote or a line break
-// quoted as CSV quotes it.
+// quoted as CSV quotes it; a frame that could not be read as its index and empty fields.
 std::string FrameListText(const std::vector<ListedFrame>& frames);
 
 // Writes the list whole or not at all, as images are written (a temporary name renamed onto the

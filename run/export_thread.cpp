@@ -44,10 +44,12 @@ void ExportThreadProc(ExportJob* job) {
         outcome.kept = settlement.settled;
         // An image refused at once, or the first the writers could not store.
         outcome.failure = result.failure ? result.failure : std::move(settlement.failure);
+        outcome.unreadable = result.unreadable;
         // What is on disk, whatever ended the run.
         if (job->writeFrameList) {
             outcome.listFailure =
-                WriteFrameList(FrameListPath(job->folder, job->namePart), target.WrittenFrames());
+                WriteFrameList(FrameListPath(job->folder, job->namePart),
+                               WithUnreadable(target.WrittenFrames(), result.unreadable.indices));
         }
     }
     job->run->End(std::move(outcome));

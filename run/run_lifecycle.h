@@ -21,6 +21,7 @@ struct RunOutcome {
     int kept = 0;                                       // images (or clip frames) written
     std::optional<platform::WriteFailure> failure;      // the first image that could not be written
     std::optional<platform::WriteFailure> listFailure;  // the frame list, when it could not be
+    UnreadableFrames unreadable;                        // frames of the range that gave no picture
 };
 
 enum class RunState {

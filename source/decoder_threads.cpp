@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMaxThreads = 16;
 constexpr int64_t kPixelsPerThread = 64 * 1024;
+constexpr int64_t kOneThreadPixels = 640 * 480;
 
 }  // namespace
 
@@ -17,6 +18,9 @@ int DecoderThreadCount(int width, int height, unsigned cores) {
         return available;
     }
     const int64_t pixels = int64_t{width} * height;
+    if (pixels <= kOneThreadPixels) {
+        return 1;
+    }
     const int64_t wanted = (pixels + kPixelsPerThread - 1) / kPixelsPerThread;
     return static_cast<int>(std::clamp<int64_t>(wanted, 1, available));
 }

@@ -208,6 +208,21 @@ bool Demuxer::SeeksByPosition() const {
     return name == "mpegts" || name == "mpeg";
 }
 
+bool Demuxer::IsRawStream() const {
+    static constexpr std::string_view kRaw[] = {"h264", "hevc",      "mpegvideo", "m4v",  "h263",
+                                                "h261", "cavsvideo", "vc1",       "dirac"};
+    if (m_format == nullptr) {
+        return false;
+    }
+    const std::string_view name = m_format->iformat->name;
+    for (const std::string_view raw : kRaw) {
+        if (name == raw) {
+            return true;
+        }
+    }
+    return false;
+}
+
 AVStream* Demuxer::Stream() const {
     return m_format != nullptr && m_stream >= 0 ? m_format->streams[m_stream] : nullptr;
 }

@@ -44,6 +44,9 @@ public:
     // timestamp searches the file by its clock and lands where it likes, a seek to a packet's
     // byte position lands on that packet.
     bool SeeksByPosition() const;
+    // True for a raw elementary stream (H.264, HEVC, MPEG video as cameras write them): no
+    // container, no timestamps, one packet per frame.
+    bool IsRawStream() const;
     // The decoder for the picked stream.
     const AVCodec* Decoder() const { return m_decoder; }
 

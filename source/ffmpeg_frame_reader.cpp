@@ -21,6 +21,7 @@ FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDeco
     : m_path(std::move(path)),
       m_decoder(std::move(decoder)),
       m_statedFrameCount(m_decoder->StatedFrameCount()),
+      m_rawStream(m_decoder->IsRawStream()),
       // The opening decoded the first frame: it is the one the first read delivers.
       m_position{.next = 0, .decoded = true, .countedFromStart = true},
       m_tickSeconds(m_decoder->TickSeconds()) {}
@@ -35,6 +36,15 @@ void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void
     m_decoder->SetInterrupt(m_interrupt);
     m_scan.Start(m_path, m_decoder->Stream(), std::move(tableComplete));
     m_scan.WaitUntilKnown(INT_MAX - 1, kStartWait);
+    // The opening's frame is the first that came out, which damage may have made a later one.
+    const int64_t timestamp = m_decoder->Timestamp();
+    const int opening = m_scan.Read([&](const FrameTable& table) {
+        return table.Usable() && timestamp != FrameTable::kNoTimestamp ? table.IndexOf(timestamp)
+                                                                       : -1;
+    });
+    if (opening > 0) {
+        m_position.next = opening;
+    }
 }
 
 bool FfmpegFrameReader::FrameTableComplete() const {
@@ -50,6 +60,14 @@ bool FfmpegFrameReader::WaitForFrameTable(std::chrono::milliseconds limit) {
 int FfmpegFrameReader::FrameCount() const {
     if (FrameTableComplete()) {
         return m_scan.Read([](const FrameTable& table) { return table.Known(); });
+    }
+    // A raw stream states no count and gives no timestamps: its packets are its frames.
+    if (m_rawStream) {
+        const int packets = m_scan.Read(
+            [](const FrameTable& table) { return table.Finished() ? table.Packets() : 0; });
+        if (packets > 0) {
+            return packets;
+        }
     }
     return m_statedFrameCount;
 }
@@ -83,7 +101,11 @@ ReadOutcome FfmpegFrameReader::Grab(int index) {
             // Past the frame; the decoder keeps it for Retrieve until the next frame is decoded.
             m_position.decoded = false;
             ++m_position.next;
-            return ReadOutcome::Frame;
+            // A picture that the decoder had to patch up is not the frame, however it came; nor
+            // is one reached from a keyframe across damage, which decoding from the start may
+            // have made otherwise.
+            return m_decoder->FrameDamaged() || DamagedSinceJump() ? ReadOutcome::Undecodable
+                                                                   : ReadOutcome::Frame;
         case Reach::Undecodable:
             return ReadOutcome::Undecodable;
         case Reach::Interrupted:
@@ -128,6 +150,12 @@ ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     return FrameReader::RetrieveGrey(grey, size);
 }
 
+bool FfmpegFrameReader::DamagedSinceJump() const {
+    // Every frame of an intra-only codec stands on its own.
+    return !m_position.countedFromStart && !m_decoder->IntraOnly() &&
+           m_decoder->Damage() != m_damageAtJump;
+}
+
 bool FfmpegFrameReader::StopRequested() {
     if (!Interrupted()) {
         return false;
@@ -145,6 +173,13 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachFrame(int index) {
 FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     if (index < 0) {
         return Reach::Ended;
+    }
+    // A frame of the gap that the decoder has just passed over on its way from a keyframe it
+    // jumped to: decoding that way again would only pass over it again. (Counted from the start,
+    // the way back to such a frame is a jump, which then stands for every frame of the gap.)
+    if (m_position.Known() && !m_position.countedFromStart && m_position.next == m_gapEnd &&
+        index >= m_gapStart && index < m_gapEnd) {
+        return Reach::Undecodable;
     }
     if (WaitsForTable(m_position, index, m_tableAgrees)) {
         m_scan.WaitUntilKnown(index, kTableWait, m_interrupt);
@@ -273,7 +308,17 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     });
     if (named >= 0) {
         // Frames the table counts before this one did not come out of the decoder.
+        if (named > frame) {
+            m_gapStart = frame;
+            m_gapEnd = named;
+        }
         m_position.next = named;
+        if (m_scan.Read([&](const FrameTable& table) {
+                return table.KeyframeAtOrBefore(named) == named;
+            })) {
+            // A keyframe passed on the way: the frames from it on owe nothing to damage before.
+            m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
+        }
         return Reach::Reached;
     }
     if (named == -1) {
@@ -306,13 +351,22 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
             break;
         }
         const int damage = m_decoder->Damage();
+        m_damageAtJump = damage;
         const bool leavingOut = anchor > keyframe && SkipUnreferencedTo(anchor);
         bool landedBeforeAnchor = false;
+        // The known frame that came out first past the anchor, or -1.
+        int past = -1;
         while (m_decoder->DecodeNext()) {
             ++m_counters.decoded;
             const int64_t timestamp = m_decoder->Timestamp();
             if (leavingOut && m_decoder->Damage() != damage) {
                 break;  // the same jump again, every frame decoded (see DecodeUpTo)
+            }
+            if (timestamp != FrameTable::kNoTimestamp && timestamp <= start) {
+                // Frames shown before the keyframe refer to frames before the jump: what the
+                // decoder says of them, up to the keyframe's coming out, tells nothing of the
+                // frames after it (the keyframe itself says if it is damaged).
+                m_damageAtJump = m_decoder->Damage();
             }
             if (timestamp == target) {
                 m_position = {.next = anchor, .decoded = true, .countedFromStart = false};
@@ -320,10 +374,14 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
             }
             landedBeforeAnchor =
                 landedBeforeAnchor || (timestamp != FrameTable::kNoTimestamp && timestamp < target);
-            landedOnKnownFrame = landedOnKnownFrame || m_scan.Read([&](const FrameTable& table) {
-                return timestamp != FrameTable::kNoTimestamp && table.IndexOf(timestamp) >= 0;
-            });
+            const int known = timestamp == FrameTable::kNoTimestamp
+                                  ? -1
+                                  : m_scan.Read([&](const FrameTable& table) {
+                                        return table.IndexOf(timestamp);
+                                    });
+            landedOnKnownFrame = landedOnKnownFrame || known >= 0;
             if (timestamp == FrameTable::kNoTimestamp || timestamp > target) {
+                past = timestamp == FrameTable::kNoTimestamp ? -1 : known;
                 break;
             }
         }
@@ -336,9 +394,21 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
             m_skipUnreferenced = false;
             continue;
         }
+        const auto [before, inferred] = m_scan.Read([&](const FrameTable& table) {
+            return std::pair(table.KeyframeAtOrBefore(keyframe - 1), table.HasInferred());
+        });
+        // (Where the table inferred timestamps, the decoder gives such frames others.)
+        if (past >= 0 && !inferred && (landedBeforeAnchor || before < 0)) {
+            m_gapStart = anchor;
+            m_gapEnd = past;
+            // Frames before the anchor came out and then one after it (or there is no keyframe
+            // further back): the anchor's frame does not come out of this movie. The decoder
+            // stands on the frame after it, which the caller finds past the frame wanted.
+            m_position = {.next = past, .decoded = true, .countedFromStart = false};
+            return true;
+        }
         ++attempt;
-        keyframe = m_scan.Read(
-            [&](const FrameTable& table) { return table.KeyframeAtOrBefore(keyframe - 1); });
+        keyframe = before;
     }
     if (!landedOnKnownFrame) {
         // The timestamps do not lead to the frame: from now on frames are counted from the start.

@@ -65,6 +65,8 @@ private:
     // Ends leaving frames out for this movie and forgets the position: Reach::LeftOut.
     Reach StopLeavingOut();
     bool Restart();
+    // The decoder has met damage since the last jump, while the position came from it.
+    bool DamagedSinceJump() const;
     bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
     // Whether the interrupt flag is raised; if so, forgets the decoder's position.
     bool StopRequested();
@@ -76,6 +78,8 @@ private:
     const std::unique_ptr<MovieDecoder> m_decoder;
     // As the container states it; the count until the table is complete.
     const int m_statedFrameCount;
+    // A raw stream, whose frames the scan counts by their packets.
+    const bool m_rawStream;
     const InterruptFlag* m_interrupt = nullptr;
     // Runs from Start until this reader is destroyed.
     FrameIndexScan m_scan;
@@ -87,6 +91,11 @@ private:
     // unreferenced frames were left out: every frame on the way is then decoded.
     bool m_skipUnreferenced = true;
     ReadCounters m_counters;
+    // The frames [m_gapStart, m_gapEnd) that the decoder passed over last, not coming out.
+    int m_gapStart = -1;
+    int m_gapEnd = -1;
+    // The decoder's damage count when it last jumped to a keyframe.
+    int m_damageAtJump = 0;
     // Seconds per timestamp tick of the decoded stream.
     const double m_tickSeconds;
     // Made from the complete table at the first question after it; asked from any thread.

@@ -5,6 +5,7 @@
 
 #include "source/demuxer.h"
 #include "source/mpeg_picture.h"
+#include "source/packet_index.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -71,13 +72,23 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
     bool complete = false;
     if (demuxer.Open(path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
         AVFormatContext* format = demuxer.Format();
+        // Where the container's index names the frames, the table is the index.
+        if (const std::optional<PacketIndex> index =
+                PacketIndex::Of(path, format, demuxer.Stream())) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (const PacketIndex::Entry& entry : index->Entries()) {
+                m_table.AddPacket(entry.timestamp, entry.timestamp, entry.keyframe,
+                                  FrameTable::Picture::Unknown, entry.position);
+            }
+            complete = true;
+        }
         // Program streams of these leave timestamps out; the picture kinds let the table infer
         // them.
         const AVCodecID codec = demuxer.Stream()->codecpar->codec_id;
         const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
         AVPacket* packet = av_packet_alloc();
         int sinceWake = 0;
-        while (packet != nullptr && !m_stop) {
+        while (packet != nullptr && !m_stop && !complete) {
             const int result = av_read_frame(format, packet);
             if (result == AVERROR(EAGAIN)) {
                 continue;

@@ -5,7 +5,11 @@
 
 void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture,
                            int64_t position) {
-    if (m_finished || !m_usable) {
+    if (m_finished) {
+        return;
+    }
+    ++m_packets;
+    if (!m_usable) {
         return;
     }
     // A packet whose own start is not known starts after the last one that is.

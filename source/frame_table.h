@@ -42,6 +42,9 @@ public:
     bool Finished() const { return m_finished; }
     // False once the timestamps contradict themselves (missing, repeated or out of order).
     bool Usable() const { return m_usable; }
+    // Every packet added, whether or not its timestamps could be used: the frames of a raw
+    // stream, which has none.
+    int Packets() const { return m_packets; }
     // Frames whose index is known: 0 … Known() - 1.
     int Known() const { return static_cast<int>(m_timestamps.size()); }
     int64_t Timestamp(int index) const { return m_timestamps[static_cast<size_t>(index)]; }
@@ -89,6 +92,7 @@ private:
     // Keyframes' packet positions in the file, by presentation timestamp.
     std::map<int64_t, KeyframeSpot> m_keyframePositions;
     int64_t m_largestTimestamp = kNoTimestamp;
+    int m_packets = 0;
     bool m_finished = false;
     bool m_usable = true;
 };

@@ -14,6 +14,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/codec_desc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
@@ -36,6 +37,17 @@ int RotationOf(const AVStream* stream) {
     }
     const int quarter = static_cast<int>(std::lround(angle / 90.0));
     return ((quarter % 4) + 4) % 4 * 90;
+}
+
+bool IsIntraOnly(AVCodecID codec) {
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec);
+    return descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
+}
+
+// A JPEG picture starts with its start-of-image marker; a packet without it lost its tables.
+bool LacksPictureStart(AVCodecID codec, const AVPacket* packet) {
+    return codec == AV_CODEC_ID_MJPEG &&
+           (packet->size < 2 || packet->data[0] != 0xff || packet->data[1] != 0xd8);
 }
 
 double ToDouble(AVRational value) {
@@ -87,18 +99,7 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         return opened;
     }
     const AVStream* stream = m_demuxer.Stream();
-    m_codec = avcodec_alloc_context3(m_demuxer.Decoder());
-    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
-        Close();
-        return Demuxer::Result::NoVideo;
-    }
-    m_codec->pkt_timebase = stream->time_base;
-    // Errors the decoder logs, on its own threads too, tell of damage it conceals.
-    CountLoggedErrors(this, &m_damage);
-    m_codec->opaque = this;
-    m_codec->thread_count = DecoderThreadCount(stream->codecpar->width, stream->codecpar->height,
-                                               std::thread::hardware_concurrency());
-    if (avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) < 0) {
+    if (!OpenCodec()) {
         Close();
         return Demuxer::Result::NoVideo;
     }
@@ -107,6 +108,10 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
     if (m_frame == nullptr || m_packet == nullptr) {
         Close();
         return Demuxer::Result::NoVideo;
+    }
+    m_packetIndex = PacketIndex::Of(path, m_demuxer.Format(), stream);
+    if (m_packetIndex) {
+        m_packetIndex->CorrectDemuxer(m_demuxer.Stream());
     }
     m_rotation = RotationOf(stream);
     m_tickSeconds = ToDouble(stream->time_base);
@@ -125,6 +130,28 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
     }
     m_statedFrameCount = ::StatedFrameCount(stream->nb_frames, seconds, m_fps);
     return Demuxer::Result::Opened;
+}
+
+bool MovieDecoder::OpenCodec() {
+    avcodec_free_context(&m_codec);
+    const AVStream* stream = m_demuxer.Stream();
+    m_codec = avcodec_alloc_context3(m_demuxer.Decoder());
+    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+        return false;
+    }
+    m_codec->pkt_timebase = stream->time_base;
+    // Errors the decoder logs, on its own threads too, tell of damage it conceals.
+    CountLoggedErrors(this, &m_damage);
+    m_codec->opaque = this;
+    // Frame threads decode several frames at once; around damage what they make of a frame
+    // depends on their timing, so a movie found damaged is decoded a frame at a time (slices on
+    // threads), the same way on every path.
+    m_codec->thread_count = DecoderThreadCount(stream->codecpar->width, stream->codecpar->height,
+                                               std::thread::hardware_concurrency());
+    m_codec->thread_type = m_damage > 0 ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
+    m_frameThreads = m_codec->thread_count > 1 && m_damage == 0;
+    m_intraOnly = IsIntraOnly(stream->codecpar->codec_id);
+    return avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) >= 0;
 }
 
 void MovieDecoder::Close() {
@@ -149,6 +176,7 @@ void MovieDecoder::Close() {
     m_waitForKeyframe = false;
     m_waitForPosition = -1;
     m_skipUntil = INT64_MIN;
+    m_packetIndex.reset();
 }
 
 bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
@@ -207,7 +235,7 @@ bool MovieDecoder::ReadPacket() {
             m_waitForPosition = -1;
         }
         if (m_packet->stream_index == m_demuxer.StreamIndex() && m_waitForPosition < 0 &&
-            (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY))) {
+            (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY)) && Identified()) {
             m_waitForKeyframe = false;
             if (SkippingUnreferenced() &&
                 (m_packet->pts == AV_NOPTS_VALUE || m_packet->pts >= m_skipUntil)) {
@@ -217,6 +245,20 @@ bool MovieDecoder::ReadPacket() {
         }
         av_packet_unref(m_packet);
     }
+}
+
+bool MovieDecoder::Identified() {
+    if (!m_packetIndex) {
+        return true;
+    }
+    const std::optional<int64_t> timestamp = m_packetIndex->Identify(m_packet->pos, m_packet->size);
+    if (!timestamp) {
+        ++m_damage;  // bytes the demuxer took for a packet after damage
+        return false;
+    }
+    m_packet->pts = *timestamp;
+    m_packet->dts = *timestamp;
+    return true;
 }
 
 bool MovieDecoder::DecodeNext() {
@@ -230,6 +272,9 @@ bool MovieDecoder::DecodeNext() {
         const int received = avcodec_receive_frame(m_codec, m_frame);
         if (received == 0) {
             m_hasFrame = true;
+            // An intra-only frame comes out of the packet just sent: the errors logged since
+            // then are its own.
+            m_frameLoggedDamage = m_intraOnly && m_damage != m_damageBeforePacket;
             if (m_storedWidth == 0) {
                 m_storedWidth = m_frame->width;
                 m_storedHeight = m_frame->height;
@@ -260,6 +305,15 @@ bool MovieDecoder::DecodeNext() {
             avcodec_send_packet(m_codec, nullptr);
             continue;
         }
+        if (LacksPictureStart(m_codec->codec_id, m_packet)) {
+            av_packet_unref(m_packet);
+            ++m_damage;
+            continue;
+        }
+        m_damageBeforePacket = m_damage;
+        if (m_packet->flags & AV_PKT_FLAG_KEY) {
+            m_damageBeforeKeyPacket = m_damageBeforePacket;
+        }
         const int sent = avcodec_send_packet(m_codec, m_packet);
         av_packet_unref(m_packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
@@ -268,6 +322,11 @@ bool MovieDecoder::DecodeNext() {
         }
     }
     return false;
+}
+
+bool MovieDecoder::FrameDamaged() const {
+    return m_hasFrame && (m_frameLoggedDamage || m_frame->decode_error_flags != 0 ||
+                          (m_frame->flags & AV_FRAME_FLAG_CORRUPT) != 0);
 }
 
 int64_t MovieDecoder::Timestamp() const {
@@ -386,7 +445,15 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
     if (leadingIn) {
         m_waitForPosition = position;
     }
-    avcodec_flush_buffers(m_codec);
+    if (m_frameThreads && m_damage > 0) {
+        // Damage was met: from here on a frame at a time, as every later decoding (see OpenCodec).
+        if (!OpenCodec()) {
+            avcodec_free_context(&m_codec);
+            return false;
+        }
+    } else {
+        avcodec_flush_buffers(m_codec);
+    }
     m_draining = false;
     m_waitForKeyframe = true;
     return true;

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
 
 #include "source/demuxer.h"
 #include "source/interrupt_flag.h"
+#include "source/packet_index.h"
 
 struct AVCodecContext;
 struct AVFrame;
@@ -28,6 +30,8 @@ public:
     Demuxer::Result Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_codec != nullptr; }
+    // See Demuxer::IsRawStream.
+    bool IsRawStream() const { return m_demuxer.IsRawStream(); }
     // The index of the decoded stream in the container.
     int Stream() const { return m_demuxer.StreamIndex(); }
 
@@ -56,6 +60,9 @@ public:
     // Decodes the next frame and makes it the current one; false at the end of the movie, and
     // when interrupted.
     bool DecodeNext();
+    // True when the decoder says that the current frame is damaged: parts of it concealed from
+    // other frames, or made from references that were missing.
+    bool FrameDamaged() const;
     // The presentation timestamp of the current frame, or INT64_MIN when it has none.
     int64_t Timestamp() const;
     // The current frame, upright and in square pixels; false when there is none.
@@ -80,14 +87,27 @@ public:
     // Packets the decoder has refused or could not decode, and errors it logged (counted once
     // SetUpFfmpegLog has run), so far: a count that grows where the movie is damaged.
     int Damage() const { return m_damage; }
+    // Damage() as it stood when the last keyframe's packet went to the decoder.
+    int DamageBeforeKeyPacket() const { return m_damageBeforeKeyPacket; }
+    // Every frame of the stream decodes on its own (MJPEG and the like).
+    bool IntraOnly() const { return m_intraOnly; }
 
 private:
+    // Sets up the decoder for the open stream, its threads as the picture's size and the
+    // damage met so far ask.
+    bool OpenCodec();
     bool ReadPacket();
+    // Gives the packet read its frame's timestamp from the packet index, where there is one;
+    // false for a packet that is no frame.
+    bool Identified();
     void StopSkipping();
     bool SkippingUnreferenced() const { return m_skipUntil != INT64_MIN; }
     static int InterruptRequested(void* decoder);
 
     Demuxer m_demuxer;
+    // Where the container's index names the frames (AVI): the packets read take their
+    // timestamps from it, and a packet it does not list is no frame.
+    std::optional<PacketIndex> m_packetIndex;
     const InterruptFlag* m_interrupt = nullptr;
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
@@ -106,6 +126,14 @@ private:
     double m_tickSeconds = 0.0;
     int m_statedFrameCount = 0;
     bool m_hasFrame = false;
+    // Several frames are decoded at once on threads of their own.
+    bool m_frameThreads = false;
+    // Every frame decodes on its own (MJPEG and the like).
+    bool m_intraOnly = false;
+    int m_damageBeforePacket = 0;
+    int m_damageBeforeKeyPacket = 0;
+    // The decoder logged errors while it decoded the current, intra-only frame.
+    bool m_frameLoggedDamage = false;
     bool m_draining = false;
     bool m_waitForKeyframe = false;
     // Packets are passed over until one that starts at this position or later (-1: none).

@@ -214,6 +214,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     // the target decides whether the walk ends there or moves on to the next index, without
     // showing or counting.
     const auto endsAtEmptyFrame = [&](ReadOutcome read) {
+        if (read == ReadOutcome::Undecodable) {
+            result.unreadable.Add(index);
+        }
         if (target.OnEmptyFrame() == WalkTarget::EmptyFrame::End) {
             result.end = WalkEnd::EmptyFrame;
             return true;
@@ -253,6 +256,14 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         // Nothing follows in the movie, whatever index the end mark has.
         if (read == ReadOutcome::Ended) {
             result.end = WalkEnd::MovieEnded;
+            // Frames that the movie counts for certain but that never came (a file cut short
+            // after its index): none of them can be read.
+            if (capture.FrameTableComplete()) {
+                for (int missing = index; missing <= std::min(lastFrame, capture.FrameCount() - 1);
+                     ++missing) {
+                    result.unreadable.Add(missing);
+                }
+            }
             break;
         }
         // Picks that look at frames decode every frame, whatever the mode.

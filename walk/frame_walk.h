@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -104,12 +105,32 @@ enum class WalkEnd {
     KeepFailed,  // the target could not keep a frame
 };
 
+// The frames of the range that could not be read (damage): the movie counts them, they give no
+// picture.
+struct UnreadableFrames {
+    // The most indices kept; the count goes on beyond.
+    static constexpr std::size_t kMaxIndices = 10000;
+    int count = 0;
+    std::vector<int> indices;  // rising, the first kMaxIndices of them
+
+    void Add(int index) {
+        ++count;
+        if (indices.size() < kMaxIndices) {
+            indices.push_back(index);
+        }
+    }
+};
+
 struct WalkResult {
     int kept = 0;       // frames the target has kept
     int lastIndex = 0;  // the index the walk ended at
     // The frame the target could not keep, the first in the order kept; the walk ended there.
     std::optional<platform::WriteFailure> failure;
     WalkEnd end = WalkEnd::RangeDone;
+    // Met on the way: in normal mode every frame of the range is read, in fast mode the frames
+    // kept and those read on after one that could not be; and the frames of the range that the
+    // movie counts for certain (a complete frame table) after its readable end.
+    UnreadableFrames unreadable;
 };
 
 // Walks the range: seeks to the first frame, then reads turn by turn up to and including the end

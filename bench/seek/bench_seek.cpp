@@ -3,7 +3,10 @@
 // movie in an MPEG program stream. Each gets the same random seeks, each followed by a read, the
 // first of them into the first group of pictures. Prints "name value" lines: per container the
 // median and the longest seek in milliseconds, the jumps and restarts the seeks took, and the
-// transport and program stream medians over the Matroska one.
+// transport and program stream medians over the Matroska one. Then the Matroska movie again with
+// 64 KB zeroed at 90 % of the file: seeks into the stretch around the damage on the intact and on
+// the damaged copy, their medians and the ratio damaged over intact (`damaged_over_intact_seek`),
+// and how many of those seeks found a frame that cannot be read.
 //   bench_seek [folder] [seconds] [seeks]
 //       folder   the movies go there and are kept for the next time; without it, a temporary
 //                folder that is removed
@@ -31,6 +34,33 @@ using Clock = std::chrono::steady_clock;
 void Print(const std::string& name, double value) {
     std::printf("%s %.3f\n", name.c_str(), value);
     std::fflush(stdout);
+}
+
+// A copy of `movie` with 64 KB zeroed at 90 % of the file, as a download with a hole.
+bool MakeDamagedCopy(const std::filesystem::path& movie, const std::filesystem::path& damaged) {
+    if (std::filesystem::exists(damaged)) {
+        return true;
+    }
+    std::FILE* in = std::fopen(movie.c_str(), "rb");
+    if (in == nullptr) {
+        return false;
+    }
+    std::string bytes;
+    char buffer[1 << 16];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    std::fclose(in);
+    const size_t at = bytes.size() / 10 * 9;
+    for (size_t i = at; i < std::min(bytes.size(), at + 65536); ++i) {
+        bytes[i] = 0;
+    }
+    std::FILE* out = std::fopen(damaged.c_str(), "wb");
+    if (out == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
 }
 
 bool Run(const std::string& command) {
@@ -67,7 +97,7 @@ struct SeekFigures {
     double maxMs = 0.0;
     int jumps = 0;
     int restarts = 0;
-    int failed = 0;
+    int failed = 0;  // reads that gave no frame
 };
 
 SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<int>& fractions) {
@@ -78,11 +108,9 @@ SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<i
         return figures;
     }
     // The seeks are measured with the frame table complete, as they are once a movie has been
-    // open for a moment.
-    const auto limit = Clock::now() + std::chrono::minutes(2);
-    while (!capture.FrameTableComplete() && Clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // open for a moment
+    // (or found unusable: a damaged movie's may be).
+    capture.WaitForFrameTable(std::chrono::minutes(2));
     const int frames = capture.FrameCount();
     std::vector<double> times;
     cv::Mat frame;
@@ -159,6 +187,26 @@ int main(int argc, char** argv) {
         }
     }
     Print("failed_reads", failed);
+
+    // Seeks into the damaged stretch: 88 % to 93 % of the movie.
+    const std::filesystem::path damaged = folder / "damaged.mkv";
+    if (MakeDamagedCopy(folder / "movie.mkv", damaged)) {
+        std::uniform_int_distribution<int> stretch(8800, 9300);
+        std::vector<int> near;
+        while (static_cast<int>(near.size()) < seeks) {
+            near.push_back(stretch(random));
+        }
+        const SeekFigures intact = MeasureSeeks(folder / "movie.mkv", near);
+        const SeekFigures hurt = MeasureSeeks(damaged, near);
+        Print("intact_stretch_seek_median_ms", intact.medianMs);
+        Print("damaged_stretch_seek_median_ms", hurt.medianMs);
+        Print("damaged_stretch_seek_max_ms", hurt.maxMs);
+        Print("damaged_stretch_restarts", hurt.restarts);
+        Print("damaged_stretch_unreadable", hurt.failed);
+        if (intact.medianMs > 0.0) {
+            Print("damaged_over_intact_seek", hurt.medianMs / intact.medianMs);
+        }
+    }
     if (temporary) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

@@ -407,6 +407,14 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>動画ファイルの名前が空です</source>
         <translation>The movie file name is empty</translation>
     </message>
+    <message>
+        <source>読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。</source>
+        <translation>Exit with status 1 when a frame of the range cannot be read (a damaged part of the movie).</translation>
+    </message>
+    <message>
+        <source>書き出しを終えました。%1</source>
+        <translation>The export has ended. %1</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -624,6 +632,17 @@ Give an extension of up to %3 letters and digits</translation>
     <message>
         <source>画像の名前の型には {frame} か {time} を入れてください (どの画像も同じ名前になります): %1</source>
         <translation>The image name pattern needs {frame} or {time} (otherwise every image gets the same name): %1</translation>
+    </message>
+    <message>
+        <source>警告: %1: %2</source>
+        <translation>Warning: %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>読めないフレームが %n 枚ありました (%1)</source>
+        <translation>
+            <numerusform>%n frame could not be read (%1)</numerusform>
+            <numerusform>%n frames could not be read (%1)</numerusform>
+        </translation>
     </message>
 </context>
 <context>

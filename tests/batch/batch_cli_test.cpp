@@ -249,6 +249,125 @@ TEST(BatchExport, EveryImageHoldsTheFrameItsNameSays) {
     }
 }
 
+// A copy of `movie` with `count` bytes from `at` on overwritten with zeros (a stretch a download
+// never filled).
+std::filesystem::path ZeroedCopy(const std::filesystem::path& movie, const std::string& name,
+                                 size_t at, size_t count) {
+    std::ifstream in(movie, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (size_t i = at; i < std::min(bytes.size(), at + count); ++i) {
+        bytes[i] = 0;
+    }
+    const std::filesystem::path damaged = movie.parent_path() / (name + movie.extension().string());
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    return damaged;
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Damaged MJPEG in AVI: every image carries the frame its name says, in normal and in fast mode
+// alike (the same picture under the same name), and the frames that cannot be read are told,
+// named in the frame list, and make the status 1 only with --strict.
+TEST(BatchExport, DamagedMoviesWriteEachFrameUnderItsOwnNameAndTellTheUnreadable) {
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 300, .width = 160, .height = 120});
+    const std::string bytes = ReadWhole(intact);
+    const size_t movi = bytes.find("movi");
+    ASSERT_NE(movi, std::string::npos);
+    const struct {
+        const char* name;
+        std::filesystem::path movie;
+    } cases[] = {
+        {"zeroed at a fifth", ZeroedCopy(intact, "fifth", bytes.size() / 5, 16384)},
+        {"zeroed after the header", ZeroedCopy(intact, "header", movi + 4, 512)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.movie.stem().string();
+        const std::filesystem::path normal = temp.Path() / (name + "_normal");
+        const std::filesystem::path fast = temp.Path() / (name + "_fast");
+        const Result inOrder = Stillpick(
+            {"--export", "--every", "7", "--list", "--out", normal.string(), c.movie.string()});
+        EXPECT_EQ(inOrder.status, 0) << inOrder.err;
+        EXPECT_TRUE(Contains(inOrder.err + inOrder.out, "読めないフレームが"))
+            << inOrder.out << inOrder.err;
+        const Indices written = CheckedImageIndices(normal, name, "jpg");
+        EXPECT_GT(written.size(), 30u);
+        // The list names each frame that could not be read by its index alone.
+        const std::string list = ReadWhole(normal / (name + "_frames.csv"));
+        EXPECT_NE(list.find(",,,\n"), std::string::npos) << list;
+
+        const Result skipping = Stillpick(
+            {"--export", "--fast", "--every", "7", "--out", fast.string(), c.movie.string()});
+        EXPECT_EQ(skipping.status, 0) << skipping.err;
+        const Indices fastWritten = CheckedImageIndices(fast, name, "jpg");
+        EXPECT_GT(fastWritten.size(), 30u);
+        for (const std::string& file : FileNames(fast)) {
+            if (std::filesystem::exists(normal / file)) {
+                EXPECT_EQ(ReadWhole(fast / file), ReadWhole(normal / file)) << file;
+            }
+        }
+
+        const Result strict = Stillpick({"--export", "--strict", "--every", "7", "--replace",
+                                         "--out", normal.string(), c.movie.string()});
+        EXPECT_EQ(strict.status, 1) << strict.err;
+    }
+}
+
+// A download cut short, its index up front: the frames it counts past the cut are told.
+TEST(BatchExport, ACutDownloadTellsTheFramesItCountsButHasNot) {
+    if (!HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 120, .width = 160, .height = 120});
+    const std::filesystem::path whole = temp.Path() / "whole.mp4";
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                intact.string() + "' -c:v libx264 -g 30 -movflags +faststart '" +
+                                whole.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = ReadWhole(whole);
+    const std::filesystem::path cut = temp.Path() / "cut.mp4";
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * 6 / 10);
+    const std::filesystem::path out = temp.Path() / "out";
+    const Result result =
+        Stillpick({"--export", "--every", "10", "--out", out.string(), cut.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.err + result.out, "読めないフレームが")) << result.out;
+    const Indices written = CheckedImageIndices(out, "cut", "jpg");
+    ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.back(), 110);
+}
+
+// Raw H.264 and HEVC, as cameras and drones write them: every frame is exported.
+TEST(BatchExport, RawStreamsExportEveryFrame) {
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 60, .width = 160, .height = 120});
+    for (const auto& [encoder, extension] :
+         {std::pair<std::string, std::string>{"libx264", ".h264"}, {"libx265", ".hevc"}}) {
+        if (!HasFfmpegEncoder(encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
+        }
+        const std::filesystem::path raw = temp.Path() / ("raw" + extension);
+        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                    intact.string() + "' -c:v " + encoder + " -bf 2" +
+                                    (encoder == "libx265" ? " -x265-params log-level=error" : "") +
+                                    " '" + raw.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << encoder;
+        const std::filesystem::path out = temp.Path() / ("out" + extension);
+        const Result result =
+            Stillpick({"--export", "--every", "1", "--out", out.string(), raw.string()});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "raw", "jpg"), Grid(0, 59, 1)) << extension;
+    }
+}
+
 TEST(BatchExport, ProposedFolderBesideEachMovieAndTheSettingsFile) {
     TempFolder temp;
     const std::filesystem::path movie =

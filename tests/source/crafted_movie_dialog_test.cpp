@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/videoio.hpp>
@@ -142,6 +143,39 @@ TEST_F(CraftedMovieDialog, RunsWriteTheFramesTheirNamesSayInNormalAndFastMode) {
         dialog->OnStartExport();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
         EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), Grid(c.start, c.end, c.step));
+    }
+}
+
+// A damaged MJPEG AVI (bytes zeroed at a fifth of the file): both modes write each frame under
+// its own name, and the end of the run says how many frames could not be read and which.
+TEST_F(CraftedMovieDialog, ADamagedMovieWritesEachFrameUnderItsNameAndTellsTheUnreadable) {
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 200, .width = 160, .height = 120});
+    std::string bytes;
+    {
+        std::ifstream in(intact, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 5), 8192, '\0');
+    const std::filesystem::path movie = temp.Path() / "damaged.avi";
+    std::ofstream(movie, std::ios::binary) << bytes;
+    ASSERT_NO_FATAL_FAILURE(Open(movie));
+    for (const bool fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast" : "normal");
+        prompts.messages.clear();
+        Configure(0, dialog->m_bar.m_maxFrame, 7, fast);
+        dialog->OnStartExport();
+        ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+        const Indices written = CheckedImageIndices(out, "damaged", "jpg");
+        EXPECT_GT(written.size(), 20u);
+        const std::vector<std::string> texts = prompts.MessageTexts();
+        const bool told = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("読めないフレームが") != std::string::npos;
+        });
+        // Normal mode reads every frame of the range, and so meets the damaged ones.
+        if (!fast) {
+            EXPECT_TRUE(told);
+        }
     }
 }
 

@@ -4,12 +4,16 @@
 // leaves the container's list of packets whole, frame i is the one that carries index i.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
 
+#include "source/ffmpeg_log.h"
 #include "source/movie_capture.h"
 #include "tests/source/piped_movie.h"
 #include "tests/support/crafted_movies.h"
@@ -46,6 +50,55 @@ std::filesystem::path Overwritten(const std::filesystem::path& movie, std::vecto
         movie.parent_path() / ("overwritten_" + movie.filename().string());
     WriteBytes(damaged, bytes);
     return damaged;
+}
+
+// Overwrites `count` bytes with zeros from byte `at` on (a stretch a download never filled).
+std::filesystem::path Zeroed(const std::filesystem::path& movie, size_t at, size_t count) {
+    std::string bytes = ReadBytes(movie);
+    for (size_t i = at; i < std::min(bytes.size(), at + count); ++i) {
+        bytes[i] = 0;
+    }
+    const std::filesystem::path damaged =
+        movie.parent_path() / ("zeroed_" + movie.filename().string());
+    WriteBytes(damaged, bytes);
+    return damaged;
+}
+
+// Where the packet of the movie's video frame shown `index`-th lies: (byte position, size), as
+// ffprobe lists the packets.
+std::pair<size_t, size_t> PacketOfFrame(const std::filesystem::path& movie, int index) {
+    const std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts,pos,size -of csv=p=0 '" +
+        movie.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::vector<std::array<long long, 3>> packets;
+    std::array<long long, 3> packet{};
+    while (pipe != nullptr &&
+           std::fscanf(pipe, "%lld,%lld,%lld", &packet[0], &packet[2], &packet[1]) == 3) {
+        packets.push_back(packet);
+    }
+    if (pipe != nullptr) {
+        ::pclose(pipe);
+    }
+    std::sort(packets.begin(), packets.end());
+    if (index < 0 || index >= static_cast<int>(packets.size())) {
+        return {0, 0};
+    }
+    const auto& found = packets[static_cast<size_t>(index)];
+    return {static_cast<size_t>(found[2]), static_cast<size_t>(found[1])};
+}
+
+// A small movie of one codec family: 160 × 120, 25 frames per second.
+std::filesystem::path SmallMovie(const std::filesystem::path& folder, const std::string& encoder,
+                                 const std::string& extension, int frames, int bFrames,
+                                 int keyframeInterval) {
+    testing_support::CraftedMovieRecipe recipe;
+    recipe.times = testing_support::ConstantRateTimes(frames, 25.0);
+    recipe.encoder = encoder;
+    recipe.extension = extension;
+    recipe.bFrames = bFrames;
+    recipe.keyframeInterval = keyframeInterval;
+    return testing_support::WriteCraftedMovie(folder, "small", recipe);
 }
 
 std::filesystem::path Truncated(const std::filesystem::path& movie, double part) {
@@ -98,6 +151,7 @@ struct DamagedKind {
     int frames;  // the frames of the undamaged movie
     // The container lists every packet, damaged or not: frame i carries index i.
     bool packetsListed;
+    const char* encoder = "libx264";
 };
 
 void PrintTo(const DamagedKind& kind, std::ostream* out) {
@@ -155,14 +209,72 @@ const DamagedKind kDamaged[] = {
          return movie;
      },
      200, true},
+    // MJPEG in AVI: frame i is the i-th picture packet the index lists, whatever the damage
+    // between.
+    {"MjpegAviZeroedAtAFifth",
+     [](const std::filesystem::path& folder) {
+         const std::filesystem::path movie = SmallMovie(folder, "mjpeg", ".avi", 200, -1, 0);
+         return Zeroed(movie, std::filesystem::file_size(movie) / 5, 65536);
+     },
+     200, true, "mjpeg"},
+    // The first packets' bytes lost: the demuxer then takes the index's places from the wrong
+    // base.
+    {"MjpegAviZeroedAfterItsHeader",
+     [](const std::filesystem::path& folder) {
+         const std::filesystem::path movie = SmallMovie(folder, "mjpeg", ".avi", 120, -1, 0);
+         return Zeroed(movie, ReadBytes(movie).find("movi") + 4, 512);
+     },
+     120, true, "mjpeg"},
+    // A download with one frame's bytes never filled in.
+    {"DownloadWithAFrameMissing",
+     [](const std::filesystem::path& folder) {
+         const std::filesystem::path movie = SmallMovie(folder, "mjpeg", ".mov", 120, -1, 0);
+         const auto [at, size] = PacketOfFrame(movie, 70);
+         return Zeroed(movie, at, size);
+     },
+     120, true, "mjpeg"},
+    {"OverwrittenMjpegAvi",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(SmallMovie(folder, "mjpeg", ".avi", 150, -1, 0), {0.3, 0.6}, 3000);
+     },
+     150, true, "mjpeg"},
+    {"OverwrittenMpeg4Part2Avi",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(SmallMovie(folder, "mpeg4", ".avi", 150, 0, 12), {0.3, 0.6}, 1500);
+     },
+     150, true, "mpeg4"},
+    {"OverwrittenSmallH264Mp4",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(SmallMovie(folder, "libx264", ".mp4", 150, 2, 25), {0.3, 0.6}, 1500);
+     },
+     150, true},
+    {"OverwrittenHevcTransportStream",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(SmallMovie(folder, "libx265", ".ts", 150, 2, 25), {0.3, 0.6}, 1500);
+     },
+     150, false, "libx265"},
+    {"OverwrittenMpeg2ProgramStream",
+     [](const std::filesystem::path& folder) {
+         return Overwritten(SmallMovie(folder, "mpeg2video", ".mpg", 150, 2, 15), {0.3, 0.6}, 1500);
+     },
+     150, false, "mpeg2video"},
+    {"OverwrittenVp9Webm",
+     [](const std::filesystem::path& folder) {
+         // Little enough that the container's own structure stays readable.
+         return Overwritten(SmallMovie(folder, "libvpx-vp9", ".webm", 150, -1, 25), {0.35, 0.65},
+                            300);
+     },
+     150, false, "libvpx-vp9"},
 };
 
 class DamagedMovie : public ::testing::TestWithParam<DamagedKind> {
 protected:
     void SetUp() override {
-        if (!testing_support::HasFfmpegEncoder("libx264")) {
-            GTEST_SKIP() << "ffmpeg has no encoder libx264";
+        if (!testing_support::HasFfmpegEncoder(GetParam().encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << GetParam().encoder;
         }
+        // As the program does: the errors the decoder logs tell of damage.
+        SetUpFfmpegLog();
         m_movie = GetParam().make(m_folder.Path());
         ASSERT_EQ(m_capture.Open(m_movie.string()), OpenProblem::None);
         // The reading from the start that defines the frames.
@@ -247,6 +359,34 @@ TEST_P(DamagedMovie, RandomSeeksDeliverTheFrameAskedOrNothing) {
     EXPECT_GT(m_delivered, 0);
     RecordProperty("delivered", m_delivered);
     RecordProperty("empty", m_empty);
+}
+
+// Every frame sought from elsewhere in the movie gives the picture that reading in order gives, or
+// nothing.
+TEST_P(DamagedMovie, EverySeekGivesThePictureReadInOrderOrNothing) {
+    const int frames = static_cast<int>(m_pictures.size());
+    ASSERT_GT(frames, 0);
+    m_capture.WaitForFrameTable(testing_support::kEventWait);
+    int delivered = 0;
+    // Each index once, in an order that jumps about the movie.
+    for (int k = 0; k < frames; ++k) {
+        const int index = static_cast<int>((static_cast<long long>(k) * 37) % frames);
+        m_capture.SeekFrame(index);
+        cv::Mat frame;
+        const ReadOutcome read = m_capture.Read(frame);
+        if (read != ReadOutcome::Frame) {
+            EXPECT_EQ(read, ReadOutcome::Undecodable) << "frame " << index;
+            continue;
+        }
+        ++delivered;
+        ASSERT_FALSE(m_pictures[index].empty())
+            << "frame " << index << " carries " << testing_support::ReadFrameIndex(frame)
+            << ", reading in order gave nothing";
+        EXPECT_EQ(cv::norm(frame, m_pictures[index], cv::NORM_INF), 0)
+            << "frame " << index << " carries " << testing_support::ReadFrameIndex(frame)
+            << ", in order " << Carried(index);
+    }
+    EXPECT_GT(delivered, frames / 3);
 }
 
 // Reads every `step`-th frame as fast mode does, seeking each, and counts the pictures that differ

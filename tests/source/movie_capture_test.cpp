@@ -544,3 +544,70 @@ INSTANTIATE_TEST_SUITE_P(Codecs, PassingOver,
                          });
 
 }  // namespace
+
+namespace {
+
+// Raw elementary streams, as cameras and drones write them: no container, no timestamps, one
+// packet per frame; the frames are counted by their packets.
+class RawStream : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RawStream, CountsItsFramesByTheirPacketsAndDeliversEachOne) {
+    const std::string encoder = GetParam();
+    if (!testing_support::HasFfmpegEncoder(encoder)) {
+        GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
+    }
+    const testing_support::TempFolder folder;
+    constexpr int kFrames = 60;
+    CraftedMovieRecipe recipe =
+        Recipe(ConstantRateTimes(kFrames, 25.0), 2, 20, encoder == "libx264" ? ".h264" : ".hevc");
+    recipe.encoder = encoder;
+    MovieCapture capture;
+    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "raw", recipe).string()),
+              OpenProblem::None);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+    EXPECT_EQ(capture.FrameCount(), kFrames);
+    cv::Mat frame;
+    for (int index = 0; index < kFrames; ++index) {
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "frame " << index;
+        EXPECT_EQ(testing_support::ReadFrameIndex(frame), index);
+    }
+    EXPECT_EQ(capture.Read(frame), ReadOutcome::Ended);
+    // Back again: from the start, there being nothing to jump by.
+    capture.SeekFrame(25);
+    ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
+    EXPECT_EQ(testing_support::ReadFrameIndex(frame), 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, RawStream, ::testing::Values("libx264", "libx265"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "libx264" ? "H264" : "Hevc";
+                         });
+
+// MPEG-4 Part 2 in AVI, without B-frames: the file's index is its frame table, so that fast
+// mode jumps from keyframe to keyframe instead of decoding every frame on the way.
+TEST(Mpeg4Part2InAvi, FastModeDecodesFewerFramesThanItPassesOver) {
+    if (!testing_support::HasFfmpegEncoder("mpeg4")) {
+        GTEST_SKIP() << "ffmpeg has no encoder mpeg4";
+    }
+    const testing_support::TempFolder folder;
+    constexpr int kFrames = 240;
+    CraftedMovieRecipe recipe = Recipe(ConstantRateTimes(kFrames, 25.0), 0, 12, ".avi");
+    recipe.encoder = "mpeg4";
+    recipe.timeBase = "1/25";
+    MovieCapture capture;
+    ASSERT_EQ(capture.Open(WriteCraftedMovie(folder.Path(), "divx", recipe).string()),
+              OpenProblem::None);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+    ASSERT_TRUE(capture.FrameTableComplete());
+    EXPECT_EQ(capture.FrameCount(), kFrames);
+    cv::Mat frame;
+    for (int target = 0; target < kFrames; target += 50) {
+        capture.SeekFrame(target);
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "seek to " << target;
+        ASSERT_EQ(testing_support::ReadFrameIndex(frame), target) << "seek to " << target;
+    }
+    EXPECT_LT(capture.Work().decoded, kFrames / 2);
+    EXPECT_EQ(capture.Work().restarts, 0);
+}
+
+}  // namespace
