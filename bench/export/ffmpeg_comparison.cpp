@@ -7,7 +7,7 @@
 #include "bench/export/bench_report.h"
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
-#include "bench/export/process_tools.h"
+#include "bench/process_tools.h"
 
 namespace bench {
 namespace {
