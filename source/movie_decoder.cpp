@@ -65,8 +65,10 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
     // Errors the decoder logs, on its own threads too, tell of damage it conceals.
     CountLoggedErrors(this, &m_damage);
     m_codec->opaque = this;
-    m_codec->thread_count =
-        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
+    // FFmpeg's own choice, as its command line makes it: one thread more than the cores this
+    // process may run on (its affinity), so that a decoder on a busy or small machine is not
+    // split into more threads than it can run.
+    m_codec->thread_count = 0;
     if (avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) < 0) {
         Close();
         return Demuxer::Result::NoVideo;
