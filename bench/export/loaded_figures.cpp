@@ -8,6 +8,7 @@
 #include "bench/export/bench_report.h"
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
+#include "bench/export/ffmpeg_comparison.h"
 #include "bench/process_tools.h"
 
 namespace bench {
@@ -74,83 +75,58 @@ private:
 
 bool PrintLoadedFigures(const std::string& prefix, const std::filesystem::path& folder, int frames,
                         int runs, pid_t xServer) {
-    if (!ProgramOnPath("ffmpeg")) {
-        std::fprintf(stderr, "no ffmpeg: the loaded comparison is left out\n");
-        return false;
-    }
     const int expectedImages = (frames + kInterval - 1) / kInterval;
     const int cores = UsableCores();
     Print(prefix + "_cores", cores);
-    for (const int keyframeInterval : {250, 30}) {
-        const std::filesystem::path movie = MakeGopMovie(folder, keyframeInterval, frames);
-        if (movie.empty()) {
-            std::fprintf(stderr, "ffmpeg could not make the keyframe-%d movie\n", keyframeInterval);
-            return false;
-        }
-        const std::string at =
-            prefix + "_gop" + std::to_string(keyframeInterval) + "_i" + std::to_string(kInterval);
-        DialogRunner runner(movie, folder / (prefix + "_runs"), xServer);
-        const std::filesystem::path cliOut = folder / (prefix + "_cli");
-        const std::filesystem::path ffmpegOut = folder / (prefix + "_ffmpeg");
-        const std::vector<std::string> cli = {
-            STILLPICK_EXECUTABLE,      "--export", "--quiet",       "--every",
-            std::to_string(kInterval), "--out",    cliOut.string(), movie.string()};
-        const std::vector<std::string> ffmpeg = {
-            "ffmpeg",
-            "-nostdin",
-            "-hide_banner",
-            "-loglevel",
-            "error",
-            "-i",
-            movie.string(),
-            "-vf",
-            "select=not(mod(n\\," + std::to_string(kInterval) + "))",
-            "-fps_mode",
-            "passthrough",
-            "-q:v",
-            "2",
-            (ffmpegOut / "%06d.jpg").string()};
-        Timed best[3];
-        RunFigures normal;
-        normal.seconds = 1e9;
-        {
-            // As many as the cores, so that each core has one to give up.
-            const BusyProcesses busy(std::max(2, cores));
-            // The three take turns, so that a slow spell of the machine hits all of them.
-            for (int i = 0; i < runs; ++i) {
-                const RunFigures run = runner.Run(0, frames - 1, kInterval, 0);
-                if (run.images != expectedImages) {
-                    std::fprintf(stderr, "%s: %d images instead of %d\n", at.c_str(), run.images,
-                                 expectedImages);
+    return ForEachGopMovie(
+        folder, frames, prefix, [&](const std::filesystem::path& movie, const std::string& at) {
+            DialogRunner runner(movie, folder / (prefix + "_runs"), xServer);
+            const std::filesystem::path cliOut = folder / (prefix + "_cli");
+            const std::filesystem::path ffmpegOut = folder / (prefix + "_ffmpeg");
+            const std::vector<std::string> cli = {
+                STILLPICK_EXECUTABLE,      "--export", "--quiet",       "--every",
+                std::to_string(kInterval), "--out",    cliOut.string(), movie.string()};
+            const std::vector<std::string> ffmpeg = FfmpegEvery60Command(movie, ffmpegOut);
+            Timed best[3];
+            RunFigures normal;
+            normal.seconds = 1e9;
+            {
+                // As many as the cores, so that each core has one to give up.
+                const BusyProcesses busy(std::max(2, cores));
+                // The three take turns, so that a slow spell of the machine hits all of them.
+                for (int i = 0; i < runs; ++i) {
+                    const RunFigures run = runner.Run(0, frames - 1, kInterval, 0);
+                    if (run.images != expectedImages) {
+                        std::fprintf(stderr, "%s: %d images instead of %d\n", at.c_str(),
+                                     run.images, expectedImages);
+                    }
+                    if (run.seconds < normal.seconds) {
+                        normal = run;
+                    }
+                    const Timed cliRun = TimeProgram(cli, cliOut, expectedImages, at + " cli");
+                    const Timed ffmpegRun =
+                        TimeProgram(ffmpeg, ffmpegOut, expectedImages, at + " ffmpeg");
+                    best[1] = cliRun.seconds < best[1].seconds ? cliRun : best[1];
+                    best[2] = ffmpegRun.seconds < best[2].seconds ? ffmpegRun : best[2];
                 }
-                if (run.seconds < normal.seconds) {
-                    normal = run;
-                }
-                const Timed cliRun = TimeProgram(cli, cliOut, expectedImages, at + " cli");
-                const Timed ffmpegRun =
-                    TimeProgram(ffmpeg, ffmpegOut, expectedImages, at + " ffmpeg");
-                best[1] = cliRun.seconds < best[1].seconds ? cliRun : best[1];
-                best[2] = ffmpegRun.seconds < best[2].seconds ? ffmpegRun : best[2];
             }
-        }
-        double normalCpu = 0.0;
-        for (const auto& [group, seconds] : normal.cpu) {
-            normalCpu += group == "xserver" ? 0.0 : seconds;
-        }
-        Print(at + "_normal_s", normal.seconds);
-        Print(at + "_cli_s", best[1].seconds);
-        Print(at + "_ffmpeg_s", best[2].seconds);
-        Print(at + "_normal_over_cli", normal.seconds / best[1].seconds);
-        Print(at + "_normal_over_ffmpeg", normal.seconds / best[2].seconds);
-        Print(at + "_cli_over_ffmpeg", best[1].seconds / best[2].seconds);
-        Print(at + "_normal_cores", normalCpu / normal.seconds);
-        Print(at + "_cli_cores", best[1].cpuSeconds / best[1].seconds);
-        Print(at + "_ffmpeg_cores", best[2].cpuSeconds / best[2].seconds);
-        for (const auto& [group, seconds] : normal.cpu) {
-            Print(at + "_normal_cpu_" + group, seconds / normal.seconds);
-        }
-    }
-    return true;
+            double normalCpu = 0.0;
+            for (const auto& [group, seconds] : normal.cpu) {
+                normalCpu += group == "xserver" ? 0.0 : seconds;
+            }
+            Print(at + "_normal_s", normal.seconds);
+            Print(at + "_cli_s", best[1].seconds);
+            Print(at + "_ffmpeg_s", best[2].seconds);
+            Print(at + "_normal_over_cli", normal.seconds / best[1].seconds);
+            Print(at + "_normal_over_ffmpeg", normal.seconds / best[2].seconds);
+            Print(at + "_cli_over_ffmpeg", best[1].seconds / best[2].seconds);
+            Print(at + "_normal_cores", normalCpu / normal.seconds);
+            Print(at + "_cli_cores", best[1].cpuSeconds / best[1].seconds);
+            Print(at + "_ffmpeg_cores", best[2].cpuSeconds / best[2].seconds);
+            for (const auto& [group, seconds] : normal.cpu) {
+                Print(at + "_normal_cpu_" + group, seconds / normal.seconds);
+            }
+        });
 }
 
 }  // namespace bench
