@@ -14,6 +14,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -65,10 +66,10 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
     // Errors the decoder logs, on its own threads too, tell of damage it conceals.
     CountLoggedErrors(this, &m_damage);
     m_codec->opaque = this;
-    // FFmpeg's own choice, as its command line makes it: one thread more than the cores this
-    // process may run on (its affinity), so that a decoder on a busy or small machine is not
-    // split into more threads than it can run.
-    m_codec->thread_count = 0;
+    // One thread per core this process may run on (FFmpeg counts them by its affinity), so that
+    // on a machine or a share of one with few cores the decoder is not split into more threads
+    // than it can run.
+    m_codec->thread_count = std::clamp(av_cpu_count(), 1, 16);
     if (avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) < 0) {
         Close();
         return Demuxer::Result::NoVideo;
