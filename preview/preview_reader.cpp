@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "preview/frame_halving.h"
+#include "source/frame_halving.h"
 
 namespace {
 
 // A frame this few frames ahead of the decoder is reached sooner by decoding on than a keyframe
 // is by a jump.
 constexpr int kDecodeOnReach = 4;
+// A request at most this many frames before the exact frame shown last is a step back ("<",
+// pressed again while the frame before was still being read): the stretch before it is worth
+// keeping. A farther one (a release, a jump) reads its frame alone.
+constexpr int kStepBackReach = 8;
 
 }  // namespace
 
@@ -195,9 +199,11 @@ void PreviewReader::Do(const PreviewJob& job, int epoch) {
         read = ReadCached(*keyframe, false);
         if (read.outcome != ReadOutcome::Frame) {
             m_capture.SeekFrame(*keyframe);
-            read.outcome = m_capture.Read(read.picture);
+            read.outcome = m_capture.Grab();
             if (read.outcome == ReadOutcome::Frame) {
-                read.picture = Kept(read.picture);
+                read.outcome = m_capture.RetrieveGrabbedHalved(read.picture, m_keptFor);
+            }
+            if (read.outcome == ReadOutcome::Frame) {
                 m_cache.Put(*keyframe, read.picture, job.position);
             }
         }
@@ -232,8 +238,7 @@ void PreviewReader::Do(const PreviewJob& job, int epoch) {
 }
 
 bool PreviewReader::StepsBack(int position) const {
-    return m_lastExact >= 0 && position < m_lastExact &&
-           static_cast<std::size_t>(m_lastExact - position) < CacheReach();
+    return m_lastExact >= 0 && position < m_lastExact && m_lastExact - position <= kStepBackReach;
 }
 
 cv::Mat PreviewReader::Kept(const cv::Mat& frame) const {
@@ -241,12 +246,9 @@ cv::Mat PreviewReader::Kept(const cv::Mat& frame) const {
 }
 
 std::size_t PreviewReader::CacheReach() const {
-    cv::Size size(std::max(1, m_capture.FrameWidth()), std::max(1, m_capture.FrameHeight()));
-    if (m_keptFor.width > 0 && m_keptFor.height > 0) {
-        while (size.width >= 2 * m_keptFor.width && size.height >= 2 * m_keptFor.height) {
-            size = cv::Size(size.width / 2, size.height / 2);
-        }
-    }
+    const cv::Size size = HalvedSize(
+        cv::Size(std::max(1, m_capture.FrameWidth()), std::max(1, m_capture.FrameHeight())),
+        m_keptFor);
     return std::min<std::size_t>(m_cache.Capacity(cv::Mat(size, CV_8UC3)), 1 << 20);
 }
 
@@ -287,14 +289,12 @@ PreviewReader::Read PreviewReader::ReadExact(int position, bool fillBack, bool w
         read.picture.release();
         read.outcome = m_capture.Grab();
         if (read.outcome == ReadOutcome::Frame) {
-            read.outcome = m_capture.RetrieveGrabbed(read.picture);
+            // The preview's frames are converted at the size they are kept at.
+            read.outcome = whole ? m_capture.RetrieveGrabbed(read.picture)
+                                 : m_capture.RetrieveGrabbedHalved(read.picture, m_keptFor);
         }
         if (read.outcome == ReadOutcome::Frame) {
-            cv::Mat kept = Kept(read.picture);
-            m_cache.Put(index, kept, position);
-            if (!whole) {
-                read.picture = std::move(kept);
-            }
+            m_cache.Put(index, whole ? Kept(read.picture) : read.picture, position);
         } else if (read.outcome != ReadOutcome::Undecodable) {
             // Ended, stopped, or before the start: nothing at the position either.
             return read;

@@ -102,6 +102,8 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
 void MovieDecoder::Close() {
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
+    sws_freeContext(m_sizingScaler);
+    m_sizingScaler = nullptr;
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
@@ -240,17 +242,24 @@ int64_t MovieDecoder::Timestamp() const {
                                                             : m_frame->best_effort_timestamp;
 }
 
-bool MovieDecoder::Convert(cv::Mat& picture) {
+bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     picture.release();
     if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
         return false;
     }
-    const int width = m_frame->width;
-    const int height = m_frame->height;
-    m_scaler = sws_getCachedContext(m_scaler, width, height,
-                                    static_cast<AVPixelFormat>(m_frame->format), width, height,
-                                    AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (m_scaler == nullptr) {
+    // The stored picture's size: the upright one turned back.
+    if (m_rotation % 180 != 0) {
+        size = cv::Size(size.height, size.width);
+    }
+    const bool ownSize = size.width <= 0 || size.height <= 0 ||
+                         (size.width == m_frame->width && size.height == m_frame->height);
+    const int width = ownSize ? m_frame->width : size.width;
+    const int height = ownSize ? m_frame->height : size.height;
+    SwsContext*& scaler = ownSize ? m_scaler : m_sizingScaler;
+    scaler = sws_getCachedContext(
+        scaler, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format), width,
+        height, AV_PIX_FMT_BGR24, ownSize ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) {
         return false;
     }
     // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
@@ -259,7 +268,7 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
     m_converted.create(height + spareLines, width, CV_8UC3);
     uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, height, planes, strides);
+    sws_scale(scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
     const cv::Mat converted = m_converted.rowRange(0, height);
     switch (m_rotation) {
         case 90:

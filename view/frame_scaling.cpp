@@ -5,7 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "preview/frame_halving.h"
+#include "source/frame_halving.h"
 
 namespace {
 

@@ -59,10 +59,13 @@ std::vector<cv::Mat> MakeFrames(int width, int height) {
 WorstReaderFigures WorstOf(const std::string& output) {
     WorstReaderFigures worst;
     std::istringstream lines(output);
-    for (std::string name; lines >> name;) {
+    // Other lines (the window manager's messages) are passed over.
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string name;
         double value = 0;
-        if (!(lines >> value)) {
-            break;
+        if (!(words >> name >> value)) {
+            continue;
         }
         if (name == "x11_preview_max_stall_ms") {
             worst.stallMs = value;

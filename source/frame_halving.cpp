@@ -1,7 +1,16 @@
 // Halving by 2 x 2 box averages: OpenCV's fast path of INTER_AREA for a factor of exactly 2.
-#include "preview/frame_halving.h"
+#include "source/frame_halving.h"
 
 #include <opencv2/imgproc.hpp>
+
+cv::Size HalvedSize(cv::Size frame, cv::Size target) {
+    if (target.width > 0 && target.height > 0) {
+        while (frame.width >= 2 * target.width && frame.height >= 2 * target.height) {
+            frame = cv::Size(frame.width / 2, frame.height / 2);
+        }
+    }
+    return frame;
+}
 
 cv::Mat HalvedTowards(const cv::Mat& frame, cv::Size target) {
     cv::Mat source = frame;
