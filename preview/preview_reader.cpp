@@ -76,6 +76,11 @@ void PreviewReader::Request(int position, PreviewPrecision precision) {
         m_request = job;
         if (m_current && m_current->precision == PreviewPrecision::Exact) {
             m_overtaken = true;
+        } else if (m_current && precision == PreviewPrecision::Exact) {
+            // The line has come to rest while a keyframe is read: the exact read that follows
+            // reaches its frame with fewer decodes from a jump of its own (frames that no other
+            // refers to are passed over), and its frame is the one wanted.
+            m_abandoned = true;
         }
     }
     m_wake.notify_all();

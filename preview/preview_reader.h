@@ -19,7 +19,8 @@
 
 // The newest request wins: a request not yet begun is replaced by a newer one, and an exact read
 // in progress gives up between two decoded frames when a newer request comes. A keyframe read is
-// one decode and is finished, so that a moving line keeps showing frames. Each frame read goes
+// one decode and is finished when a newer keyframe is asked for, so that a moving line keeps
+// showing frames; an exact request cuts it short. Each frame read goes
 // into a slot of one frame, and `ready` runs whenever the slot was empty; the owner takes it on
 // its own thread. Frames delivered to a writer (Deliver) are never dropped by a newer request.
 //
@@ -135,7 +136,8 @@ private:
     // Raised by a newer request, a cancellation, an opening and the stop: an exact preview read
     // watches it.
     std::atomic<bool> m_overtaken{false};
-    // Raised by a cancellation, an opening and the stop: a keyframe read watches it.
+    // Raised by an exact request, a cancellation, an opening and the stop: a keyframe read
+    // watches it.
     std::atomic<bool> m_abandoned{false};
     // Raised by the stop alone: a delivery and an opening watch it.
     std::atomic<bool> m_stopping{false};
