@@ -88,6 +88,7 @@ void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char
     job->pick = m_pick;
     job->firstFrame = m_bar.m_startFrame;
     job->lastFrame = m_bar.m_endFrame;
+    job->shownSize = ShownFrameSize();
     job->progressText = [unit](const WalkProgress& progress) {
         return RunProgressText(unit, progress);
     };

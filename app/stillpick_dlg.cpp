@@ -12,6 +12,7 @@
 #include "app/preview_caption.h"
 #include "platform/data_exchange.h"
 #include "res/resources.h"
+#include "view/view_fit.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameRequest(
         [this](int position, PreviewPrecision precision) {
+            m_preview.SetShownSize(ShownFrameSize());
             m_preview.Request(position, precision);
         },
         &g_exporting);
@@ -245,6 +247,17 @@ void CStillpickDlg::OnSingleFrameReports() {
     for (const std::string& problem : m_singleFrameReports.Take()) {
         ShowProblem(problem);
     }
+}
+
+cv::Size CStillpickDlg::ShownFrameSize() const {
+    const QSize area = m_view.contentsRect().size();
+    const int width = g_capture.FrameWidth();
+    const int height = g_capture.FrameHeight();
+    if (width <= 0 || height <= 0 || area.isEmpty()) {
+        return {};
+    }
+    const QRect picture = FitFrame(width, height, area.width(), area.height()).picture;
+    return {picture.width(), picture.height()};
 }
 
 bool CStillpickDlg::PreviewSettled() const {

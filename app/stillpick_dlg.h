@@ -179,6 +179,8 @@ private:
     void ShowProblem(const std::string& text);
     void OnExportProgress();
     void OnPreviewReady();
+    // The size at which the view draws the open movie's frames; none without a movie.
+    cv::Size ShownFrameSize() const;
     void OnSingleFrameReports();
     // From the preview's reader thread: a single-frame export that went wrong, for the user.
     void PostSingleFrameReport(std::string problem);

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/usable_cores.h"
 #include "walk/interval_units.h"
 
 int DefaultJobCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::max(1, static_cast<int>(cores / 2));
+    return std::max(1, platform::UsableCores() / 2);
 }
 
 std::optional<int> ParseWholeNumber(const std::string& text, int minimum) {

@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include "images/image_files.h"
+#include "platform/usable_cores.h"
 
 using platform::WriteFailure;
 
@@ -55,7 +56,7 @@ ImageWriterPool::~ImageWriterPool() {
 }
 
 int ImageWriterPool::OnePerCore() {
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return platform::UsableCores();
 }
 
 bool ImageWriterPool::Submit(std::string path, cv::Mat&& frame) {

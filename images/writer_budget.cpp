@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "platform/usable_cores.h"
+
 namespace {
 
 constexpr std::size_t kMegabyte = std::size_t{1} << 20;
@@ -43,7 +45,7 @@ WriterBudget& WriterBudget::Process() {
 std::size_t WriterBudget::DefaultLimit() {
     // The writers of all runs together take about one thread per core, whatever the number of
     // movies exported at once, so the budget follows the cores, not the movies.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto cores = static_cast<std::size_t>(platform::UsableCores());
     std::size_t limit = std::clamp(cores * kFramesPerCore * kFrameBytes1080p, kLeast, kMost);
     if (const std::size_t memory = PhysicalMemory(); memory > 0) {
         limit = std::min(limit, memory / kMemoryShare);

@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "source/frame_halving.h"
+
 namespace {
 
 // A frame this few frames ahead of the decoder is reached sooner by decoding on than a keyframe
 // is by a jump.
 constexpr int kDecodeOnReach = 4;
+// A request at most this many frames before the exact frame shown last is a step back ("<",
+// pressed again while the frame before was still being read): the stretch before it is worth
+// keeping. A farther one (a release, a jump) reads its frame alone.
+constexpr int kStepBackReach = 8;
 
 }  // namespace
 
@@ -70,9 +76,19 @@ void PreviewReader::Request(int position, PreviewPrecision precision) {
         m_request = job;
         if (m_current && m_current->precision == PreviewPrecision::Exact) {
             m_overtaken = true;
+        } else if (m_current && precision == PreviewPrecision::Exact) {
+            // The line has come to rest while a keyframe is read: the exact read that follows
+            // reaches its frame with fewer decodes from a jump of its own (frames that no other
+            // refers to are passed over), and its frame is the one wanted.
+            m_abandoned = true;
         }
     }
     m_wake.notify_all();
+}
+
+void PreviewReader::SetShownSize(cv::Size shown) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_shownSize = shown;
 }
 
 void PreviewReader::Deliver(int position, FrameUse use) {
@@ -108,6 +124,7 @@ void PreviewReader::Run() {
     for (;;) {
         Job job;
         int epoch = 0;
+        cv::Size shown;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_busy = false;
@@ -129,6 +146,12 @@ void PreviewReader::Run() {
             m_abandoned = false;
             m_busy = true;
             epoch = m_epoch;
+            shown = m_shownSize;
+        }
+        if (shown != m_keptFor) {
+            // Frames halved towards another size would not show as the view draws them now.
+            m_cache.Clear();
+            m_keptFor = shown;
         }
         std::visit(
             [&](const auto& j) {
@@ -156,7 +179,7 @@ void PreviewReader::Do(const OpenJob& job) {
 
 void PreviewReader::Do(const DeliverJob& job) {
     m_capture.SetInterruptFlag(&m_stopping);
-    const Read read = ReadExact(job.position, false);
+    const Read read = ReadExact(job.position, false, true);
     job.use(read.outcome, read.picture);
 }
 
@@ -178,10 +201,13 @@ void PreviewReader::Do(const PreviewJob& job, int epoch) {
     }
     if (keyframe && *keyframe != job.position) {
         m_capture.SetInterruptFlag(&m_abandoned);
-        read = ReadCached(*keyframe);
+        read = ReadCached(*keyframe, false);
         if (read.outcome != ReadOutcome::Frame) {
             m_capture.SeekFrame(*keyframe);
-            read.outcome = m_capture.Read(read.picture);
+            read.outcome = m_capture.Grab();
+            if (read.outcome == ReadOutcome::Frame) {
+                read.outcome = m_capture.RetrieveGrabbedHalved(read.picture, m_keptFor);
+            }
             if (read.outcome == ReadOutcome::Frame) {
                 m_cache.Put(*keyframe, read.picture, job.position);
             }
@@ -190,7 +216,7 @@ void PreviewReader::Do(const PreviewJob& job, int epoch) {
         frame.precision = PreviewPrecision::Keyframe;
     } else {
         m_capture.SetInterruptFlag(&m_overtaken);
-        read = ReadExact(job.position, StepsBack(job.position));
+        read = ReadExact(job.position, StepsBack(job.position), false);
         if (read.outcome == ReadOutcome::Frame) {
             m_lastExact = job.position;
         }
@@ -217,17 +243,29 @@ void PreviewReader::Do(const PreviewJob& job, int epoch) {
 }
 
 bool PreviewReader::StepsBack(int position) const {
-    if (m_lastExact < 0 || position >= m_lastExact) {
-        return false;
-    }
-    const cv::Mat sample(std::max(1, m_capture.FrameHeight()), std::max(1, m_capture.FrameWidth()),
-                         CV_8UC3);
-    return static_cast<std::size_t>(m_lastExact - position) < m_cache.Capacity(sample);
+    return m_lastExact >= 0 && position < m_lastExact && m_lastExact - position <= kStepBackReach;
 }
 
-PreviewReader::Read PreviewReader::ReadCached(int index) {
+cv::Mat PreviewReader::Kept(const cv::Mat& frame) const {
+    return HalvedTowards(frame, m_keptFor);
+}
+
+std::size_t PreviewReader::CacheReach() const {
+    const cv::Size size = HalvedSize(
+        cv::Size(std::max(1, m_capture.FrameWidth()), std::max(1, m_capture.FrameHeight())),
+        m_keptFor);
+    return std::min<std::size_t>(m_cache.Capacity(cv::Mat(size, CV_8UC3)), 1 << 20);
+}
+
+PreviewReader::Read PreviewReader::ReadCached(int index, bool whole) {
     Read read;
-    if (std::optional<cv::Mat> cached = m_cache.Find(index)) {
+    std::optional<cv::Mat> cached = m_cache.Find(index);
+    // A halved frame serves the preview only.
+    if (cached && whole &&
+        (cached->cols != m_capture.FrameWidth() || cached->rows != m_capture.FrameHeight())) {
+        cached.reset();
+    }
+    if (cached) {
         ++m_fromCache;
         read.outcome = ReadOutcome::Frame;
         read.picture = std::move(*cached);
@@ -235,18 +273,15 @@ PreviewReader::Read PreviewReader::ReadCached(int index) {
     return read;
 }
 
-PreviewReader::Read PreviewReader::ReadExact(int position, bool fillBack) {
-    if (Read cached = ReadCached(position); cached.outcome == ReadOutcome::Frame) {
+PreviewReader::Read PreviewReader::ReadExact(int position, bool fillBack, bool whole) {
+    if (Read cached = ReadCached(position, whole); cached.outcome == ReadOutcome::Frame) {
         return cached;
     }
     int first = position;
     if (fillBack) {
         // Back to the keyframe, since the frames before it cost a jump of their own, and no
         // further than the cache holds.
-        const cv::Mat sample(std::max(1, m_capture.FrameHeight()),
-                             std::max(1, m_capture.FrameWidth()), CV_8UC3);
-        const int reach =
-            static_cast<int>(std::min<std::size_t>(m_cache.Capacity(sample), 1 << 20));
+        const int reach = static_cast<int>(CacheReach());
         first = std::max(
             {0, position - reach + 1, m_capture.KeyframeAtOrBefore(position).value_or(position)});
         while (first < position && m_cache.Has(first)) {
@@ -259,10 +294,12 @@ PreviewReader::Read PreviewReader::ReadExact(int position, bool fillBack) {
         read.picture.release();
         read.outcome = m_capture.Grab();
         if (read.outcome == ReadOutcome::Frame) {
-            read.outcome = m_capture.RetrieveGrabbed(read.picture);
+            // The preview's frames are converted at the size they are kept at.
+            read.outcome = whole ? m_capture.RetrieveGrabbed(read.picture)
+                                 : m_capture.RetrieveGrabbedHalved(read.picture, m_keptFor);
         }
         if (read.outcome == ReadOutcome::Frame) {
-            m_cache.Put(index, read.picture, position);
+            m_cache.Put(index, whole ? Kept(read.picture) : read.picture, position);
         } else if (read.outcome != ReadOutcome::Undecodable) {
             // Ended, stopped, or before the start: nothing at the position either.
             return read;

@@ -19,7 +19,8 @@
 
 // The newest request wins: a request not yet begun is replaced by a newer one, and an exact read
 // in progress gives up between two decoded frames when a newer request comes. A keyframe read is
-// one decode and is finished, so that a moving line keeps showing frames. Each frame read goes
+// one decode and is finished when a newer keyframe is asked for, so that a moving line keeps
+// showing frames; an exact request cuts it short. Each frame read goes
 // into a slot of one frame, and `ready` runs whenever the slot was empty; the owner takes it on
 // its own thread. Frames delivered to a writer (Deliver) are never dropped by a newer request.
 //
@@ -55,6 +56,11 @@ public:
     void Deliver(int position, FrameUse use);
     // Ends the thread at once: what is being read is cut short, the rest dropped.
     void Stop();
+    // The size at which the view draws the movie's frames (none: their own size). The frames
+    // the preview is given and keeps are halved towards it as the view would halve them, so
+    // that the cache holds several times as many and the view's picture stays the same;
+    // deliveries get the whole frame. Safe to call from any thread.
+    void SetShownSize(cv::Size shown);
 
     // The frame read last, once; none when none has come since the last Take.
     std::optional<PreviewFrame> Take();
@@ -101,9 +107,14 @@ private:
     void Do(const PreviewJob& job, int epoch);
     // The frame at `position`, from the cache or decoded; `fillBack`: the frames before it back
     // to its keyframe are kept too, as many as the cache holds, for steps back.
-    Read ReadExact(int position, bool fillBack);
-    Read ReadCached(int index);
+    // `whole`: the frame at its own size, for a delivery; else as the preview keeps it.
+    Read ReadExact(int position, bool fillBack, bool whole);
+    Read ReadCached(int index, bool whole);
     bool StepsBack(int position) const;
+    // The frames the cache can hold from position back, as the preview keeps them.
+    std::size_t CacheReach() const;
+    // The frame as the preview keeps and shows it.
+    cv::Mat Kept(const cv::Mat& frame) const;
 
     std::function<void()> m_ready;
 
@@ -120,11 +131,13 @@ private:
     int m_epoch = 0;
     int m_movie = 0;
     std::optional<PreviewFrame> m_slot;
+    cv::Size m_shownSize;
 
     // Raised by a newer request, a cancellation, an opening and the stop: an exact preview read
     // watches it.
     std::atomic<bool> m_overtaken{false};
-    // Raised by a cancellation, an opening and the stop: a keyframe read watches it.
+    // Raised by an exact request, a cancellation, an opening and the stop: a keyframe read
+    // watches it.
     std::atomic<bool> m_abandoned{false};
     // Raised by the stop alone: a delivery and an opening watch it.
     std::atomic<bool> m_stopping{false};
@@ -139,6 +152,8 @@ private:
     FrameCache m_cache;
     // The last exact frame shown: a request just before it is a step back.
     int m_lastExact = -1;
+    // The shown size the cache's frames were halved towards.
+    cv::Size m_keptFor;
 
     std::thread m_thread;
 };

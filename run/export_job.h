@@ -51,6 +51,8 @@ struct ExportJob {
     int firstFrame = 0;
     int lastFrame = 0;  // the end mark: its frame is part of the range
     ProgressTextFunction progressText;
+    // The size the view draws the movie's frames at (none: their own), for the frames shown.
+    cv::Size shownSize;
     // Filled when the run starts: the run the job belongs to, with the state the worker shares
     // with the user-interface thread and the way frames, texts and the end reach that thread.
     RunFlags flags;

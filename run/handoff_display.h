@@ -14,10 +14,16 @@ class QObject;
 class HandoffDisplay final : public WalkDisplay {
 public:
     // The progress goes out as the text that `progressText` makes of it (none without one).
-    HandoffDisplay(ProgressHandoff& handoff, QObject* receiver, ProgressTextFunction progressText)
-        : m_handoff(handoff), m_receiver(receiver), m_progressText(std::move(progressText)) {}
+    // `shownSize`: the size the view draws the movie's frames at (none: their own).
+    HandoffDisplay(ProgressHandoff& handoff, QObject* receiver, ProgressTextFunction progressText,
+                   cv::Size shownSize = {})
+        : m_handoff(handoff),
+          m_receiver(receiver),
+          m_progressText(std::move(progressText)),
+          m_shownSize(shownSize) {}
 
     bool WantsFrame(bool last) override;
+    cv::Size ShownSize() const override { return m_shownSize; }
     void ShowFrame(cv::Mat&& frame) override;
     void ShowProgress(const WalkProgress& progress) override;
     void RepaintBar() override;
@@ -30,6 +36,7 @@ private:
     ProgressHandoff& m_handoff;
     QObject* m_receiver;
     ProgressTextFunction m_progressText;
+    cv::Size m_shownSize;
     bool m_lastOfWalk = false;
     cv::Mat m_passedOver;  // this thread's own reference, never handed to the other
 };

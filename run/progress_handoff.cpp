@@ -20,13 +20,19 @@ ProgressHandoff::Clock::duration ThreadCpuTime() {
         std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
 }
 
+// Rises fast and falls slowly: a few cheap frames do not open the gate for many dear ones.
+void Smooth(ProgressHandoff::Clock::duration& smoothed, ProgressHandoff::Clock::duration cost) {
+    smoothed = cost > smoothed ? (smoothed + cost) / 2 : (smoothed * 3 + cost) / 4;
+}
+
 }  // namespace
 
 ProgressHandoff::Clock::duration ProgressHandoff::IntervalInForce() const {
     if (m_previewInterval <= Clock::duration::zero()) {
         return Clock::duration::zero();
     }
-    const auto budgeted = std::chrono::duration_cast<Clock::duration>(m_showCost / kPreviewShare);
+    const auto budgeted = std::chrono::duration_cast<Clock::duration>(
+        std::max(m_showCost, m_prepareCost) / kPreviewShare);
     return std::max(m_previewInterval, std::min(budgeted, kLongestPreviewInterval));
 }
 
@@ -51,12 +57,22 @@ bool ProgressHandoff::TakeFrame(cv::Mat&& frame) {
 }
 
 bool ProgressHandoff::FrameWanted() {
+    const Clock::duration cpu = ThreadCpuTime();
     std::lock_guard lock(m_mutex);
-    return Clock::now() >= m_nextFrame;
+    const bool wanted = Clock::now() >= m_nextFrame;
+    if (wanted) {
+        m_cpuAtWanted = cpu;
+    }
+    return wanted;
 }
 
 bool ProgressHandoff::OfferFrame(cv::Mat&& frame, bool& taken) {
+    const Clock::duration cpu = ThreadCpuTime();
     std::lock_guard lock(m_mutex);
+    if (m_cpuAtWanted) {
+        Smooth(m_prepareCost, cpu - *m_cpuAtWanted);
+        m_cpuAtWanted.reset();
+    }
     if (m_observer != nullptr) {
         m_observer->FrameOffered(frame);
     }
@@ -97,9 +113,7 @@ ProgressHandoff::Contents ProgressHandoff::Take() {
     // During a run the takes follow each other within an interval; after a longer gap (between
     // runs) the time spent is the user's work, not the showing of a frame.
     if (m_showingFrame && now - m_takenAt <= IntervalInForce() + kLongestPreviewInterval) {
-        // Rises fast and falls slowly: a few cheap frames do not open the gate for many dear ones.
-        const Clock::duration cost = cpu - m_cpuAtTake;
-        m_showCost = cost > m_showCost ? (m_showCost + cost) / 2 : (m_showCost * 3 + cost) / 4;
+        Smooth(m_showCost, cpu - m_cpuAtTake);
     }
     m_cpuAtTake = cpu;
     m_takenAt = now;

@@ -15,9 +15,11 @@ public:
     // A screen shows no more pictures than this; frames and position repaints that come faster
     // are passed over, which leaves the user-interface thread's time (and a core) to decoding.
     static constexpr Clock::duration kDefaultPreviewInterval = std::chrono::milliseconds(15);
-    // Showing frames takes at most this share of the user-interface thread's processor time:
-    // when a frame costs more to show (a large frame, a slow display), fewer frames are taken,
-    // so that the window never takes the processor from the decoder.
+    // Showing frames takes at most this share of the user-interface thread's processor time,
+    // and converting them for the view at most this share of the worker's: when a frame costs
+    // more to show (a large frame, a slow display) or to convert, fewer frames are taken, so
+    // that the window never takes the processor from the decoder, and the worker, which feeds
+    // the decoder's threads, never leaves them waiting long.
     static constexpr double kPreviewShare = 0.05;
     // However much showing costs, a frame is taken at least this often.
     static constexpr Clock::duration kLongestPreviewInterval = std::chrono::seconds(1);
@@ -28,8 +30,10 @@ public:
     // then.
     bool FrameWanted();
     // A frame is taken when a preview interval has passed since the last frame taken, and
-    // passed over otherwise; `taken` tells which. The slot takes the frame's buffer itself, so
-    // the caller must hold the only reference to it; a frame passed over stays with the caller.
+    // passed over otherwise; `taken` tells which. The worker's processor time since the
+    // FrameWanted that said true is what preparing the frame cost it. The slot takes the frame's
+    // buffer itself, so the caller must hold the only reference to it; a frame passed over stays
+    // with the caller.
     bool OfferFrame(cv::Mat&& frame, bool& taken);
     // Takes the frame whatever the interval: the last frame a run showed, passed over before.
     // The observer does not see it again.
@@ -91,4 +95,8 @@ private:
     Clock::duration m_cpuAtTake{};
     bool m_showingFrame = false;
     Clock::duration m_showCost{};
+    // The worker's processor time when FrameWanted said true, and the cost of preparing one
+    // frame, smoothed.
+    std::optional<Clock::duration> m_cpuAtWanted;
+    Clock::duration m_prepareCost{};
 };

@@ -75,7 +75,7 @@ WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target,
     MovieCapture& capture = *job.capture;
     // A stop request also cuts short a slow read or a long seek inside the capture.
     capture.SetInterruptFlag(job.flags.stop);
-    HandoffDisplay display(m_handoff, m_receiver, job.progressText);
+    HandoffDisplay display(m_handoff, m_receiver, job.progressText, job.shownSize);
     const WalkShared shared{m_startMark, m_position, m_fastMode, *job.flags.stop,
                             *job.flags.saveNow};
     WalkResult result =

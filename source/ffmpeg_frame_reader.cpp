@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "source/frame_halving.h"
+
 namespace {
 
 // Starting waits this long at most for the frame table, so that a small file's count is exact at
@@ -121,6 +123,17 @@ ReadOutcome FfmpegFrameReader::Retrieve(cv::Mat& picture) {
     picture.release();
     // A frame of another size than the movie's comes from a damaged or spliced stream.
     if (!m_decoder->FrameHasMovieSize() || !m_decoder->Convert(picture)) {
+        picture.release();
+        return ReadOutcome::Undecodable;
+    }
+    return ReadOutcome::Frame;
+}
+
+ReadOutcome FfmpegFrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards) {
+    picture.release();
+    const cv::Size size = HalvedSize(cv::Size(FrameWidth(), FrameHeight()), towards);
+    // Scaled in the colour conversion itself, which then writes a fraction of the pixels.
+    if (!m_decoder->FrameHasMovieSize() || !m_decoder->Convert(picture, size)) {
         picture.release();
         return ReadOutcome::Undecodable;
     }

@@ -40,6 +40,7 @@ public:
     std::optional<int> KeyframeAtOrBefore(int index) const override;
     // From the decoder's own luma plane, where the frame has one.
     ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size) override;
+    ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards) override;
     ReadCounters Work() const override { return m_counters; }
 
 private:

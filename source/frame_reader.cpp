@@ -3,6 +3,16 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "source/frame_halving.h"
+
+ReadOutcome FrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards) {
+    const ReadOutcome outcome = Retrieve(picture);
+    if (outcome == ReadOutcome::Frame) {
+        picture = HalvedTowards(picture, towards);
+    }
+    return outcome;
+}
+
 ReadOutcome FrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     cv::Mat picture;

@@ -174,6 +174,11 @@ ReadOutcome MovieCapture::RetrieveGrabbed(cv::Mat& frame) {
     return m_open ? m_reader->Retrieve(frame) : ReadOutcome::Ended;
 }
 
+ReadOutcome MovieCapture::RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards) {
+    frame.release();
+    return m_open ? m_reader->RetrieveHalved(frame, towards) : ReadOutcome::Ended;
+}
+
 ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;

@@ -95,6 +95,9 @@ public:
     // `frame`, as Read would have delivered it, or gives ReadOutcome::Undecodable and an empty
     // `frame`. Frames that nobody looks at are thus decoded without the cost of their conversion.
     ReadOutcome RetrieveGrabbed(cv::Mat& frame);
+    // The same, halved towards `towards` (see FrameReader::RetrieveHalved): a frame to show,
+    // converted at the size it is shown at, at a fraction of the cost.
+    ReadOutcome RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards);
     // The last keyframe at or before frame `index`, the frame reached with the fewest decodes;
     // none while no movie is open or the frame table does not know it yet.
     std::optional<int> KeyframeAtOrBefore(int index) const {

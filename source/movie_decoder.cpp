@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -16,6 +15,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/codec_desc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/cpu.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -146,8 +146,9 @@ bool MovieDecoder::OpenCodec() {
     // Frame threads decode several frames at once; around damage what they make of a frame
     // depends on their timing, so a movie found damaged is decoded a frame at a time (slices on
     // threads), the same way on every path.
+    // FFmpeg counts the cores this process may run on (its affinity), not the machine's.
     m_codec->thread_count = DecoderThreadCount(stream->codecpar->width, stream->codecpar->height,
-                                               std::thread::hardware_concurrency());
+                                               static_cast<unsigned>(av_cpu_count()));
     m_codec->thread_type = m_damage > 0 ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     m_frameThreads = m_codec->thread_count > 1 && m_damage == 0;
     m_intraOnly = IsIntraOnly(stream->codecpar->codec_id);
@@ -157,6 +158,8 @@ bool MovieDecoder::OpenCodec() {
 void MovieDecoder::Close() {
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
+    sws_freeContext(m_sizingScaler);
+    m_sizingScaler = nullptr;
     av_packet_free(&m_packet);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
@@ -340,21 +343,29 @@ int64_t MovieDecoder::Timestamp() const {
                                                             : m_frame->best_effort_timestamp;
 }
 
-bool MovieDecoder::Convert(cv::Mat& picture) {
+bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     picture.release();
     if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
         return false;
     }
-    const int storedHeight = m_frame->height;
     // Pixels that are not square are made square here, in the one conversion that every
     // picture passes: the preview, the single frame and the exports show the display shape.
-    int width = 0;
-    int height = 0;
-    DisplaySize(m_frame->width, storedHeight, m_pixelShape, width, height);
-    m_scaler = sws_getCachedContext(m_scaler, m_frame->width, storedHeight,
-                                    static_cast<AVPixelFormat>(m_frame->format), width, height,
-                                    AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (m_scaler == nullptr) {
+    int displayWidth = 0;
+    int displayHeight = 0;
+    DisplaySize(m_frame->width, m_frame->height, m_pixelShape, displayWidth, displayHeight);
+    // The size asked for is upright: turned back to the stored picture's.
+    if (m_rotation % 180 != 0) {
+        size = cv::Size(size.height, size.width);
+    }
+    const bool ownSize = size.width <= 0 || size.height <= 0 ||
+                         (size.width == displayWidth && size.height == displayHeight);
+    const int width = ownSize ? displayWidth : size.width;
+    const int height = ownSize ? displayHeight : size.height;
+    SwsContext*& scaler = ownSize ? m_scaler : m_sizingScaler;
+    scaler = sws_getCachedContext(
+        scaler, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format), width,
+        height, AV_PIX_FMT_BGR24, ownSize ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) {
         return false;
     }
     // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
@@ -363,7 +374,7 @@ bool MovieDecoder::Convert(cv::Mat& picture) {
     m_converted.create(height + spareLines, width, CV_8UC3);
     uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
-    sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, storedHeight, planes, strides);
+    sws_scale(scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
     const cv::Mat converted = m_converted.rowRange(0, height);
     switch (m_rotation) {
         case 90:

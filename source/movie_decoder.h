@@ -65,8 +65,9 @@ public:
     bool FrameDamaged() const;
     // The presentation timestamp of the current frame, or INT64_MIN when it has none.
     int64_t Timestamp() const;
-    // The current frame, upright and in square pixels; false when there is none.
-    bool Convert(cv::Mat& picture);
+    // The current frame, upright and in square pixels, at `size` (upright; none: its own display
+    // size) by area averaging; false when there is none.
+    bool Convert(cv::Mat& picture, cv::Size size = {});
     // The current frame's luma plane scaled to `size` and turned upright, without converting the
     // frame's colours; false when the frame has no 8-bit luma plane of its own.
     bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
@@ -113,6 +114,8 @@ private:
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
     SwsContext* m_scaler = nullptr;
+    // For conversions to another size, kept apart so that each stays cached.
+    SwsContext* m_sizingScaler = nullptr;
     cv::Mat m_converted;
     int m_rotation = 0;
     // The first decoded frame's size, as stored (before turning).

@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "source/frame_halving.h"
+
 namespace {
 
 bool IsDrawable(const cv::Mat& frame) {
@@ -22,15 +24,7 @@ void ScaleFrameInto(const cv::Mat& frame, cv::Mat& target) {
         target.setTo(cv::Scalar(0, 0, 0, 255));
         return;
     }
-    cv::Mat source = frame;
-    cv::Mat halved;
-    while (source.cols >= 2 * target.cols && source.rows >= 2 * target.rows) {
-        // OpenCV's fast path for halving needs even sizes; an odd last row or column is a
-        // fraction of one pixel of the result.
-        const cv::Mat even = source(cv::Rect(0, 0, source.cols & ~1, source.rows & ~1));
-        cv::resize(even, halved, cv::Size(even.cols / 2, even.rows / 2), 0, 0, cv::INTER_AREA);
-        source = halved;
-    }
+    const cv::Mat source = HalvedTowards(frame, target.size());
     cv::Mat sized;
     if (source.size() == target.size()) {
         sized = source;

@@ -283,8 +283,14 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             }
         }
         const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
+        // A frame that is likely to be kept is converted whole and shown from a copy of its own;
+        // another only at the size it is shown at.
+        const bool likelyKept =
+            show && (looks ? verdict.keep || verdict.hold
+                           : rule.Kept(index, shared.startMark, lastKept, shared));
         if (show) {
-            read = capture.RetrieveGrabbed(frame);
+            read = likelyKept ? capture.RetrieveGrabbed(frame)
+                              : capture.RetrieveGrabbedHalved(frame, display.ShownSize());
         }
         if (read != ReadOutcome::Frame) {
             if (endsAtEmptyFrame(read)) {
@@ -294,14 +300,11 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         }
 
         if (show) {
-            // A frame that is likely to be kept is shown from a copy of its own.
-            const bool likelyKept = looks ? verdict.keep || verdict.hold
-                                          : rule.Kept(index, shared.startMark, lastKept, shared);
+            // Never a yield after it: on a busy core a yield hands the rest of the slice to
+            // whatever else runs there, low-priority processes included, and the decoder's
+            // threads then wait for the next packet; the window's thread is woken by the event
+            // posted and the scheduler lets it in without one.
             display.ShowFrame(likelyKept ? frame.clone() : std::move(frame));
-            // The window has a thread of its own, and the hand-off keeps what showing costs it
-            // small; giving up the rest of this time slice lets it draw at once on a busy core,
-            // where a fixed pause would hold the walk for milliseconds on every frame.
-            std::this_thread::yield();
         }
 
         const int start = shared.startMark;

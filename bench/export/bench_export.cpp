@@ -13,8 +13,10 @@
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop, i60, step1 and x11 (all); x11 runs
-//                 the chosen i60 and step1 sections again in a real window
+//       sections  a comma-separated choice of basic, gop, i60, step1, x11 and loaded (all); x11
+//                 runs the chosen i60 and step1 sections again in a real window; loaded runs
+//                 the window's normal mode against the command line and ffmpeg on two cores
+//                 beside busy low-priority processes
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +25,9 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -38,9 +42,10 @@
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
 #include "bench/export/ffmpeg_comparison.h"
-#include "bench/export/process_tools.h"
+#include "bench/export/loaded_figures.h"
 #include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
+#include "bench/process_tools.h"
 #include "bench/unanswered_prompts.h"
 #include "images/image_target.h"
 #include "images/image_writer_pool.h"
@@ -213,23 +218,36 @@ bool Wanted(const std::string& sections, const std::string& section) {
     return ("," + sections + ",").find("," + section + ",") != std::string::npos;
 }
 
-// Runs this program again on an X server started by xvfb-run, for the window figures; false
-// when no X server can be started (the section is then left out).
+// Runs this program again on an X server started by xvfb-run, for the window figures, with
+// `prefix` in front (taskset); false when no X server can be started (the section is then left
+// out).
 bool RunWindowChild(const std::filesystem::path& folder, int frames, int runs,
-                    const std::string& sections) {
-    if (!bench::ProgramOnPath("xvfb-run")) {
-        std::fprintf(stderr, "no xvfb-run: the figures in a real window are left out\n");
-        return false;
+                    const std::string& sections, const std::vector<std::string>& prefix = {}) {
+    const std::optional<std::string> output = bench::RunSelfInWindow(
+        {kWindowChild, folder.string(), std::to_string(frames), std::to_string(runs), sections},
+        prefix);
+    if (output) {
+        std::fputs(output->c_str(), stdout);
+        std::fflush(stdout);
     }
-    const std::string self = bench::OwnExecutable();
-    const bool done =
-        bench::RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x900x24", self, kWindowChild,
-                           folder.string(), std::to_string(frames), std::to_string(runs), sections},
-                          {"QT_QPA_PLATFORM=xcb"});
-    if (!done) {
-        std::fprintf(stderr, "the run on an X server failed: its figures are left out\n");
+    return output.has_value();
+}
+
+// Two of the cores this process may use (the last two), for taskset: a small machine's share.
+std::string TwoCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof cores, &cores);
+    std::vector<int> usable;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &cores)) {
+            usable.push_back(core);
+        }
     }
-    return done;
+    if (usable.size() < 2) {
+        return usable.empty() ? "0" : std::to_string(usable[0]);
+    }
+    return std::to_string(usable[usable.size() - 2]) + "," + std::to_string(usable.back());
 }
 
 }  // namespace
@@ -244,6 +262,8 @@ int main(int argc, char** argv) {
         return PeakMemoryRun(argv[2], std::atoi(argv[3]));
     }
     if (argc == 6 && std::string(argv[1]) == kWindowChild) {
+        // Managed as on a desktop.
+        const bench::WindowManager windowManager;
         const pid_t xServer = bench::SiblingXServer();
         const int frames = std::atoi(argv[3]);
         const int runs = std::atoi(argv[4]);
@@ -256,6 +276,9 @@ int main(int argc, char** argv) {
                                               xServer) &&
                    done;
         }
+        if (Wanted(argv[5], "loaded")) {
+            done = bench::PrintLoadedFigures("x11_loaded", argv[2], frames, runs, xServer) && done;
+        }
         platform::InstallPrompts(nullptr);
         return done ? 0 : 1;
     }
@@ -263,7 +286,7 @@ int main(int argc, char** argv) {
     const bool ownFolder = argc < 2;
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11";
+    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -286,7 +309,19 @@ int main(int argc, char** argv) {
     }
     if (Wanted(sections, "x11")) {
         // Painting in a real window costs what the offscreen platform hides.
-        RunWindowChild(folder, gopFrames, runs, sections);
+        // The loaded section has a child of its own, below.
+        std::string windowSections;
+        for (const char* section : {"i60", "step1"}) {
+            if (Wanted(sections, section)) {
+                windowSections += std::string(windowSections.empty() ? "" : ",") + section;
+            }
+        }
+        RunWindowChild(folder, gopFrames, runs, windowSections);
+    }
+    if (Wanted(sections, "loaded")) {
+        // On two cores, as a small machine has them, shared with the X server, the window
+        // manager and the busy processes, so that the comparison means the same on any machine.
+        RunWindowChild(folder, gopFrames, runs, "loaded", {"taskset", "-c", TwoCores()});
     }
 
     platform::InstallPrompts(nullptr);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/export/bench_report.h"
-#include "bench/export/process_tools.h"
 #include "bench/export/timed_walk.h"
+#include "bench/process_tools.h"
 
 namespace bench {
 namespace {

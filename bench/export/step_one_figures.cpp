@@ -9,7 +9,7 @@
 #include "bench/export/bench_report.h"
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
-#include "bench/export/process_tools.h"
+#include "bench/process_tools.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "source/movie_capture.h"

@@ -90,7 +90,9 @@ void ThreadCpuSampler::Start() {
         started = true;
         while (!m_stop) {
             Sample();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // Seldom enough that its own reading of /proc takes next to nothing from the run it
+            // measures, which on two busy cores the command line it is compared with is spared.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
     while (!started) {

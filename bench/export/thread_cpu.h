@@ -21,7 +21,7 @@ public:
     explicit ThreadCpuSampler(pid_t xServer = 0) : m_xServer(xServer) {}
     ~ThreadCpuSampler();
 
-    // Notes every thread's time now and samples every few milliseconds from a thread of its own
+    // Notes every thread's time now and samples every 100 ms from a thread of its own
     // (left out of the figures), so that threads that end during the run are counted up to their
     // last sample.
     void Start();

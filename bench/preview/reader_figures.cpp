@@ -23,6 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 500;
+// Releases measured on each movie.
+constexpr int kTargets = 8;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -32,13 +34,21 @@ struct MovieKind {
     const char* tag;
     const char* encoder;
     int gop;
+    int width, height;
+    const char* pixelFormat;
 };
 
 const MovieKind kMovies[] = {
-    {"h264_gop30", "libx264", 30},
-    {"h264_gop250", "libx264", 250},
-    {"hevc_gop30", "libx265", 30},
-    {"hevc_gop250", "libx265", 250},
+    {"1080p_h264_gop30", "libx264", 30, 1920, 1080, "yuv420p"},
+    {"1080p_h264_gop250", "libx264", 250, 1920, 1080, "yuv420p"},
+    {"1080p_hevc_gop30", "libx265", 30, 1920, 1080, "yuv420p"},
+    {"1080p_hevc_gop250", "libx265", 250, 1920, 1080, "yuv420p"},
+    {"1440p_h264_gop30", "libx264", 30, 2560, 1440, "yuv420p"},
+    {"1440p_h264_gop250", "libx264", 250, 2560, 1440, "yuv420p"},
+    {"1440p_hevc_gop30", "libx265", 30, 2560, 1440, "yuv420p"},
+    {"1440p_hevc_gop250", "libx265", 250, 2560, 1440, "yuv420p"},
+    {"1440p_hevc10_gop30", "libx265", 30, 2560, 1440, "yuv420p10le"},
+    {"1440p_hevc10_gop250", "libx265", 250, 2560, 1440, "yuv420p10le"},
 };
 
 std::filesystem::path MakeMovie(const std::filesystem::path& folder, const MovieKind& kind) {
@@ -52,14 +62,18 @@ std::filesystem::path MakeMovie(const std::filesystem::path& folder, const Movie
         std::string(kind.encoder) == "libx265"
             ? " -x265-params keyint=" + gop + ":min-keyint=" + gop + ":scenecut=0:log-level=error"
             : " -g " + gop + " -keyint_min " + gop + " -sc_threshold 0";
+    // Made under another name first, so that a movie cut short is never taken for a whole one.
+    const std::filesystem::path partial = folder / (std::string("partial_") + kind.tag + ".mp4");
     const std::string command =
-        "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
-        "testsrc2=size=1920x1080:rate=30 -frames:v " +
-        std::to_string(kFrames) + codec + " -pix_fmt yuv420p '" + path.string() + "'";
+        "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc2=size=" +
+        std::to_string(kind.width) + "x" + std::to_string(kind.height) + ":rate=30 -frames:v " +
+        std::to_string(kFrames) + codec + " -pix_fmt " + kind.pixelFormat + " '" +
+        partial.string() + "'";
     if (std::system(command.c_str()) != 0) {
-        std::filesystem::remove(path);
+        std::filesystem::remove(partial);
         return {};
     }
+    std::filesystem::rename(partial, path);
     return path;
 }
 
@@ -126,7 +140,8 @@ private:
 };
 
 struct MovieFigures {
-    double stallDrag = 0, stallSteps = 0, exactMs = 0, decodeMs = 0, stepsPerSecond = 0;
+    double stallDrag = 0, stallSteps = 0, exactMs = 0, decodeMs = 0;
+    double stepsPerSecond = 0, stepsAcrossPerSecond = 0;
 };
 
 MovieFigures Measure(CStillpickDlg& dialog, const std::filesystem::path& movie, int gop) {
@@ -159,7 +174,8 @@ MovieFigures Measure(CStillpickDlg& dialog, const std::filesystem::path& movie, 
     solo.Open(movie.string());
     solo.WaitForFrameTable(std::chrono::minutes(2));
     cv::Mat frame;
-    const int targets[] = {gop * 3 / 4, gop + gop * 3 / 4, 2 * gop + gop / 2, gop - 1};
+    const int targets[kTargets] = {gop * 3 / 4, gop + gop * 3 / 4, 2 * gop + gop / 2, gop - 1,
+                                   gop / 2,     gop + gop / 3,     gop * 2 - 1,       gop / 4};
     int away = last;
     for (int t : targets) {
         const int target = std::min(t, last - 1);
@@ -182,26 +198,39 @@ MovieFigures Measure(CStillpickDlg& dialog, const std::filesystem::path& movie, 
     }
     driver.TakeLongest();
 
-    // "<" 50 times from a frame late in a keyframe's run, each step shown before the next.
-    driver.JumpTo(std::min(last, gop * 2 - 10 > 50 ? gop * 2 - 10 : 240));
-    driver.TakeLongest();
-    driver.Slice([&] { dialog.OnFrameBack(); });
-    driver.Settle();
-    const Clock::time_point stepsStart = Clock::now();
-    for (int i = 1; i < 50; ++i) {
+    // "<" 50 times, each step shown before the next: from a frame late in a keyframe's run, and
+    // from just after a keyframe, across it into the run before; per second after the first.
+    const auto stepsBack = [&](int from) {
+        driver.JumpTo(std::min(last, from));
         driver.Slice([&] { dialog.OnFrameBack(); });
         driver.Settle();
-    }
-    figures.stepsPerSecond = 49 / (MillisecondsSince(stepsStart) / 1000.0);
+        const Clock::time_point stepsStart = Clock::now();
+        for (int i = 1; i < 50; ++i) {
+            driver.Slice([&] { dialog.OnFrameBack(); });
+            driver.Settle();
+        }
+        return 49 / (MillisecondsSince(stepsStart) / 1000.0);
+    };
+    driver.TakeLongest();
+    figures.stepsPerSecond = stepsBack(gop * 2 - 10 > 50 ? gop * 2 - 10 : 240);
+    figures.stepsAcrossPerSecond = stepsBack(gop + 10);
     figures.stallSteps = driver.TakeLongest();
     return figures;
 }
 
 }  // namespace
 
-bool PrintReaderFigures(CStillpickDlg& dialog, const std::filesystem::path& folder) {
-    double worstStall = 0, worstRatio = 0, worstSteps = -1;
+std::optional<WorstReaderFigures> PrintReaderFigures(CStillpickDlg& dialog,
+                                                     const std::filesystem::path& folder,
+                                                     const std::string& prefix) {
+    WorstReaderFigures worst;
     bool any = false;
+    const auto print = [&](const MovieKind& kind, const char* name, double value) {
+        std::printf("%spreview_%s_%s %.2f\n", prefix.c_str(), kind.tag, name, value);
+    };
+    const auto lower = [](double& kept, double value) {
+        kept = kept < 0 ? value : std::min(kept, value);
+    };
     for (const MovieKind& kind : kMovies) {
         const std::filesystem::path movie = MakeMovie(folder, kind);
         if (movie.empty()) {
@@ -216,21 +245,30 @@ bool PrintReaderFigures(CStillpickDlg& dialog, const std::filesystem::path& fold
         any = true;
         const MovieFigures f = Measure(dialog, movie, kind.gop);
         const double ratio = f.decodeMs > 0 ? f.exactMs / f.decodeMs : 0;
-        std::printf("preview_%s_max_stall_drag_ms %.1f\n", kind.tag, f.stallDrag);
-        std::printf("preview_%s_max_stall_steps_back_ms %.1f\n", kind.tag, f.stallSteps);
-        std::printf("preview_%s_release_to_exact_ms %.1f\n", kind.tag, f.exactMs / 4);
-        std::printf("preview_%s_decode_from_keyframe_ms %.1f\n", kind.tag, f.decodeMs / 4);
-        std::printf("preview_%s_exact_over_decode %.2f\n", kind.tag, ratio);
-        std::printf("preview_%s_steps_back_per_s %.1f\n", kind.tag, f.stepsPerSecond);
+        print(kind, "max_stall_drag_ms", f.stallDrag);
+        print(kind, "max_stall_steps_back_ms", f.stallSteps);
+        print(kind, "release_to_exact_ms", f.exactMs / kTargets);
+        print(kind, "decode_from_keyframe_ms", f.decodeMs / kTargets);
+        print(kind, "exact_over_decode", ratio);
+        print(kind, "steps_back_per_s", f.stepsPerSecond);
+        print(kind, "steps_back_across_keyframe_per_s", f.stepsAcrossPerSecond);
         std::fflush(stdout);
-        worstStall = std::max({worstStall, f.stallDrag, f.stallSteps});
-        worstRatio = std::max(worstRatio, ratio);
-        worstSteps = worstSteps < 0 ? f.stepsPerSecond : std::min(worstSteps, f.stepsPerSecond);
+        worst.stallMs = std::max({worst.stallMs, f.stallDrag, f.stallSteps});
+        worst.exactOverDecode = std::max(worst.exactOverDecode, ratio);
+        lower(worst.stepsBackPerSecond, std::min(f.stepsPerSecond, f.stepsAcrossPerSecond));
+        if (kind.height == 1080) {
+            lower(worst.stepsBackPerSecond1080p,
+                  std::min(f.stepsPerSecond, f.stepsAcrossPerSecond));
+        }
     }
-    if (any) {
-        std::printf("preview_max_stall_ms %.1f\n", worstStall);
-        std::printf("preview_exact_over_decode %.2f\n", worstRatio);
-        std::printf("preview_steps_back_per_s %.1f\n", worstSteps);
+    if (!any) {
+        return std::nullopt;
     }
-    return any;
+    std::printf("%spreview_max_stall_ms %.1f\n", prefix.c_str(), worst.stallMs);
+    std::printf("%spreview_exact_over_decode %.2f\n", prefix.c_str(), worst.exactOverDecode);
+    std::printf("%spreview_steps_back_per_s %.1f\n", prefix.c_str(), worst.stepsBackPerSecond);
+    std::printf("%spreview_1080p_steps_back_per_s %.1f\n", prefix.c_str(),
+                worst.stepsBackPerSecond1080p);
+    std::fflush(stdout);
+    return worst;
 }

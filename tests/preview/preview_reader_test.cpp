@@ -143,6 +143,59 @@ TEST_F(Reader, StepsBackComeFromTheCacheOnceTheStretchIsDecoded) {
     ExpectTruthful();
 }
 
+// Frames kept for the preview are halved towards the size the view draws them at, so that the
+// cache holds more of them; a step back past a keyframe decodes the run before it once; a
+// delivery is always the whole frame.
+TEST_F(Reader, KeepsHalvedFramesForThePreviewAndDeliversWholeOnes) {
+    reader.SetShownSize(cv::Size(70, 50));
+    reader.Open(ShortGopMovie().string());
+    const auto stepTo = [&](int position) {
+        reader.Request(position, kExact);
+        ASSERT_TRUE(Settle());
+        ASSERT_FALSE(taken.empty());
+        EXPECT_EQ(taken.back().index, position);
+        EXPECT_EQ(ReadFrameIndex(taken.back().picture), position);
+        EXPECT_EQ(taken.back().picture.size(), cv::Size(80, 60));
+    };
+    stepTo(119);
+    for (int position = 118; position >= 90; --position) {
+        stepTo(position);
+    }
+    // Past the keyframe: one decode of the run before it, then memory again.
+    stepTo(89);
+    const int decoded = reader.Done().decoded;
+    for (int position = 88; position >= 60; --position) {
+        stepTo(position);
+    }
+    for (int position = 61; position <= 119; ++position) {
+        stepTo(position);
+    }
+    EXPECT_EQ(reader.Done().decoded, decoded);
+
+    std::mutex mutex;
+    std::vector<std::pair<int, cv::Size>> delivered;
+    for (int position : {100, 75}) {
+        reader.Deliver(position, [&](ReadOutcome outcome, const cv::Mat& frame) {
+            std::lock_guard<std::mutex> lock(mutex);
+            delivered.emplace_back(outcome == ReadOutcome::Frame ? ReadFrameIndex(frame) : -1,
+                                   frame.size());
+        });
+    }
+    ASSERT_TRUE(Settle());
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        EXPECT_EQ(delivered, (std::vector<std::pair<int, cv::Size>>{{100, cv::Size(160, 120)},
+                                                                    {75, cv::Size(160, 120)}}));
+    }
+    // Another shown size: nothing halved for the old one is shown.
+    reader.SetShownSize(cv::Size());
+    reader.Request(101, kExact);
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(taken.back().picture.size(), cv::Size(160, 120));
+    EXPECT_EQ(ReadFrameIndex(taken.back().picture), 101);
+    ExpectTruthful();
+}
+
 TEST_F(Reader, DeliversTheExactFrameAheadOfRequestsAndNeverDropsIt) {
     reader.Open(ShortGopMovie().string());
     std::mutex mutex;

@@ -1,9 +1,10 @@
 // The hand-off slot: newest frame and text, posting only when nothing is pending, frame buffers
 // handed over whole, frames and repaints within the preview interval passed over, and the
-// interval following what showing a frame costs.
+// interval following what showing a frame costs the window and preparing it the worker.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include <time.h>
 
@@ -133,6 +134,35 @@ TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
         handoff.Take();
         EXPECT_EQ(handoff.PreviewInterval(), c.shortest);
     }
+}
+
+// Preparing a frame for the view (converting it on the worker, from the FrameWanted that said
+// yes to the offer) costs the worker 40 ms: at most a twentieth of the worker goes to it, so that
+// the decoder it feeds is seldom left waiting, and cheap frames bring the interval back down.
+TEST(ProgressHandoff, FramesThatCostTheWorkerMoreToPrepareAreTakenLessOften) {
+    ProgressHandoff handoff;
+    const auto offer = [&](int index, std::chrono::milliseconds cost) {
+        // A frame is due at once.
+        handoff.SetPreviewInterval(ProgressHandoff::kDefaultPreviewInterval);
+        std::thread worker([&] {
+            ASSERT_TRUE(handoff.FrameWanted());
+            BurnProcessorTime(cost);
+            bool taken = false;
+            handoff.OfferFrame(Frame(index), taken);
+            EXPECT_TRUE(taken);
+        });
+        worker.join();
+        EXPECT_EQ(ReadFrameIndex(handoff.Take().frame), index);
+    };
+    for (int i = 0; i < 4; ++i) {
+        offer(i, 40ms);
+    }
+    EXPECT_GE(handoff.PreviewInterval(), 400ms);
+    EXPECT_LE(handoff.PreviewInterval(), ProgressHandoff::kLongestPreviewInterval);
+    for (int i = 0; i < 60; ++i) {
+        offer(i, 0ms);
+    }
+    EXPECT_EQ(handoff.PreviewInterval(), ProgressHandoff::kDefaultPreviewInterval);
 }
 
 TEST(ProgressHandoff, FramesAndRepaintsWithinThePreviewIntervalArePassedOver) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "source/frame_halving.h"
 #include "source/movie_capture.h"
 #include "source/movie_decoder.h"
 #include "tests/support/crafted_movies.h"
@@ -481,12 +482,18 @@ public:
         lastFlags.push_back(last);
         return last || (lastFlags.size() - 1) % 7 == 0;
     }
-    void ShowFrame(cv::Mat&& frame) override { shown.push_back(ReadFrameIndex(frame)); }
+    cv::Size ShownSize() const override { return shownSize; }
+    void ShowFrame(cv::Mat&& frame) override {
+        shown.push_back(ReadFrameIndex(frame));
+        sizes.push_back(frame.size());
+    }
     void ShowProgress(const WalkProgress&) override {}
     void RepaintBar() override {}
 
+    cv::Size shownSize;
     std::vector<bool> lastFlags;  // one per frame offered
     Indices shown;
+    std::vector<cv::Size> sizes;  // of each frame shown
 };
 
 TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) {
@@ -506,20 +513,32 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
         {"normal, every frame kept", 0, 1, everySeventh, Range(0, 299)},
         {"fast", 1, 60, {0, 240}, {0, 60, 120, 180, 240}},
     };
+    const cv::Size whole(capture.FrameWidth(), capture.FrameHeight());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        startMark = 0;
-        fastMode = c.fast;
-        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
-        SparseDisplay display;
-        Walk(0, 299, c.step, target, display);
-        // The target checks that each kept frame is the frame of its index.
-        EXPECT_EQ(target.kept, c.kept);
-        EXPECT_EQ(display.shown, c.shown);
-        // Only the last turn of the range says so.
-        ASSERT_FALSE(display.lastFlags.empty());
-        EXPECT_TRUE(display.lastFlags.back());
-        EXPECT_EQ(std::count(display.lastFlags.begin(), display.lastFlags.end(), true), 1);
+        for (const cv::Size shownSize : {cv::Size(), cv::Size(whole.width / 2, whole.height / 2)}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(shownSize.width);
+            startMark = 0;
+            fastMode = c.fast;
+            RecordingTarget target(WalkTarget::EmptyFrame::Skip);
+            SparseDisplay display;
+            display.shownSize = shownSize;
+            Walk(0, 299, c.step, target, display);
+            // The target checks that each kept frame is the frame of its index.
+            EXPECT_EQ(target.kept, c.kept);
+            EXPECT_EQ(display.shown, c.shown);
+            // A frame shown is halved towards the display's size, unless it is kept.
+            ASSERT_EQ(display.sizes.size(), display.shown.size());
+            for (std::size_t i = 0; i < display.shown.size(); ++i) {
+                const bool kept = std::count(c.kept.begin(), c.kept.end(), display.shown[i]) != 0;
+                EXPECT_EQ(display.sizes[i], kept ? whole : HalvedSize(whole, shownSize))
+                    << display.shown[i];
+            }
+            // Only the last turn of the range says so.
+            ASSERT_FALSE(display.lastFlags.empty());
+            EXPECT_TRUE(display.lastFlags.back());
+            EXPECT_EQ(std::count(display.lastFlags.begin(), display.lastFlags.end(), true), 1);
+        }
     }
 }
 

@@ -1,0 +1,20 @@
+// The cores of the process's affinity mask, else the machine's count.
+#include "platform/usable_cores.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <sched.h>
+
+namespace platform {
+
+int UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+        return CPU_COUNT(&cores);
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+}  // namespace platform
