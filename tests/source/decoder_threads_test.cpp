@@ -12,9 +12,9 @@ TEST(DecoderThreadCount, FollowsThePictureSizeWithinTheCores) {
         unsigned cores;
         int threads;
     } cases[] = {
-        {160, 120, 15, 1},    {640, 360, 15, 4},  {1920, 1080, 15, 15},
-        {3840, 2160, 64, 16}, {1920, 1080, 2, 2}, {1920, 1080, 0, 1},
-        {0, 0, 8, 8},         {-5, 100, 8, 8},    {65536, 65536, 4, 4},
+        {160, 120, 15, 1},    {640, 480, 15, 1},    {800, 600, 15, 8},  {1920, 1080, 15, 15},
+        {3840, 2160, 64, 16}, {1920, 1080, 2, 2},   {1920, 1080, 0, 1}, {0, 0, 8, 8},
+        {-5, 100, 8, 8},      {65536, 65536, 4, 4},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecoderThreadCount(c.width, c.height, c.cores), c.threads)
