@@ -371,7 +371,15 @@ TEST(RealFileDialog, OpensInTheOpenMoviesFolderOfferingMoviesFirst) {
         directory = chooser->directory().absolutePath();
         filters = chooser->nameFilters();
         chosenFilter = chooser->selectedNameFilter();
-        chooser->selectFile(QString::fromStdString(second));
+        // The name typed into the dialog's name field, as a user does: a choice from the list
+        // would need the folder listed first, which a busy machine may not have done yet.
+        auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            ADD_FAILURE() << "the file dialog has no name field";
+            chooser->reject();
+            return true;
+        }
+        name->setText(QStringLiteral("second.avi"));
         static_cast<QDialog*>(chooser)->accept();
         return true;
     });
