@@ -37,7 +37,11 @@ void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void
     m_interrupt = &interrupt;
     m_decoder->SetInterrupt(m_interrupt);
     m_scan.Start(m_path, m_decoder->Stream(), std::move(tableComplete));
-    m_scan.WaitUntilKnown(INT_MAX - 1, kStartWait);
+    // Where the file's index names the frames the scan reads no packets, and the first frame
+    // that came out is told by the table: waiting for it keeps a damaged opening from shifting
+    // every frame after it, however busy the machine.
+    m_scan.WaitUntilKnown(INT_MAX - 1, m_decoder->HasPacketIndex() ? kTableWait : kStartWait,
+                          m_interrupt);
     // The opening's frame is the first that came out, which damage may have made a later one.
     const int64_t timestamp = m_decoder->Timestamp();
     const int opening = m_scan.Read([&](const FrameTable& table) {

@@ -92,6 +92,8 @@ public:
     int DamageBeforeKeyPacket() const { return m_damageBeforeKeyPacket; }
     // Every frame of the stream decodes on its own (MJPEG and the like).
     bool IntraOnly() const { return m_intraOnly; }
+    // True when the file's own index names the frames (see PacketIndex).
+    bool HasPacketIndex() const { return m_packetIndex.has_value(); }
 
 private:
     // Sets up the decoder for the open stream, its threads as the picture's size and the
