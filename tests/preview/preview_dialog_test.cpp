@@ -255,10 +255,11 @@ TEST_F(PreviewDialog, NothingOfAMovieReplacedIsShown) {
         SCOPED_TRACE(round);
         OpenMovie(OneKeyframeMovie());
         ASSERT_TRUE(WaitForFrameCount(*dialog));
+        // Counted before the request: the reader may begin it at once.
+        const int begun = dialog->m_preview.Done().begun;
         Bar().m_curFrame = kOneKeyframeFrames - 1 - round;
         Bar().ShowCurrentFrame();
         if (round % 2 == 1) {
-            const int begun = dialog->m_preview.Done().begun;
             ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_preview.Done().begun > begun; },
                                         kEventWaitMs));
         }

@@ -223,10 +223,11 @@ TEST_F(Reader, NothingOfAMovieReplacedIsHandedOut) {
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         reader.Open(OneKeyframeMovie().string());
+        // Counted before the request: the reader may begin it at once.
+        const int begun = reader.Done().begun;
         reader.Request(kOneKeyframeFrames - 1 - round, kExact);
         // Once the read has begun, or at once.
         if (round % 2 == 1) {
-            const int begun = reader.Done().begun;
             ASSERT_TRUE(QTest::qWaitFor([&] { return reader.Done().begun > begun; }, kEventWaitMs));
         }
         reader.Open(other);
