@@ -194,8 +194,10 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     // A frame of the gap that the decoder has just passed over on its way from a keyframe it
     // jumped to: decoding that way again would only pass over it again. (Counted from the start,
     // the way back to such a frame is a jump, which then stands for every frame of the gap.)
-    if (m_position.Known() && !m_position.countedFromStart && m_position.next == m_gapEnd &&
-        index >= m_gapStart && index < m_gapEnd) {
+    // A raw stream has no jump: there the frames of a gap that counting from the start found
+    // are told at once as well.
+    if (m_position.Known() && (!m_position.countedFromStart || m_rawStream) &&
+        m_position.next == m_gapEnd && index >= m_gapStart && index < m_gapEnd) {
         return Reach::Undecodable;
     }
     if (WaitsForTable(m_position, index, m_tableAgrees)) {
@@ -306,6 +308,17 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     }
     ++m_counters.decoded;
     m_position.decoded = true;
+    if (m_rawStream && m_position.countedFromStart) {
+        // A raw stream's frames are its packets: where packets before a keyframe gave no frame,
+        // the keyframe's own packet says which frame it is at the least (see
+        // MovieDecoder::KeyframePacketNumber), so the count only ever moves on.
+        const std::optional<int> packet = m_decoder->KeyframePacketNumber();
+        if (packet && *packet > m_position.next) {
+            m_gapStart = m_position.next;
+            m_gapEnd = *packet;
+            m_position.next = *packet;
+        }
+    }
     if (!m_tableAgrees) {
         return Reach::Reached;
     }

@@ -179,6 +179,8 @@ void MovieDecoder::Close() {
     m_waitForKeyframe = false;
     m_waitForPosition = -1;
     m_skipUntil = INT64_MIN;
+    m_packetsRead = 0;
+    m_packetNumbers.clear();
     m_packetIndex.reset();
 }
 
@@ -240,6 +242,14 @@ bool MovieDecoder::ReadPacket() {
         if (m_packet->stream_index == m_demuxer.StreamIndex() && m_waitForPosition < 0 &&
             (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY)) && Identified()) {
             m_waitForKeyframe = false;
+            if (m_packetsRead >= 0) {
+                // More than any decoder holds back before a frame comes out.
+                constexpr size_t kNumbersKept = 64;
+                m_packetNumbers.emplace_back(m_packet->pos, m_packetsRead++);
+                if (m_packetNumbers.size() > kNumbersKept) {
+                    m_packetNumbers.pop_front();
+                }
+            }
             if (SkippingUnreferenced() &&
                 (m_packet->pts == AV_NOPTS_VALUE || m_packet->pts >= m_skipUntil)) {
                 StopSkipping();
@@ -325,6 +335,18 @@ bool MovieDecoder::DecodeNext() {
         }
     }
     return false;
+}
+
+std::optional<int> MovieDecoder::KeyframePacketNumber() const {
+    if (!m_hasFrame || !m_frame->key_frame || m_frame->pkt_pos < 0) {
+        return std::nullopt;
+    }
+    for (const auto& [position, number] : m_packetNumbers) {
+        if (position == m_frame->pkt_pos) {
+            return number;
+        }
+    }
+    return std::nullopt;
 }
 
 bool MovieDecoder::FrameDamaged() const {
@@ -450,6 +472,8 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
                   avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
     StopSkipping();
     m_waitForPosition = -1;
+    m_packetsRead = -1;
+    m_packetNumbers.clear();
     if (!sought) {
         return false;
     }

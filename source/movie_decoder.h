@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -94,6 +95,13 @@ public:
     bool IntraOnly() const { return m_intraOnly; }
     // True when the file's own index names the frames (see PacketIndex).
     bool HasPacketIndex() const { return m_packetIndex.has_value(); }
+    // Where the current frame is a keyframe: the number of its packet among the stream's packets
+    // read since the movie was opened, counted from 0; none for other frames, and after a seek.
+    // A keyframe that starts a closed group of pictures is shown after every packet before it
+    // and before every packet after it, so in a stream without timestamps this is its frame
+    // index, whatever packets before it failed to decode; one whose group is open is shown later
+    // still (after the frames of its group that refer to the group before).
+    std::optional<int> KeyframePacketNumber() const;
 
 private:
     // Sets up the decoder for the open stream, its threads as the picture's size and the
@@ -144,5 +152,9 @@ private:
     // Packets are passed over until one that starts at this position or later (-1: none).
     int64_t m_waitForPosition = -1;
     int64_t m_skipUntil = INT64_MIN;
+    // The stream's packets read since opening (-1 after a seek: not known), and the places of the
+    // latest of them with their numbers, which the frames decoded from them name.
+    int m_packetsRead = 0;
+    std::deque<std::pair<int64_t, int>> m_packetNumbers;
     std::atomic<int> m_damage{0};  // counted on the decoder's threads too
 };

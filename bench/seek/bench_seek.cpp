@@ -4,9 +4,11 @@
 // first of them into the first group of pictures. Prints "name value" lines: per container the
 // median and the longest seek in milliseconds, the jumps and restarts the seeks took, and the
 // transport and program stream medians over the Matroska one. Then the Matroska movie again with
-// 64 KB zeroed at 90 % of the file: seeks into the stretch around the damage on the intact and on
-// the damaged copy, their medians and the ratio damaged over intact (`damaged_over_intact_seek`),
-// and how many of those seeks found a frame that cannot be read.
+// 64 KB zeroed at 90 % of the file: its frames that cannot be read are found by reading from the
+// start, and the seeks go to those frames and to the frames right after each
+// stretch of them, on the intact and on the damaged copy alike: their medians, the ratio damaged
+// over intact (`damaged_over_intact_seek`; each seek from the movie's first frame), how many seeks
+// went to an unreadable frame and how many of the damaged copy's reads gave no frame.
 //   bench_seek [folder] [seconds] [seeks]
 //       folder   the movies go there and are kept for the next time; without it, a temporary
 //                folder that is removed
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -100,28 +104,38 @@ struct SeekFigures {
     int failed = 0;  // reads that gave no frame
 };
 
-SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<int>& fractions) {
+// Seeks to each frame that `targetsOf` gives for the movie's frame count, reading each. With
+// `away`, each seek starts from that frame, read first and not measured: a seek from elsewhere,
+// however close the targets lie to each other.
+SeekFigures MeasureSeeks(const std::filesystem::path& movie,
+                         const std::function<std::vector<int>(int frames)>& targetsOf,
+                         std::optional<int> away = std::nullopt) {
     SeekFigures figures;
     MovieCapture capture;
     if (capture.Open(movie.string()) != OpenProblem::None) {
-        figures.failed = static_cast<int>(fractions.size());
+        figures.failed = static_cast<int>(targetsOf(0).size());
         return figures;
     }
     // The seeks are measured with the frame table complete, as they are once a movie has been
     // open for a moment
     // (or found unusable: a damaged movie's may be).
     capture.WaitForFrameTable(std::chrono::minutes(2));
-    const int frames = capture.FrameCount();
     std::vector<double> times;
     cv::Mat frame;
-    for (const int fraction : fractions) {
-        const int target = static_cast<int>(static_cast<int64_t>(fraction) * frames / 10000);
+    for (const int target : targetsOf(capture.FrameCount())) {
+        if (away) {
+            capture.SeekFrame(*away);
+            capture.Grab();
+        }
         const auto start = Clock::now();
         capture.SeekFrame(target);
         if (capture.Read(frame) != ReadOutcome::Frame) {
             ++figures.failed;
         }
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    if (times.empty()) {
+        return figures;
     }
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
@@ -130,6 +144,72 @@ SeekFigures MeasureSeeks(const std::filesystem::path& movie, const std::vector<i
     figures.jumps = capture.Work().jumps;
     figures.restarts = capture.Work().restarts;
     return figures;
+}
+
+// The frames at `fractions` (ten-thousandths) of a movie of `frames` frames.
+std::function<std::vector<int>(int)> AtFractions(const std::vector<int>& fractions) {
+    return [fractions](int frames) {
+        std::vector<int> targets;
+        for (const int fraction : fractions) {
+            targets.push_back(static_cast<int>(static_cast<int64_t>(fraction) * frames / 10000));
+        }
+        return targets;
+    };
+}
+
+// The frames of the movie from `firstFraction` to `lastFraction` (ten-thousandths) that reading
+// from the start, the reading that defines the frames, finds unreadable.
+std::vector<int> UnreadableFrames(const std::filesystem::path& movie, int firstFraction,
+                                  int lastFraction) {
+    std::vector<int> unreadable;
+    MovieCapture capture;
+    if (capture.Open(movie.string()) != OpenProblem::None) {
+        return unreadable;
+    }
+    capture.WaitForFrameTable(std::chrono::minutes(2));
+    const int64_t frames = capture.FrameCount();
+    const int first = static_cast<int>(firstFraction * frames / 10000);
+    const int last = static_cast<int>(lastFraction * frames / 10000);
+    cv::Mat frame;
+    for (int index = 0; index <= last; ++index) {
+        ReadOutcome read = capture.Grab();
+        if (read == ReadOutcome::Frame && index >= first) {
+            read = capture.RetrieveGrabbed(frame);
+        }
+        if (read == ReadOutcome::Undecodable && index >= first) {
+            unreadable.push_back(index);
+        } else if (read != ReadOutcome::Frame && read != ReadOutcome::Undecodable) {
+            break;
+        }
+    }
+    return unreadable;
+}
+
+// `seeks` frames in a shuffled order: half of them unreadable ones, the others among the
+// `after` frames that follow each stretch of unreadable frames.
+std::vector<int> IntoTheDamage(const std::vector<int>& unreadable, int seeks, int after,
+                               std::mt19937& random) {
+    std::vector<int> following;
+    for (size_t i = 0; i < unreadable.size(); ++i) {
+        if (i + 1 == unreadable.size() || unreadable[i + 1] != unreadable[i] + 1) {
+            for (int k = 1; k <= after; ++k) {
+                following.push_back(unreadable[i] + k);
+            }
+        }
+    }
+    std::vector<int> targets;
+    for (const std::vector<int>* pool :
+         {&unreadable, static_cast<const std::vector<int>*>(&following)}) {
+        if (pool->empty()) {
+            continue;
+        }
+        std::uniform_int_distribution<size_t> pick(0, pool->size() - 1);
+        for (int k = 0; k < seeks / 2; ++k) {
+            targets.push_back((*pool)[pick(random)]);
+        }
+    }
+    std::shuffle(targets.begin(), targets.end(), random);
+    return targets;
 }
 
 }  // namespace
@@ -174,7 +254,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const char* name : {"mkv", "ts", "mpg"}) {
         const SeekFigures figures =
-            MeasureSeeks(folder / (std::string("movie.") + name), fractions);
+            MeasureSeeks(folder / (std::string("movie.") + name), AtFractions(fractions));
         Print(std::string(name) + "_seek_median_ms", figures.medianMs);
         Print(std::string(name) + "_seek_max_ms", figures.maxMs);
         Print(std::string(name) + "_jumps", figures.jumps);
@@ -188,18 +268,23 @@ int main(int argc, char** argv) {
     }
     Print("failed_reads", failed);
 
-    // Seeks into the damaged stretch: 88 % to 93 % of the movie.
+    // Seeks into the damage: to unreadable frames and to the frames right after them.
     const std::filesystem::path damaged = folder / "damaged.mkv";
     if (MakeDamagedCopy(folder / "movie.mkv", damaged)) {
-        std::uniform_int_distribution<int> stretch(8800, 9300);
-        std::vector<int> near;
-        while (static_cast<int>(near.size()) < seeks) {
-            near.push_back(stretch(random));
-        }
-        const SeekFigures intact = MeasureSeeks(folder / "movie.mkv", near);
-        const SeekFigures hurt = MeasureSeeks(damaged, near);
+        const std::vector<int> unreadable = UnreadableFrames(damaged, 8500, 9500);
+        const std::vector<int> targets = IntoTheDamage(unreadable, seeks, 30, random);
+        const auto into = [&](int) { return targets; };
+        const SeekFigures intact = MeasureSeeks(folder / "movie.mkv", into, 0);
+        const SeekFigures hurt = MeasureSeeks(damaged, into, 0);
+        const auto toUnreadable = std::count_if(targets.begin(), targets.end(), [&](int target) {
+            return std::binary_search(unreadable.begin(), unreadable.end(), target);
+        });
+        Print("damaged_unreadable_frames", static_cast<double>(unreadable.size()));
+        Print("damaged_stretch_seeks", static_cast<double>(targets.size()));
+        Print("damaged_stretch_seeks_to_unreadable", static_cast<double>(toUnreadable));
         Print("intact_stretch_seek_median_ms", intact.medianMs);
         Print("damaged_stretch_seek_median_ms", hurt.medianMs);
+        Print("intact_stretch_seek_max_ms", intact.maxMs);
         Print("damaged_stretch_seek_max_ms", hurt.maxMs);
         Print("damaged_stretch_restarts", hurt.restarts);
         Print("damaged_stretch_unreadable", hurt.failed);

@@ -88,6 +88,41 @@ std::pair<size_t, size_t> PacketOfFrame(const std::filesystem::path& movie, int 
     return {static_cast<size_t>(found[2]), static_cast<size_t>(found[1])};
 }
 
+// Overwrites with zeros `count` packets of the movie's video stream that are not keyframes, from
+// the `first`-th in the order they are stored on, each but for its first `keep` bytes (a
+// keyframe's packet may hold several units of the stream, which would then run together).
+std::filesystem::path PacketsZeroed(const std::filesystem::path& movie, int first, int count,
+                                    size_t keep) {
+    const std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pos,size,flags "
+        "-of csv=p=0 '" +
+        movie.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::vector<std::pair<size_t, size_t>> packets;
+    size_t at = 0;
+    size_t size = 0;
+    char key = 0;
+    while (pipe != nullptr && std::fscanf(pipe, "%zu,%zu,%c%*s", &size, &at, &key) == 3) {
+        if (key != 'K') {
+            packets.emplace_back(at, size);
+        }
+    }
+    if (pipe != nullptr) {
+        ::pclose(pipe);
+    }
+    std::string bytes = ReadBytes(movie);
+    for (int k = first; k < first + count && k < static_cast<int>(packets.size()); ++k) {
+        const auto [start, length] = packets[static_cast<size_t>(k)];
+        for (size_t i = start + keep; i < std::min(bytes.size(), start + length); ++i) {
+            bytes[i] = 0;
+        }
+    }
+    const std::filesystem::path damaged =
+        movie.parent_path() / ("zeroed_" + movie.filename().string());
+    WriteBytes(damaged, bytes);
+    return damaged;
+}
+
 // A small movie of one codec family: 160 × 120, 25 frames per second.
 std::filesystem::path SmallMovie(const std::filesystem::path& folder, const std::string& encoder,
                                  const std::string& extension, int frames, int bFrames,
@@ -457,6 +492,37 @@ TEST(DamagedLongGroupOfPictures, FastModeReadsGiveThePicturesReadingFromTheStart
         for (const int step : {7, 40}) {
             EXPECT_EQ(FastModeDifferences(movie, pictures, step), 0) << "step " << step;
         }
+    }
+}
+
+// A raw H.264 stream, without a container's timestamps, whose frames are its packets: where
+// packets of a group of pictures do not decode, the decoder gives fewer frames than packets, and
+// the group's next keyframe, known by its packet, puts the frames after it back in their places.
+TEST(DamagedRawStream, FramesFromTheKeyframeAfterTheDamageAreTheirPackets) {
+    if (!testing_support::HasFfmpegEncoder("libx264")) {
+        GTEST_SKIP() << "ffmpeg has no encoder libx264";
+    }
+    SetUpFfmpegLog();
+    const testing_support::TempFolder folder;
+    // Keyframes every 25 frames; the packets zeroed lie between frames 70 and 90.
+    const std::filesystem::path movie =
+        PacketsZeroed(SmallMovie(folder.Path(), "libx264", ".h264", 150, 2, 25), 70, 6, 8);
+    constexpr int kAfter = 100;  // the first keyframe after the damage
+    const std::vector<cv::Mat> pictures = PicturesFromTheStart(movie, 300);
+    ASSERT_EQ(pictures.size(), 150u);
+    for (int index = kAfter; index < 150; ++index) {
+        ASSERT_FALSE(pictures[index].empty()) << "frame " << index;
+        EXPECT_EQ(testing_support::ReadFrameIndex(pictures[index]), index) << "frame " << index;
+    }
+    MovieCapture capture;
+    ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+    EXPECT_EQ(capture.FrameCount(), 150);
+    for (const int index : {120, kAfter, 149, kAfter + 7}) {
+        capture.SeekFrame(index);
+        cv::Mat frame;
+        ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << "frame " << index;
+        EXPECT_EQ(testing_support::ReadFrameIndex(frame), index);
     }
 }
 
