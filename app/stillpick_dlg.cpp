@@ -76,9 +76,9 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
     m_bar.SetFrameRequest(
-        [this](int position, PreviewPrecision precision) {
+        [this](int position, PreviewPrecision precision, PreviewMove move) {
             m_preview.SetShownSize(ShownFrameSize());
-            m_preview.Request(position, precision);
+            m_preview.Request(position, precision, move);
         },
         &g_exporting);
     m_bar.SetStep(static_cast<int>(m_fps));

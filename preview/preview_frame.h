@@ -11,6 +11,14 @@ enum class PreviewPrecision {
     Exact,     // the frame at the position itself
 };
 
+// How the position came to be asked for: a step of the frame buttons or keys, after which more
+// steps back are likely; or any other move (a release, a rest of the line, a jump), which wants
+// its frame alone.
+enum class PreviewMove {
+    Jump,
+    Step,
+};
+
 // A frame the reader has read for the preview, or why it has none.
 struct PreviewFrame {
     // The opening of the movie it belongs to (PreviewReader::Open counts them).

@@ -11,9 +11,9 @@ namespace {
 // A frame this few frames ahead of the decoder is reached sooner by decoding on than a keyframe
 // is by a jump.
 constexpr int kDecodeOnReach = 4;
-// A request at most this many frames before the exact frame shown last is a step back ("<",
-// pressed again while the frame before was still being read): the stretch before it is worth
-// keeping. A farther one (a release, a jump) reads its frame alone.
+// A step at most this many frames before the exact frame shown last is a step back ("<", pressed
+// again while the frame before was still being read): the stretch before it is worth keeping. A
+// farther one, and any other move (a release one frame back included), reads its frame alone.
 constexpr int kStepBackReach = 8;
 
 }  // namespace
@@ -64,10 +64,10 @@ void PreviewReader::Cancel() {
     DropPreviewLocked();
 }
 
-void PreviewReader::Request(int position, PreviewPrecision precision) {
+void PreviewReader::Request(int position, PreviewPrecision precision, PreviewMove move) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const PreviewJob job{++m_serial, position, precision};
+        const PreviewJob job{++m_serial, position, precision, move};
         // The same frame asked for again while it is being read: that read answers it.
         if (m_current && m_current->position == position && m_current->precision == precision) {
             m_request.reset();
@@ -216,7 +216,8 @@ void PreviewReader::Do(const PreviewJob& job, int epoch) {
         frame.precision = PreviewPrecision::Keyframe;
     } else {
         m_capture.SetInterruptFlag(&m_overtaken);
-        read = ReadExact(job.position, StepsBack(job.position), false);
+        read = ReadExact(job.position, job.move == PreviewMove::Step && StepsBack(job.position),
+                         false);
         if (read.outcome == ReadOutcome::Frame) {
             m_lastExact = job.position;
         }

@@ -46,8 +46,9 @@ public:
     // read in progress are dropped: from now on nothing of the earlier movie is handed out.
     // Returns at once.
     void Open(const std::string& path);
-    // Asks for the frame at `position`.
-    void Request(int position, PreviewPrecision precision);
+    // Asks for the frame at `position`. An exact step back keeps the stretch before the frame
+    // too, so that the next steps come from memory.
+    void Request(int position, PreviewPrecision precision, PreviewMove move = PreviewMove::Jump);
     // Drops the pending request, a frame not yet taken and a preview read in progress.
     void Cancel();
     // Reads the exact frame at `position` (from the cache where it is there) after the
@@ -90,6 +91,7 @@ private:
         long serial = 0;
         int position = 0;
         PreviewPrecision precision = PreviewPrecision::Exact;
+        PreviewMove move = PreviewMove::Jump;
     };
     using Job = std::variant<OpenJob, DeliverJob, PreviewJob>;
 

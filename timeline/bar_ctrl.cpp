@@ -66,7 +66,7 @@ int BarCtrl::StepPosition(int delta) {
     const int v = timeline::ClampPosition(static_cast<long long>(m_curFrame) + delta, m_maxFrame);
     m_curFrame = v;
     update();
-    ShowCurrentFrame();
+    RequestFrame(PreviewPrecision::Exact, PreviewMove::Step);
     return v;
 }
 
@@ -74,12 +74,12 @@ void BarCtrl::ShowCurrentFrame() {
     RequestFrame(PreviewPrecision::Exact);
 }
 
-void BarCtrl::RequestFrame(PreviewPrecision precision) {
+void BarCtrl::RequestFrame(PreviewPrecision precision, PreviewMove move) {
     // During a run the worker alone reads the movie and feeds the view.
     if ((m_runActive != nullptr && *m_runActive) || !m_request) {
         return;
     }
-    m_request(m_curFrame, precision);
+    m_request(m_curFrame, precision, move);
 }
 
 void BarCtrl::ReleaseSurface() {

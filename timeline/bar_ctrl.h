@@ -44,7 +44,8 @@ public:
     int FrameToX(int frame) const;
     // Frame at a client x, measured over the outer width (border included); not clamped.
     int XToFrame(int x) const;
-    // Moves the position by delta within 0 … m_maxFrame, repaints and asks for the frame there.
+    // Moves the position by delta within 0 … m_maxFrame, repaints and asks for the frame there as
+    // a step.
     int StepPosition(int delta);
     // Asks for the exact frame at the position; nothing while a run is active.
     void ShowCurrentFrame();
@@ -58,8 +59,10 @@ public:
     bool FrameShowPending() const { return m_restTimer.isActive(); }
 
     // Where the frames at the position are asked for: while the line is dragged the keyframe
-    // before it, once it rests or is let go the exact frame. Never waits for the frame.
-    using FrameRequest = std::function<void(int position, PreviewPrecision precision)>;
+    // before it, once it rests or is let go the exact frame; a step says so. Never waits for the
+    // frame.
+    using FrameRequest =
+        std::function<void(int position, PreviewPrecision precision, PreviewMove move)>;
     // `runActive` is set while a run is active: its worker alone then feeds the view, and nothing
     // is asked. The flag outlives the bar; nullptr: never set.
     void SetFrameRequest(FrameRequest request, const std::atomic<bool>* runActive) {
@@ -89,7 +92,7 @@ private:
     void PaintSurface(QImage& surface) const;
     // The sizing cursor within reach of a mark, the arrow elsewhere; x from the outer edge.
     void UpdateCursor(int outerX);
-    void RequestFrame(PreviewPrecision precision);
+    void RequestFrame(PreviewPrecision precision, PreviewMove move = PreviewMove::Jump);
 
     // The off-screen surface, made at a paint when there is none of the client size.
     std::unique_ptr<QImage> m_pMemBitmap;

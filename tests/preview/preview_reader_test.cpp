@@ -20,6 +20,7 @@ namespace {
 
 constexpr auto kKey = PreviewPrecision::Keyframe;
 constexpr auto kExact = PreviewPrecision::Exact;
+constexpr auto kStep = PreviewMove::Step;
 
 // The reader with the frames it hands out gathered as they come, as the window takes them.
 class Reader : public ::testing::Test {
@@ -126,7 +127,7 @@ TEST_F(Reader, StepsBackComeFromTheCacheOnceTheStretchIsDecoded) {
     // The first step back decodes the stretch from the keyframe; the others are in memory.
     const int cachedBefore = reader.Done().fromCache;
     for (int position = 118; position >= 91; --position) {
-        reader.Request(position, kExact);
+        reader.Request(position, kExact, kStep);
         ASSERT_TRUE(Settle());
         ASSERT_EQ(taken.back().index, position);
         EXPECT_EQ(ReadFrameIndex(taken.back().picture), position);
@@ -135,11 +136,27 @@ TEST_F(Reader, StepsBackComeFromTheCacheOnceTheStretchIsDecoded) {
     // And forward again over the same stretch.
     const int decoded = reader.Done().decoded;
     for (int position = 92; position <= 119; ++position) {
-        reader.Request(position, kExact);
+        reader.Request(position, kExact, kStep);
         ASSERT_TRUE(Settle());
         ASSERT_EQ(ReadFrameIndex(taken.back().picture), position);
     }
     EXPECT_EQ(reader.Done().decoded, decoded);
+    ExpectTruthful();
+}
+
+// A release or a jump one frame back from the frame shown is no step: it reads its frame alone,
+// as soon as decoding from the keyframe gets there, and keeps nothing before it.
+TEST_F(Reader, AMoveOneFrameBackThatIsNoStepReadsItsFrameAlone) {
+    reader.Open(ShortGopMovie().string());
+    reader.Request(119, kExact);
+    ASSERT_TRUE(Settle());
+    const int cachedBefore = reader.Done().fromCache;
+    for (int position = 118; position >= 114; --position) {
+        reader.Request(position, kExact);
+        ASSERT_TRUE(Settle());
+        ASSERT_EQ(ReadFrameIndex(taken.back().picture), position);
+    }
+    EXPECT_EQ(reader.Done().fromCache, cachedBefore);
     ExpectTruthful();
 }
 
@@ -150,7 +167,7 @@ TEST_F(Reader, KeepsHalvedFramesForThePreviewAndDeliversWholeOnes) {
     reader.SetShownSize(cv::Size(70, 50));
     reader.Open(ShortGopMovie().string());
     const auto stepTo = [&](int position) {
-        reader.Request(position, kExact);
+        reader.Request(position, kExact, kStep);
         ASSERT_TRUE(Settle());
         ASSERT_FALSE(taken.empty());
         EXPECT_EQ(taken.back().index, position);

@@ -238,21 +238,28 @@ TEST_F(Bar, TheCursorShowsWhenAMarkIsWithinReach) {
 }
 
 // The bar asks for frames and never reads one: the keyframe while the line is dragged, the exact
-// frame once it rests or is let go, at once on a step; nothing while a run is active.
+// frame once it rests or is let go, at once on a step, which it calls one; nothing while a run is
+// active.
 TEST_F(Bar, AsksForTheFrameAtThePositionUnlessARunIsActive) {
     using Asked = std::vector<std::pair<int, PreviewPrecision>>;
     constexpr auto kKey = PreviewPrecision::Keyframe;
     constexpr auto kExact = PreviewPrecision::Exact;
     Asked asked;
+    std::vector<PreviewMove> moves;
     std::atomic<bool> runActive{false};
-    bar.SetFrameRequest([&](int position, PreviewPrecision p) { asked.emplace_back(position, p); },
-                        &runActive);
+    bar.SetFrameRequest(
+        [&](int position, PreviewPrecision p, PreviewMove move) {
+            asked.emplace_back(position, p);
+            moves.push_back(move);
+        },
+        &runActive);
     bar.SetRange(0, 399, 399);
 
     bar.m_curFrame = 17;
     bar.ShowCurrentFrame();
     EXPECT_EQ(bar.StepPosition(3), 20);
     EXPECT_EQ(asked, (Asked{{17, kExact}, {20, kExact}}));
+    EXPECT_EQ(moves, (std::vector<PreviewMove>{PreviewMove::Jump, PreviewMove::Step}));
 
     // A slow machine may let the line rest between two moves: only the order is certain.
     asked.clear();
@@ -276,6 +283,7 @@ TEST_F(Bar, AsksForTheFrameAtThePositionUnlessARunIsActive) {
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked.front(), std::make_pair(released, kKey));
     EXPECT_EQ(asked.back(), std::make_pair(released, kExact));
+    EXPECT_EQ(moves.back(), PreviewMove::Jump);
 
     asked.clear();
     runActive = true;
