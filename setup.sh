@@ -87,14 +87,11 @@ case "$mode" in
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
             without_address_randomization \
             ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^threaded$'
-        # AddressSanitizer with UndefinedBehaviorSanitizer on the whole suite but the window's
-        # screenshots on X servers (WindowFit): at scales 1.5 and 2 the slowed window leaves a
-        # stale strip on the screen that the test rightly reports, and which is not yet mended;
-        # those cases run in the plain build above.
+        # AddressSanitizer with UndefinedBehaviorSanitizer on the whole suite.
         configure_and_build build-asan -DSTILLPICK_SANITIZE=address,undefined \
             -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
         ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-            ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^ScreensAndScales/WindowFit\..*_at_(1_5|2)'
+            ctest --test-dir build-asan --output-on-failure -j "$jobs"
         ;;
     *)
         echo "usage: $0 [build|run|test|sanitize]" >&2

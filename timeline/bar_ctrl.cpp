@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/control_border.h"
 #include "view/text_anchor.h"
 
 namespace {
@@ -112,13 +113,11 @@ void BarCtrl::paintEvent(QPaintEvent*) {
         m_pMemBitmap = std::make_unique<QImage>(client.size(), QImage::Format_RGB32);
     }
     QPainter painter(this);
+    FillControlBorder(painter, *this);
     if (m_pMemBitmap != nullptr) {
         PaintSurface(*m_pMemBitmap);
         painter.drawImage(client.topLeft(), *m_pMemBitmap);
     }
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void BarCtrl::PaintSurface(QImage& surface) const {

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "view/control_border.h"
 #include "view/frame_scaling.h"
 #include "view/text_anchor.h"
 #include "view/view_fit.h"
@@ -101,13 +102,10 @@ void CvWrapper::paintEvent(QPaintEvent*) {
         Draw();
     }
     QPainter painter(this);
+    FillControlBorder(painter, *this);
     if (!m_canvas.isNull()) {
         painter.drawImage(client.topLeft(), m_canvas);
     }
-    // The border, in the colour of the template's framed controls.
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void CvWrapper::mousePressEvent(QMouseEvent* event) {

@@ -78,8 +78,10 @@ void PrintControls(const CStillpickDlg& dialog) {
     }
 }
 
-// The rows of the window on the screen in which more than a fifth of the pixels differ from
-// the window's own drawing: what a repaint left behind.
+// The rows of the window on the screen in which a pixel differs from the window's own drawing:
+// what a repaint left behind, down to a strip one device pixel high at the edge of a control.
+// The caller asks again until none differs, so a difference that passes (a text cursor blinking
+// between the two grabs) does not count.
 int RowsDifferingOnScreen(CStillpickDlg& dialog) {
     QScreen* screen = dialog.screen();
     const QRect client = dialog.geometry();
@@ -92,18 +94,15 @@ int RowsDifferingOnScreen(CStillpickDlg& dialog) {
     const int height = std::min(shown.height(), drawn.height());
     int rows = 0;
     for (int y = 0; y < height; ++y) {
-        int differing = 0;
         for (int x = 0; x < width; ++x) {
             const QRgb a = shown.pixel(x, y);
             const QRgb b = drawn.pixel(x, y);
             if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
                     std::abs(qBlue(a) - qBlue(b)) >
                 48) {
-                ++differing;
+                ++rows;
+                break;
             }
-        }
-        if (differing * 5 > width) {
-            ++rows;
         }
     }
     return rows;

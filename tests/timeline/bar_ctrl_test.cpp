@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "tests/support/event_wait.h"
+#include "tests/support/unpainted_pixels.h"
 #include "timeline/bar_ctrl.h"
 
 namespace {
@@ -293,6 +294,24 @@ TEST_F(Bar, AsksForTheFrameAtThePositionUnlessARunIsActive) {
     runActive = false;
     bar.ShowCurrentFrame();
     EXPECT_EQ(asked, (Asked{{released + 3, kExact}}));
+}
+
+// The bar paints every device pixel it owns at any scale, with a range and without a movie:
+// with its opaque paint a pixel left out keeps what the screen showed there before a resize.
+TEST_F(Bar, PaintsEveryPixelItOwnsAtEachScale) {
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        for (const QSize size : {QSize(402, 25), QSize(439, 26), QSize(3, 2)}) {
+            for (const int maxFrame : {0, 299}) {
+                SCOPED_TRACE(testing::Message() << ratio << " " << size.width() << "x"
+                                                << size.height() << " last frame " << maxFrame);
+                bar.resize(size);
+                bar.SetRange(0, maxFrame, maxFrame);
+                const std::vector<QPoint> left = testing_support::UnpaintedPixels(bar, ratio);
+                EXPECT_TRUE(left.empty()) << left.size() << " pixels, the first at "
+                                          << left.front().x() << "," << left.front().y();
+            }
+        }
+    }
 }
 
 }  // namespace

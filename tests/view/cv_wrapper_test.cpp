@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "tests/support/test_movie.h"
+#include "tests/support/unpainted_pixels.h"
 #include "view/cv_wrapper.h"
 #include "view/view_fit.h"
 
@@ -171,6 +172,27 @@ TEST_F(FrameView, ANewSizeIsFittedAtTheNextPaint) {
     EXPECT_EQ(shown.pixelColor(400, 75), kRed);
     EXPECT_EQ(shown.pixelColor(400, 524), kRed);
     EXPECT_EQ(shown.pixelColor(400, 525), kBlack);
+}
+
+// The view paints every device pixel it owns at any scale: with its opaque paint Qt draws
+// nothing beneath it, so a pixel left out keeps what the screen showed there before a resize.
+TEST_F(FrameView, PaintsEveryPixelItOwnsAtEachScale) {
+    const cv::Mat frame = Solid(640, 360, cv::Scalar(0, 0, 255));
+    const cv::Mat none;
+    for (const double ratio : {1.0, 1.5, 2.0}) {
+        for (const QSize size : {QSize(200, 100), QSize(202, 124), QSize(614, 156), QSize(3, 2)}) {
+            for (const cv::Mat* shown : {&frame, &none}) {
+                SCOPED_TRACE(testing::Message()
+                             << ratio << " " << size.width() << "x" << size.height()
+                             << (shown->empty() ? " hint" : ""));
+                view.resize(size);
+                view.SetImage(shown);
+                const std::vector<QPoint> left = testing_support::UnpaintedPixels(view, ratio);
+                EXPECT_TRUE(left.empty()) << left.size() << " pixels, the first at "
+                                          << left.front().x() << "," << left.front().y();
+            }
+        }
+    }
 }
 
 }  // namespace
