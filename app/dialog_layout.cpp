@@ -29,6 +29,41 @@ std::vector<int> ShareOut(int amount, const std::vector<int>& weights) {
     return shares;
 }
 
+// The bottom buttons keep their places while "終了" fits, the wide start button first giving
+// up the room beyond its text when it does not.
+template <typename MinWidth>
+std::vector<RowItem> BottomRow(int H, const MinWidth& minWidth) {
+    return {
+        {IDC_EXPORT_ONE_FRAME, QRect(12, H - 38, 89, 28), minWidth(IDC_EXPORT_ONE_FRAME)},
+        {IDC_START_EXPORT, QRect(106, H - 38, 326, 28), minWidth(IDC_START_EXPORT)},
+        {IDC_ABORT_EXPORT, QRect(438, H - 38, 64, 28), minWidth(IDC_ABORT_EXPORT)},
+        {IDC_OPEN_OUTPUT_FOLDER, QRect(528, H - 38, 192, 28), minWidth(IDC_OPEN_OUTPUT_FOLDER)},
+        {IDOK, QRect(783, H - 38, 86, 28), minWidth(IDOK)},
+    };
+}
+
+// The least client width at which FitRow leaves every text of the row whole.
+int LeastRowWidth(std::span<const RowItem> items) {
+    if (items.empty()) {
+        return 0;
+    }
+    int right = items.front().natural.left();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const RowItem& item = items[i];
+        right += item.growsToText ? item.minWidth : std::min(item.natural.width(), item.minWidth);
+        if (i > 0) {
+            right += std::min(kRowMinGap, item.natural.left() - items[i - 1].natural.right() - 1);
+        }
+    }
+    return right + kRowRightMargin;
+}
+
+// The rows above the view and below it take this much of the client height.
+constexpr int kRowsAroundView = 170;
+// Below this the preview would be a sliver between the top rows and the bottom ones.
+constexpr int kLeastViewHeight = 90;
+constexpr int kLeastClientWidth = 240;
+
 }  // namespace
 
 std::vector<QRect> FitRow(std::span<const RowItem> items, int right) {
@@ -91,17 +126,10 @@ std::vector<ControlPlacement> MainDialogLayout(int W, int H, const DialogLayoutN
         return found == needs.minWidths.end() ? 0 : found->second;
     };
     const int right = W - kRowRightMargin;
-    std::vector<ControlPlacement> placements{{IDC_VIEW, QRect(2, 94, W - 4, H - 170), true}};
+    std::vector<ControlPlacement> placements{
+        {IDC_VIEW, QRect(2, 94, W - 4, H - kRowsAroundView), true}};
 
-    // The bottom buttons keep their places while "終了" fits, the wide start button first
-    // giving up the room beyond its text when it does not.
-    const std::vector<RowItem> bottom = {
-        {IDC_EXPORT_ONE_FRAME, QRect(12, H - 38, 89, 28), minWidth(IDC_EXPORT_ONE_FRAME)},
-        {IDC_START_EXPORT, QRect(106, H - 38, 326, 28), minWidth(IDC_START_EXPORT)},
-        {IDC_ABORT_EXPORT, QRect(438, H - 38, 64, 28), minWidth(IDC_ABORT_EXPORT)},
-        {IDC_OPEN_OUTPUT_FOLDER, QRect(528, H - 38, 192, 28), minWidth(IDC_OPEN_OUTPUT_FOLDER)},
-        {IDOK, QRect(783, H - 38, 86, 28), minWidth(IDOK)},
-    };
+    const std::vector<RowItem> bottom = BottomRow(H, minWidth);
     const std::vector<QRect> bottomRects = FitRow(bottom, right);
     for (std::size_t i = 0; i < bottom.size(); ++i) {
         placements.push_back({bottom[i].id, bottomRects[i], false});
@@ -127,6 +155,16 @@ std::vector<ControlPlacement> MainDialogLayout(int W, int H, const DialogLayoutN
     return placements;
 }
 
+QSize MainDialogLeastSize(const DialogLayoutNeeds& needs) {
+    const auto minWidth = [&](int id) {
+        const auto found = needs.minWidths.find(id);
+        return found == needs.minWidths.end() ? 0 : found->second;
+    };
+    const int width = std::max({kLeastClientWidth, LeastRowWidth(BottomRow(0, minWidth)),
+                                LeastRowWidth(needs.intervalRow)});
+    return {width, kRowsAroundView + kLeastViewHeight};
+}
+
 DialogLayoutNeeds CStillpickDlg::LayoutNeeds() const {
     DialogLayoutNeeds needs;
     for (const int id :
@@ -143,13 +181,17 @@ DialogLayoutNeeds CStillpickDlg::LayoutNeeds() const {
 }
 
 void CStillpickDlg::OnSize(int, int) {
-    // The client rectangle as it is now, not the size the event carried.
-    const QRect client = rect();
     if (GetDlgItem(IDC_VIEW) == nullptr) {
         return;
     }
+    const DialogLayoutNeeds needs = LayoutNeeds();
+    // Never so narrow that a text is cut, unless the screen is. A window then made wider has
+    // been laid out already, and is again below at its new size.
+    SetLeastClientSize(MainDialogLeastSize(needs));
+    // The client rectangle as it is now, not the size the event carried.
+    const QRect client = rect();
     for (const ControlPlacement& placement :
-         MainDialogLayout(client.width(), client.height(), LayoutNeeds())) {
+         MainDialogLayout(client.width(), client.height(), needs)) {
         MoveDlgItem(placement.id, placement.rect, placement.repaint);
     }
     m_bar.ReleaseSurface();

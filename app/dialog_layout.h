@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <map>
 #include <span>
 #include <vector>
@@ -43,6 +44,9 @@ struct DialogLayoutNeeds {
     std::map<int, int> minWidths;
     std::vector<RowItem> intervalRow;
 };
+
+// The least client size at which every row shows its texts whole and the view keeps some room.
+QSize MainDialogLeastSize(const DialogLayoutNeeds& needs);
 
 // In the order the controls are moved: view, bottom buttons, bar and frame buttons, path row,
 // then the interval row.

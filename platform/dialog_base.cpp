@@ -27,6 +27,12 @@ namespace {
 
 constexpr const char* kControlIdProperty = "stillpickControlId";
 
+// How far a window's frame reaches beyond its client area on each side.
+QMargins FrameMargins(const QRect& client, const QRect& frame) {
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 // The room a button's frame and its default indicator take from its caption.
 constexpr int kButtonTextMargin = 8;
 
@@ -306,10 +312,10 @@ int DialogBase::NarrowestWholeWidth(int id) const {
     return 0;
 }
 
-void DialogBase::FitToScreen() {
+QRect DialogBase::FreeScreenArea() const {
     const QScreen* shown = screen();
     if (shown == nullptr) {
-        return;
+        return {};
     }
     // At a fractional scale the free area's logical size may end half a device pixel past the
     // screen: only whole device pixels count.
@@ -319,6 +325,35 @@ void DialogBase::FitToScreen() {
         return static_cast<int>(std::floor(std::floor(logical * ratio) / ratio));
     };
     available.setSize(QSize(whole(available.width()), whole(available.height())));
+    return available;
+}
+
+void DialogBase::SetLeastClientSize(const QSize& least) {
+    if (least != m_leastClientSize) {
+        m_leastClientSize = least;
+        ApplyLeastClientSize();
+    }
+}
+
+void DialogBase::ApplyLeastClientSize() {
+    const QRect available = FreeScreenArea();
+    if (available.isEmpty()) {
+        return;
+    }
+    const QSize room = available.marginsRemoved(FrameMargins(geometry(), frameGeometry())).size();
+    const QSize least = m_leastClientSize.boundedTo(room).expandedTo(QSize(0, 0));
+    if (least != minimumSize()) {
+        setMinimumSize(least);
+    }
+}
+
+void DialogBase::FitToScreen() {
+    const QRect available = FreeScreenArea();
+    if (available.isEmpty()) {
+        return;
+    }
+    // The least size may have been set for a larger screen, or before the frame was known.
+    ApplyLeastClientSize();
     const QRect fitted = FitWithin(geometry(), frameGeometry(), available);
     if (fitted.size() != size()) {
         resize(fitted.size());
@@ -342,9 +377,7 @@ void DialogBase::moveEvent(QMoveEvent* event) {
 }
 
 QRect FitWithin(const QRect& client, const QRect& frame, const QRect& available) {
-    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                           frame.right() - client.right(), frame.bottom() - client.bottom());
-    const QRect room = available.marginsRemoved(margins);
+    const QRect room = available.marginsRemoved(FrameMargins(client, frame));
     QRect fitted(client.topLeft(), QSize(std::min(client.width(), std::max(0, room.width())),
                                          std::min(client.height(), std::max(0, room.height()))));
     // Moved as little as it takes to lie within the room, from its left and top edges first.

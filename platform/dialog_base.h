@@ -34,6 +34,9 @@ public:
     int DoModal();
     // Makes the window, frame included, lie within its screen's free area (smaller if need be).
     void FitToScreen();
+    // The client size below which the user cannot shrink the window, as far as the screen's free
+    // area allows: where the window must be smaller to fit, fitting wins.
+    void SetLeastClientSize(const QSize& least);
 
     QWidget* GetDlgItem(int id) const;
     template <typename Widget>
@@ -100,6 +103,9 @@ private:
     QWidget* MakeControl(const ControlTemplate& control);
     void WatchControl(int id, QWidget* widget);
     int IdOf(const QObject* widget) const;
+    // The screen's free area in whole device pixels; empty before the window has a screen.
+    QRect FreeScreenArea() const;
+    void ApplyLeastClientSize();
 
     const DialogTemplate& m_template;
     DialogBaseUnits m_baseUnits;
@@ -109,6 +115,7 @@ private:
     // manager's frame was known.
     bool m_fittedToScreen = false;
     bool m_fittedWithFrame = false;
+    QSize m_leastClientSize;
     bool m_created = false;
     bool m_ending = false;
 };

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 #include "app/dialog_layout.h"
 #include "app/stillpick_dlg.h"
+#include "app/ui_language.h"
 #include "res/resource.h"
 #include "tests/support/event_wait.h"
 
@@ -168,6 +170,41 @@ TEST(DialogLayout, TheMoviesLineTakesTheRoomItNeeds) {
             EXPECT_EQ(dialog.GetDlgItem(IDC_FAST_MODE)->geometry(), fastMode);
         }
     }
+}
+
+// The user shrinks the real window as far as it goes, in either language and with a long movie
+// line: it stops where every text of the rows still shows as at the template's width, inside the
+// window.
+TEST(DialogLayout, TheWindowShrinksNoFurtherThanItsTextsAllow) {
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Japanese}) {
+        InstallTranslations(language);
+        CStillpickDlg dialog;
+        dialog.Create();
+        dialog.SetDlgItemText(IDC_MOVIE_INFO,
+                              "3840 × 2160　23.976 fps\n12:34:56.78　1085962 フレーム");
+        dialog.OnSize(dialog.width(), dialog.height());
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.resize(120, 90);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return dialog.GetDlgItem(IDOK)->geometry().bottom() < dialog.height(); },
+            testing_support::kEventWaitMs));
+        EXPECT_GT(dialog.width(), 120);
+        EXPECT_GT(dialog.height(), 90);
+        for (const int id :
+             {IDC_EXPORT_ONE_FRAME, IDC_START_EXPORT, IDC_ABORT_EXPORT, IDC_OPEN_OUTPUT_FOLDER,
+              IDOK, IDC_FAST_MODE, IDC_ABOUT, IDC_MOVIE_INFO}) {
+            // A button narrower than its text even at the template's width has it condensed.
+            const QRect control = dialog.GetDlgItem(id)->geometry();
+            const int least = id == IDC_MOVIE_INFO ? dialog.NarrowestWholeWidth(id)
+                                                   : std::min(dialog.NarrowestWholeWidth(id),
+                                                              dialog.TemplateRect(id).width());
+            EXPECT_GE(control.width(), least) << id;
+            EXPECT_LE(control.right(), dialog.width() - kRowRightMargin) << id;
+        }
+        EXPECT_GT(dialog.GetDlgItem(IDC_VIEW)->height(), 0);
+    }
+    InstallTranslations(UiLanguage::Japanese);
 }
 
 TEST(DialogLayout, TinySizesArePassedOnAsTheyStand) {

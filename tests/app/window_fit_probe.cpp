@@ -137,9 +137,12 @@ void Probe(CStillpickDlg& dialog, const QString& screenShot, const QString& wind
     const QRect frame = dialog.frameGeometry();
     screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(windowShot);
 
-    // Smaller, as a user makes a window that does not fit, then larger again.
+    // Smaller, as a user makes a window that does not fit (as far as the window lets itself be
+    // shrunk), then larger again.
     const QSize opened = dialog.size();
-    for (const QSize size : {QSize(opened.width() * 9 / 10, opened.height() * 17 / 20), opened}) {
+    const QSize smaller =
+        QSize(opened.width() * 9 / 10, opened.height() * 17 / 20).expandedTo(dialog.minimumSize());
+    for (const QSize size : {smaller, opened}) {
         dialog.resize(size);
         if (!QTest::qWaitFor([&] { return dialog.size() == size; },
                              testing_support::kEventWaitMs)) {
