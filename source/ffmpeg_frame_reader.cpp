@@ -395,10 +395,11 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
                 break;  // the same jump again, every frame decoded (see DecodeUpTo)
             }
             if (timestamp != FrameTable::kNoTimestamp && timestamp <= start) {
-                // Frames shown before the keyframe refer to frames before the jump: what the
-                // decoder says of them, up to the keyframe's coming out, tells nothing of the
-                // frames after it (the keyframe itself says if it is damaged).
-                m_damageAtJump = m_decoder->Damage();
+                // Frames shown before the keyframe, which refer to frames before the jump, are
+                // not decoded (see MovieDecoder::SeekToKeyframe); what the decoder says up to the
+                // keyframe's coming out is of the packets after it, which frames after it may
+                // refer to. Only what came before the keyframe's packet tells nothing of them.
+                m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
             }
             if (timestamp == target) {
                 m_position = {.next = anchor, .decoded = true, .countedFromStart = false};

@@ -76,7 +76,8 @@ public:
     bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
     // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
     // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
-    // resumes from a keyframe. One seek of the demuxer: by position in a container without an
+    // resumes from a keyframe, and the frames shown before that keyframe, which refer to frames
+    // before it, are passed over. One seek of the demuxer: by position in a container without an
     // index, by timestamp in the others. Where `leadIn`, a position before `position`, is known,
     // reading starts there and decoding from the first keyframe at or after `position`. False
     // when the stream cannot seek.
