@@ -76,16 +76,7 @@ TEST_F(ClipRun, TheClipOfAnEarlierTestIsNotAskedAboutAndIsReplaced) {
 // A damaged MJPEG AVI (bytes zeroed at a fifth of the file): the clip ends at the first frame that
 // does not decode, holding the frames before it, and the end of the test names that frame.
 TEST_F(ClipRun, AnUnreadableFrameEndsTheClipAndIsTold) {
-    const std::filesystem::path intact = WriteIndexedMovie(
-        temp.Path(), "intact", MovieRecipe{.frames = 200, .width = 160, .height = 120});
-    std::string bytes;
-    {
-        std::ifstream in(intact, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 5), 8192, '\0');
-    const std::filesystem::path movie = temp.Path() / "damaged.avi";
-    std::ofstream(movie, std::ios::binary) << bytes;
+    const std::filesystem::path movie = WriteZeroedIndexedMovie(temp.Path());
     // The first frame that reading in order finds without a picture.
     int unreadable = -1;
     {
