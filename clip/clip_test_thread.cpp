@@ -14,7 +14,11 @@ void ClipTestThreadProc(ExportJob* job) {
     if (capture != nullptr && capture->IsOpened()) {
         ClipTarget clip(ClipPath(job->folder, job->namePart), capture->Fps(),
                         cv::Size(capture->FrameWidth(), capture->FrameHeight()));
-        outcome.kept = job->run->Walk(*job, clip).kept;
+        const WalkResult result = job->run->Walk(*job, clip);
+        outcome.kept = result.kept;
+        // The empty frame that ended the walk, and any the movie counts after its readable end:
+        // told at the run's end, as the export tells them.
+        outcome.unreadable = result.unreadable;
     }
     job->run->End(std::move(outcome));
 }

@@ -26,7 +26,10 @@ FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDeco
       m_rawStream(m_decoder->IsRawStream()),
       // The opening decoded the first frame: it is the one the first read delivers.
       m_position{.next = 0, .decoded = true, .countedFromStart = true},
-      m_tickSeconds(m_decoder->TickSeconds()) {}
+      m_tickSeconds(m_decoder->TickSeconds()) {
+    // The opening's frame is the keyframe decoding started from.
+    m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
+}
 
 FfmpegFrameReader::~FfmpegFrameReader() {
     // The scan's thread ends before the decoder goes.
@@ -168,9 +171,10 @@ ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
 }
 
 bool FfmpegFrameReader::DamagedSinceJump() const {
-    // Every frame of an intra-only codec stands on its own.
-    return !m_position.countedFromStart && !m_decoder->IntraOnly() &&
-           m_decoder->Damage() != m_damageAtJump;
+    // Every frame of an intra-only codec stands on its own. Read in order or after a jump alike:
+    // a frame decoded after damage may refer to what the decoder made of it, which a jump past
+    // the damage never sees.
+    return !m_decoder->IntraOnly() && m_decoder->Damage() != m_damageAtJump;
 }
 
 bool FfmpegFrameReader::StopRequested() {
@@ -320,6 +324,7 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
         }
     }
     if (!m_tableAgrees) {
+        NoteKeyframe(-1);
         return Reach::Reached;
     }
     const int64_t timestamp = m_decoder->Timestamp();
@@ -343,19 +348,16 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
             m_gapEnd = named;
         }
         m_position.next = named;
-        if (m_scan.Read([&](const FrameTable& table) {
-                return table.KeyframeAtOrBefore(named) == named;
-            })) {
-            // A keyframe passed on the way: the frames from it on owe nothing to damage before.
-            m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
-        }
+        NoteKeyframe(named);
         return Reach::Reached;
     }
     if (named == -1) {
+        NoteKeyframe(-1);
         return Reach::Reached;
     }
     m_tableAgrees = false;
     if (m_position.countedFromStart) {
+        NoteKeyframe(-1);
         return Reach::Reached;
     }
     m_position = {};
@@ -393,10 +395,11 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
                 break;  // the same jump again, every frame decoded (see DecodeUpTo)
             }
             if (timestamp != FrameTable::kNoTimestamp && timestamp <= start) {
-                // Frames shown before the keyframe refer to frames before the jump: what the
-                // decoder says of them, up to the keyframe's coming out, tells nothing of the
-                // frames after it (the keyframe itself says if it is damaged).
-                m_damageAtJump = m_decoder->Damage();
+                // Frames shown before the keyframe, which refer to frames before the jump, are
+                // not decoded (see MovieDecoder::SeekToKeyframe); what the decoder says up to the
+                // keyframe's coming out is of the packets after it, which frames after it may
+                // refer to. Only what came before the keyframe's packet tells nothing of them.
+                m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
             }
             if (timestamp == target) {
                 m_position = {.next = anchor, .decoded = true, .countedFromStart = false};
@@ -410,6 +413,11 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
                                         return table.IndexOf(timestamp);
                                     });
             landedOnKnownFrame = landedOnKnownFrame || known >= 0;
+            if (known > keyframe) {
+                // Past a later keyframe, where the decoder started afresh after damage (the
+                // frames shown before it passed over): what comes after owes nothing to it.
+                NoteKeyframe(known);
+            }
             if (timestamp == FrameTable::kNoTimestamp || timestamp > target) {
                 past = timestamp == FrameTable::kNoTimestamp ? -1 : known;
                 break;
@@ -447,6 +455,17 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
     return false;
 }
 
+void FfmpegFrameReader::NoteKeyframe(int frame) {
+    const bool keyframe = frame >= 0 && m_tableAgrees ? m_scan.Read([&](const FrameTable& table) {
+        return table.KeyframeAtOrBefore(frame) == frame;
+    })
+                                                      : m_decoder->FrameIsKeyframe();
+    if (keyframe) {
+        // A keyframe passed on the way: the frames from it on owe nothing to damage before.
+        m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
+    }
+}
+
 bool FfmpegFrameReader::Restart() {
     ++m_counters.restarts;
     m_position = {};
@@ -456,5 +475,6 @@ bool FfmpegFrameReader::Restart() {
         return false;
     }
     m_position = {.next = 0, .decoded = false, .countedFromStart = true};
+    m_damageAtJump = m_decoder->Damage();
     return true;
 }

@@ -66,7 +66,12 @@ private:
     // Ends leaving frames out for this movie and forgets the position: Reach::LeftOut.
     Reach StopLeavingOut();
     bool Restart();
-    // The decoder has met damage since the last jump, while the position came from it.
+    // Frame `frame` (-1: the table cannot tell which) has come out of the decoder: where it is a
+    // keyframe, by the table or else by the decoder, the damage met before it no longer counts
+    // for the frames from it on.
+    void NoteKeyframe(int frame);
+    // The decoder has met damage since the keyframe that its frames come from: the last one
+    // jumped to, started from or passed on the way.
     bool DamagedSinceJump() const;
     bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
     // Whether the interrupt flag is raised; if so, forgets the decoder's position.
@@ -95,7 +100,7 @@ private:
     // The frames [m_gapStart, m_gapEnd) that the decoder passed over last, not coming out.
     int m_gapStart = -1;
     int m_gapEnd = -1;
-    // The decoder's damage count when it last jumped to a keyframe.
+    // The decoder's damage count at the keyframe that its frames come from.
     int m_damageAtJump = 0;
     // Seconds per timestamp tick of the decoded stream.
     const double m_tickSeconds;

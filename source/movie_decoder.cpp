@@ -105,7 +105,8 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
     }
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
-    if (m_frame == nullptr || m_packet == nullptr) {
+    m_heldKeyframe = av_packet_alloc();
+    if (m_frame == nullptr || m_packet == nullptr || m_heldKeyframe == nullptr) {
         Close();
         return Demuxer::Result::NoVideo;
     }
@@ -161,6 +162,7 @@ void MovieDecoder::Close() {
     sws_freeContext(m_sizingScaler);
     m_sizingScaler = nullptr;
     av_packet_free(&m_packet);
+    av_packet_free(&m_heldKeyframe);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
     StopCountingLoggedErrors(this);
@@ -182,6 +184,9 @@ void MovieDecoder::Close() {
     m_packetsRead = 0;
     m_packetNumbers.clear();
     m_packetIndex.reset();
+    m_freshDamage = 0;
+    m_freshStart = true;
+    m_leadingBefore = INT64_MIN;
 }
 
 bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
@@ -300,6 +305,13 @@ bool MovieDecoder::DecodeNext() {
             return true;
         }
         if (received == AVERROR_EOF) {
+            // Given out every frame before a keyframe held back: on from it afresh.
+            if (m_heldKeyframe->size > 0 && !m_draining) {
+                if (!RestartAtKeyframe()) {
+                    return false;
+                }
+                continue;
+            }
             return false;
         }
         if (received != AVERROR(EAGAIN)) {
@@ -323,18 +335,63 @@ bool MovieDecoder::DecodeNext() {
             ++m_damage;
             continue;
         }
-        m_damageBeforePacket = m_damage;
-        if (m_packet->flags & AV_PKT_FLAG_KEY) {
-            m_damageBeforeKeyPacket = m_damageBeforePacket;
+        const bool key = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
+        if (!key && m_leadingBefore != INT64_MIN && m_packet->pts != AV_NOPTS_VALUE &&
+            m_packet->pts < m_leadingBefore) {
+            // Shown before the keyframe that decoding started from afresh, it refers to frames
+            // before that keyframe, which the decoder does not have.
+            av_packet_unref(m_packet);
+            continue;
         }
-        const int sent = avcodec_send_packet(m_codec, m_packet);
-        av_packet_unref(m_packet);
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        if (key) {
+            m_leadingBefore =
+                m_freshStart && m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : INT64_MIN;
+            m_freshStart = false;
+        }
+        if (key && !m_intraOnly && m_damage != m_freshDamage) {
+            // Damage met since the decoder last started afresh may live on in what it keeps
+            // (references, parameter sets): the frames it holds come out first, and the keyframe
+            // goes to a decoder of its own, as after a jump to it.
+            av_packet_move_ref(m_heldKeyframe, m_packet);
+            avcodec_send_packet(m_codec, nullptr);
+            continue;
+        }
+        if (!SendPacket()) {
             ++failures;
-            ++m_damage;
         }
     }
     return false;
+}
+
+bool MovieDecoder::SendPacket() {
+    m_damageBeforePacket = m_damage;
+    if (m_packet->flags & AV_PKT_FLAG_KEY) {
+        m_damageBeforeKeyPacket = m_damageBeforePacket;
+    }
+    const int sent = avcodec_send_packet(m_codec, m_packet);
+    av_packet_unref(m_packet);
+    if (sent < 0 && sent != AVERROR(EAGAIN)) {
+        ++m_damage;
+        return false;
+    }
+    return true;
+}
+
+bool MovieDecoder::RestartAtKeyframe() {
+    const bool skipping = SkippingUnreferenced();
+    if (!OpenCodec()) {
+        av_packet_unref(m_heldKeyframe);
+        avcodec_free_context(&m_codec);
+        return false;
+    }
+    if (skipping) {
+        m_codec->skip_frame = AVDISCARD_NONREF;
+    }
+    m_freshDamage = m_damage;
+    av_packet_move_ref(m_packet, m_heldKeyframe);
+    m_leadingBefore = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : INT64_MIN;
+    SendPacket();
+    return true;
 }
 
 std::optional<int> MovieDecoder::KeyframePacketNumber() const {
@@ -352,6 +409,10 @@ std::optional<int> MovieDecoder::KeyframePacketNumber() const {
 bool MovieDecoder::FrameDamaged() const {
     return m_hasFrame && (m_frameLoggedDamage || m_frame->decode_error_flags != 0 ||
                           (m_frame->flags & AV_FRAME_FLAG_CORRUPT) != 0);
+}
+
+bool MovieDecoder::FrameIsKeyframe() const {
+    return m_hasFrame && m_frame->key_frame != 0;
 }
 
 int64_t MovieDecoder::Timestamp() const {
@@ -480,8 +541,11 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
     if (leadingIn) {
         m_waitForPosition = position;
     }
-    if (m_frameThreads && m_damage > 0) {
-        // Damage was met: from here on a frame at a time, as every later decoding (see OpenCodec).
+    if (m_damage > 0) {
+        // Damage was met: what the decoder keeps across a flush (parameter sets, and what it made
+        // of damaged ones) would make the frames after the keyframe depend on where it read
+        // before. A decoder of its own decodes them as any jump here does, and a frame at a time
+        // from here on (see OpenCodec).
         if (!OpenCodec()) {
             avcodec_free_context(&m_codec);
             return false;
@@ -490,6 +554,9 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
         avcodec_flush_buffers(m_codec);
     }
     m_draining = false;
+    av_packet_unref(m_heldKeyframe);
+    m_freshDamage = m_damage;
+    m_freshStart = true;
     m_waitForKeyframe = true;
     return true;
 }

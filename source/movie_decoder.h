@@ -64,6 +64,8 @@ public:
     // True when the decoder says that the current frame is damaged: parts of it concealed from
     // other frames, or made from references that were missing.
     bool FrameDamaged() const;
+    // True when the decoder says that the current frame is a keyframe.
+    bool FrameIsKeyframe() const;
     // The presentation timestamp of the current frame, or INT64_MIN when it has none.
     int64_t Timestamp() const;
     // The current frame, upright and in square pixels, at `size` (upright; none: its own display
@@ -74,7 +76,8 @@ public:
     bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
     // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
     // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
-    // resumes from a keyframe. One seek of the demuxer: by position in a container without an
+    // resumes from a keyframe, and the frames shown before that keyframe, which refer to frames
+    // before it, are passed over. One seek of the demuxer: by position in a container without an
     // index, by timestamp in the others. Where `leadIn`, a position before `position`, is known,
     // reading starts there and decoding from the first keyframe at or after `position`. False
     // when the stream cannot seek.
@@ -108,6 +111,11 @@ private:
     // damage met so far ask.
     bool OpenCodec();
     bool ReadPacket();
+    // Sends the packet read to the decoder; false when the decoder refuses it.
+    bool SendPacket();
+    // Opens a decoder of its own for the keyframe held back while the one before gave out the
+    // frames it held, and sends it the keyframe; false when it cannot be opened.
+    bool RestartAtKeyframe();
     // Gives the packet read its frame's timestamp from the packet index, where there is one;
     // false for a packet that is no frame.
     bool Identified();
@@ -123,6 +131,8 @@ private:
     AVCodecContext* m_codec = nullptr;
     AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
+    // A keyframe's packet held back while the decoder gives out the frames it holds (empty: none).
+    AVPacket* m_heldKeyframe = nullptr;
     SwsContext* m_scaler = nullptr;
     // For conversions to another size, kept apart so that each stays cached.
     SwsContext* m_sizingScaler = nullptr;
@@ -145,6 +155,13 @@ private:
     bool m_intraOnly = false;
     int m_damageBeforePacket = 0;
     int m_damageBeforeKeyPacket = 0;
+    // Damage() when the decoder last started afresh: opened, or jumped to a keyframe.
+    int m_freshDamage = 0;
+    // Decoding starts afresh at the next keyframe (opened, or after a jump).
+    bool m_freshStart = true;
+    // Packets of frames shown before this timestamp, the keyframe's that decoding started from
+    // afresh, are passed over (INT64_MIN: none).
+    int64_t m_leadingBefore = INT64_MIN;
     // The decoder logged errors while it decoded the current, intra-only frame.
     bool m_frameLoggedDamage = false;
     bool m_draining = false;

@@ -149,16 +149,7 @@ TEST_F(CraftedMovieDialog, RunsWriteTheFramesTheirNamesSayInNormalAndFastMode) {
 // A damaged MJPEG AVI (bytes zeroed at a fifth of the file): both modes write each frame under
 // its own name, and the end of the run says how many frames could not be read and which.
 TEST_F(CraftedMovieDialog, ADamagedMovieWritesEachFrameUnderItsNameAndTellsTheUnreadable) {
-    const std::filesystem::path intact = WriteIndexedMovie(
-        temp.Path(), "intact", MovieRecipe{.frames = 200, .width = 160, .height = 120});
-    std::string bytes;
-    {
-        std::ifstream in(intact, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 5), 8192, '\0');
-    const std::filesystem::path movie = temp.Path() / "damaged.avi";
-    std::ofstream(movie, std::ios::binary) << bytes;
+    const std::filesystem::path movie = WriteZeroedIndexedMovie(temp.Path());
     ASSERT_NO_FATAL_FAILURE(Open(movie));
     for (const bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "normal");

@@ -52,6 +52,25 @@ std::filesystem::path Overwritten(const std::filesystem::path& movie, std::vecto
     return damaged;
 }
 
+// Overwrites `count` bytes with noise in `places` stretches, at places past the file's first tenth
+// that `seed` picks.
+std::filesystem::path OverwrittenAtRandom(const std::filesystem::path& movie, unsigned seed,
+                                          size_t count, int places) {
+    std::string bytes = ReadBytes(movie);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> where(bytes.size() / 10, bytes.size() - 1);
+    for (int place = 0; place < places; ++place) {
+        const size_t at = where(random);
+        for (size_t i = at; i < std::min(bytes.size(), at + count / places); ++i) {
+            bytes[i] = static_cast<char>(random() & 0xff);
+        }
+    }
+    const std::filesystem::path damaged =
+        movie.parent_path() / ("overwritten_" + movie.filename().string());
+    WriteBytes(damaged, bytes);
+    return damaged;
+}
+
 // Overwrites `count` bytes with zeros from byte `at` on (a stretch a download never filled).
 std::filesystem::path Zeroed(const std::filesystem::path& movie, size_t at, size_t count) {
     std::string bytes = ReadBytes(movie);
@@ -152,6 +171,21 @@ PipedMovieRecipe Recipe(const std::string& extension, const std::string& options
     recipe.keyframeInterval = 25;
     recipe.extension = extension;
     recipe.options = "-bf 2 " + options;
+    return recipe;
+}
+
+// 300 frames of H.264 at 320 × 240 with a grain that changes from frame to frame, as a camera's
+// has: its packets are large, so that damage hits a few frames, not a whole group of pictures.
+PipedMovieRecipe GrainyRecipe(const std::string& extension, int keyframeInterval,
+                              const std::string& options) {
+    PipedMovieRecipe recipe;
+    recipe.frames = 300;
+    recipe.width = 320;
+    recipe.height = 240;
+    recipe.fps = 25.0;
+    recipe.keyframeInterval = keyframeInterval;
+    recipe.extension = extension;
+    recipe.options = options + " -vf noise=alls=12:allf=t";
     return recipe;
 }
 
@@ -293,6 +327,43 @@ const DamagedKind kDamaged[] = {
          return Overwritten(SmallMovie(folder, "mpeg2video", ".mpg", 150, 2, 15), {0.3, 0.6}, 1500);
      },
      150, false, "mpeg2video"},
+    // Damage shortly after a keyframe, before the next ones: what the decoder keeps across a jump
+    // (parameter sets, references) and across the keyframes read in order must not make the
+    // frames after a later keyframe differ between a jump to it and a reading in order. Groups of
+    // 25 frames with B-frames, and open groups of 30 whose keyframes are not IDR pictures.
+    {"DamagedGroupBeforeKeyframesMatroska",
+     [](const std::filesystem::path& folder) {
+         return OverwrittenAtRandom(WritePipedMovie(folder, "m", GrainyRecipe(".mkv", 25, "-bf 2")),
+                                    27853, 4096, 1);
+     },
+     300, false},
+    {"DamagedGroupBeforeKeyframesMp4",
+     [](const std::filesystem::path& folder) {
+         return OverwrittenAtRandom(WritePipedMovie(folder, "m", GrainyRecipe(".mp4", 25, "-bf 2")),
+                                    19934, 4096, 3);
+     },
+     300, true},
+    {"DamagedGroupBeforeKeyframesTransportStream",
+     [](const std::filesystem::path& folder) {
+         return OverwrittenAtRandom(WritePipedMovie(folder, "m", GrainyRecipe(".ts", 25, "-bf 2")),
+                                    27853, 4096, 1);
+     },
+     300, false},
+    {"DamagedOpenGroupBeforeKeyframesMp4",
+     [](const std::filesystem::path& folder) {
+         return OverwrittenAtRandom(
+             WritePipedMovie(folder, "m",
+                             GrainyRecipe(".mp4", 30, "-bf 2 -x264-params open-gop=1")),
+             51610, 4096, 1);
+     },
+     300, true},
+    {"DamagedOpenGroupBeforeKeyframesTransportStream",
+     [](const std::filesystem::path& folder) {
+         return OverwrittenAtRandom(
+             WritePipedMovie(folder, "m", GrainyRecipe(".ts", 30, "-bf 2 -x264-params open-gop=1")),
+             19934, 4096, 3);
+     },
+     300, false},
     {"OverwrittenVp9Webm",
      [](const std::filesystem::path& folder) {
          // Little enough that the container's own structure stays readable.

@@ -1,6 +1,10 @@
 // Index blocks: a 5 x 4 grid, 16 bits of index and a 4-bit check, white for a set bit.
 #include "tests/support/test_movie.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
@@ -57,6 +61,20 @@ void MarkIndex(cv::Mat& frame, int index) {
         frame(middle).setTo((code & (1u << cell)) ? cv::Scalar(255, 255, 255)
                                                   : cv::Scalar(0, 0, 0));
     }
+}
+
+std::filesystem::path WriteZeroedIndexedMovie(const std::filesystem::path& folder) {
+    const std::filesystem::path intact = WriteIndexedMovie(
+        folder, "intact", MovieRecipe{.frames = 200, .width = 160, .height = 120});
+    std::string bytes;
+    {
+        std::ifstream in(intact, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 5), 8192, '\0');
+    const std::filesystem::path movie = folder / "damaged.avi";
+    std::ofstream(movie, std::ios::binary) << bytes;
+    return movie;
 }
 
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,

@@ -30,6 +30,10 @@ void MarkIndex(cv::Mat& frame, int index);
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
                                         const std::string& name, const MovieRecipe& recipe);
 
+// A damaged movie, "damaged.avi" in the folder: 200 indexed MJPEG frames of 160 × 120 with 8192
+// bytes zeroed at a fifth of the file, so that some frames in that stretch do not decode.
+std::filesystem::path WriteZeroedIndexedMovie(const std::filesystem::path& folder);
+
 // The index a frame carries, or -1 when its blocks do not read as an index.
 int ReadFrameIndex(const cv::Mat& frame);
 int ReadImageFileIndex(const std::filesystem::path& path);
