@@ -43,7 +43,7 @@ void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void
     m_scan.WaitUntilKnown(INT_MAX - 1, m_decoder->HasPacketIndex() ? kTableWait : kStartWait,
                           m_interrupt);
     // The opening's frame is the first that came out, which damage may have made a later one.
-    const int64_t timestamp = m_decoder->Timestamp();
+    const int64_t timestamp = FrameTimestamp();
     const int opening = m_scan.Read([&](const FrameTable& table) {
         return table.Usable() && timestamp != FrameTable::kNoTimestamp ? table.IndexOf(timestamp)
                                                                        : -1;
@@ -87,9 +87,12 @@ std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
             times->seconds.reserve(static_cast<size_t>(count));
             times->keyframes.assign(static_cast<size_t>(count), false);
             const int64_t origin = count > 0 ? table.Timestamp(0) : 0;
+            // A raw stream's timestamps give the order alone: its frames follow at its rate.
+            const double fps = m_decoder->Fps();
             for (int i = 0; i < count; ++i) {
-                times->seconds.push_back(static_cast<double>(table.Timestamp(i) - origin) *
-                                         m_tickSeconds);
+                times->seconds.push_back(
+                    m_rawStream ? (fps > 0.0 ? i / fps : 0.0)
+                                : static_cast<double>(table.Timestamp(i) - origin) * m_tickSeconds);
             }
             for (int key = table.KeyframeAtOrBefore(count - 1); key >= 0;
                  key = table.KeyframeAtOrBefore(key - 1)) {
@@ -165,6 +168,26 @@ ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     }
     // No luma plane of 8 bits (RGB, paletted or deeper formats): through the whole picture.
     return FrameReader::RetrieveGrey(grey, size);
+}
+
+int64_t FfmpegFrameReader::FrameTimestamp() const {
+    if (!m_rawStream) {
+        return m_decoder->Timestamp();
+    }
+    // The packets of a raw stream carry none: the table gave the frame's packet one, found by
+    // where the packet starts, whatever packets before failed to decode.
+    const int64_t position = m_decoder->PacketPosition();
+    if (position < 0) {
+        return FrameTable::kNoTimestamp;
+    }
+    return m_scan.Read([&](const FrameTable& table) {
+        const int64_t timestamp = table.TimestampAt(position);
+        // Only a frame that has its place in the table is told by it.
+        return table.Usable() && timestamp != FrameTable::kNoTimestamp &&
+                       table.IndexOf(timestamp) >= 0
+                   ? timestamp
+                   : FrameTable::kNoTimestamp;
+    });
 }
 
 bool FfmpegFrameReader::DamagedSinceJump() const {
@@ -308,7 +331,8 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     }
     ++m_counters.decoded;
     m_position.decoded = true;
-    if (m_rawStream && m_position.countedFromStart) {
+    const int64_t timestamp = FrameTimestamp();
+    if (m_rawStream && m_position.countedFromStart && timestamp == FrameTable::kNoTimestamp) {
         // A raw stream's frames are its packets: where packets before a keyframe gave no frame,
         // the keyframe's own packet says which frame it is at the least (see
         // MovieDecoder::KeyframePacketNumber), so the count only ever moves on.
@@ -322,7 +346,6 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     if (!m_tableAgrees) {
         return Reach::Reached;
     }
-    const int64_t timestamp = m_decoder->Timestamp();
     const int frame = m_position.next;
     // The frame the table gives this timestamp: `frame` itself when the two agree, -1 when the
     // table cannot tell, -2 when it names no frame by it.
@@ -388,7 +411,7 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
         int past = -1;
         while (m_decoder->DecodeNext()) {
             ++m_counters.decoded;
-            const int64_t timestamp = m_decoder->Timestamp();
+            const int64_t timestamp = FrameTimestamp();
             if (leavingOut && m_decoder->Damage() != damage) {
                 break;  // the same jump again, every frame decoded (see DecodeUpTo)
             }

@@ -66,6 +66,8 @@ private:
     // Ends leaving frames out for this movie and forgets the position: Reach::LeftOut.
     Reach StopLeavingOut();
     bool Restart();
+    // The current frame's presentation timestamp, or FrameTable::kNoTimestamp.
+    int64_t FrameTimestamp() const;
     // The decoder has met damage since the last jump, while the position came from it.
     bool DamagedSinceJump() const;
     bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
