@@ -81,7 +81,8 @@ private:
     const std::unique_ptr<MovieDecoder> m_decoder;
     // As the container states it; the count until the table is complete.
     const int m_statedFrameCount;
-    // A raw stream, whose frames the scan counts by their packets.
+    // A raw stream, whose frames the scan counts by their packets and, for H.264 and HEVC, orders
+    // by their pictures' order counts; its decoded frames are told by their packets' places.
     const bool m_rawStream;
     const InterruptFlag* m_interrupt = nullptr;
     // Runs from Start until this reader is destroyed.

@@ -22,6 +22,7 @@
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/image_kind.h"
+#include "tests/support/packet_damage.h"
 #include "tests/support/pick_movies.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
@@ -365,6 +366,44 @@ TEST(BatchExport, RawStreamsExportEveryFrame) {
             Stillpick({"--export", "--every", "1", "--out", out.string(), raw.string()});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(CheckedImageIndices(out, "raw", "jpg"), Grid(0, 59, 1)) << extension;
+    }
+}
+
+// Damaged raw H.264 and HEVC (open groups of pictures), some pictures lost between keyframes:
+// every image carries the frame its name says, in normal and in fast mode, and the frames after
+// the damage are there.
+TEST(BatchExport, DamagedRawStreamsWriteEachFrameUnderItsOwnName) {
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 150, .width = 160, .height = 120});
+    for (const auto& [encoder, extension] :
+         {std::pair<std::string, std::string>{"libx264", ".h264"}, {"libx265", ".hevc"}}) {
+        if (!HasFfmpegEncoder(encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
+        }
+        SCOPED_TRACE(extension);
+        const std::filesystem::path raw = temp.Path() / ("raw" + extension);
+        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                    intact.string() + "' -c:v " + encoder + " -bf 2 -g 30" +
+                                    (encoder == "libx265" ? " -x265-params log-level=error" : "") +
+                                    " '" + raw.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::filesystem::path damaged = testing_support::PacketsZeroed(raw, 40, 3, 8);
+        const std::string name = damaged.stem().string();
+        for (const auto& [mode, options] :
+             {std::pair<std::string, std::vector<std::string>>{"normal", {"--every", "1"}},
+              {"fast", {"--fast", "--every", "7"}}}) {
+            SCOPED_TRACE(mode);
+            const std::filesystem::path out = temp.Path() / (name + extension + "_" + mode);
+            std::vector<std::string> arguments = {"--export", "--out", out.string()};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            arguments.push_back(damaged.string());
+            const Result result = Stillpick(arguments);
+            EXPECT_EQ(result.status, 0) << result.err;
+            const Indices written = CheckedImageIndices(out, name, "jpg");
+            ASSERT_FALSE(written.empty());
+            EXPECT_EQ(written.back(), mode == "normal" ? 149 : 147);
+        }
     }
 }
 
