@@ -217,10 +217,11 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     // A frame of the gap that the decoder has just passed over on its way from a keyframe it
     // jumped to: decoding that way again would only pass over it again. (Counted from the start,
     // the way back to such a frame is a jump, which then stands for every frame of the gap.)
-    // A raw stream has no jump where its packets could not all be put in order (see
-    // RawStreamOrder): there the frames of a gap that counting from the start found are told at
-    // once as well.
-    if (m_position.Known() && (!m_position.countedFromStart || m_rawStream) &&
+    // A raw stream whose packets could not all be put in order (see RawStreamOrder) has no jump:
+    // there the frames of a gap that counting from the start found are told at once as well.
+    const bool jumpsBack =
+        !m_rawStream || m_scan.Read([](const FrameTable& table) { return table.Usable(); });
+    if (m_position.Known() && (!m_position.countedFromStart || !jumpsBack) &&
         m_position.next == m_gapEnd && index >= m_gapStart && index < m_gapEnd) {
         return Reach::Undecodable;
     }

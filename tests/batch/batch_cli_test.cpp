@@ -369,10 +369,10 @@ TEST(BatchExport, RawStreamsExportEveryFrame) {
     }
 }
 
-// Damaged raw H.264 and HEVC (open groups of pictures), some pictures lost between keyframes:
-// every image carries the frame its name says, in normal and in fast mode, and the frames after
-// the damage are there.
-TEST(BatchExport, DamagedRawStreamsWriteEachFrameUnderItsOwnName) {
+// Damaged raw H.264 and HEVC (open groups of pictures), some pictures lost between keyframes: the
+// export writes the same images under the same names as it does for the same stream in MP4,
+// damaged alike, whose timestamps tell every frame; in normal and in fast mode.
+TEST(BatchExport, DamagedRawStreamsExportAsTheSameStreamInMp4) {
     TempFolder temp;
     const std::filesystem::path intact = WriteIndexedMovie(
         temp.Path(), "intact", MovieRecipe{.frames = 150, .width = 160, .height = 120});
@@ -382,27 +382,42 @@ TEST(BatchExport, DamagedRawStreamsWriteEachFrameUnderItsOwnName) {
             GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
         }
         SCOPED_TRACE(extension);
-        const std::filesystem::path raw = temp.Path() / ("raw" + extension);
+        const std::filesystem::path kept = temp.Path() / ("mp4" + extension);
+        const std::filesystem::path bare = temp.Path() / ("raw" + extension);
+        std::filesystem::create_directories(kept);
+        std::filesystem::create_directories(bare);
         const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
                                     intact.string() + "' -c:v " + encoder + " -bf 2 -g 30" +
                                     (encoder == "libx265" ? " -x265-params log-level=error" : "") +
-                                    " '" + raw.string() + "'";
+                                    " '" + (kept / "m.mp4").string() +
+                                    "' && ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                    (kept / "m.mp4").string() + "' -c copy '" +
+                                    (bare / ("m" + extension)).string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        const std::filesystem::path damaged = testing_support::PacketsZeroed(raw, 40, 3, 8);
-        const std::string name = damaged.stem().string();
+        // The same pictures' data in both: the units' first bytes kept, the rest zeroed.
+        const std::filesystem::path inMp4 =
+            testing_support::PacketsZeroed(kept / "m.mp4", 40, 3, 8);
+        const std::filesystem::path raw =
+            testing_support::PacketsZeroed(bare / ("m" + extension), 40, 3, 8);
         for (const auto& [mode, options] :
              {std::pair<std::string, std::vector<std::string>>{"normal", {"--every", "1"}},
               {"fast", {"--fast", "--every", "7"}}}) {
             SCOPED_TRACE(mode);
-            const std::filesystem::path out = temp.Path() / (name + extension + "_" + mode);
-            std::vector<std::string> arguments = {"--export", "--out", out.string()};
-            arguments.insert(arguments.end(), options.begin(), options.end());
-            arguments.push_back(damaged.string());
-            const Result result = Stillpick(arguments);
-            EXPECT_EQ(result.status, 0) << result.err;
-            const Indices written = CheckedImageIndices(out, name, "jpg");
-            ASSERT_FALSE(written.empty());
-            EXPECT_EQ(written.back(), mode == "normal" ? 149 : 147);
+            std::vector<std::filesystem::path> outs;
+            for (const std::filesystem::path& movie : {inMp4, raw}) {
+                outs.push_back(movie.parent_path() / mode);
+                std::vector<std::string> arguments = {"--export", "--out", outs.back().string()};
+                arguments.insert(arguments.end(), options.begin(), options.end());
+                arguments.push_back(movie.string());
+                const Result result = Stillpick(arguments);
+                EXPECT_EQ(result.status, 0) << result.err;
+            }
+            const std::vector<std::string> files = FileNames(outs[0]);
+            EXPECT_GT(files.size(), mode == "normal" ? 120u : 15u);
+            ASSERT_EQ(FileNames(outs[1]), files);
+            for (const std::string& file : files) {
+                EXPECT_EQ(ReadWhole(outs[1] / file), ReadWhole(outs[0] / file)) << file;
+            }
         }
     }
 }
