@@ -345,22 +345,31 @@ TEST(BatchExport, ACutDownloadTellsTheFramesItCountsButHasNot) {
     EXPECT_LT(written.back(), 110);
 }
 
+// The encoders of raw streams as cameras and drones write them, with the streams' extensions.
+const std::pair<std::string, std::string> kRawEncoders[] = {{"libx264", ".h264"},
+                                                            {"libx265", ".hevc"}};
+
+// The ffmpeg command that encodes `movie` into `out` with `encoder`, B-frames on, `options`
+// besides.
+std::string EncodeCommand(const std::filesystem::path& movie, const std::string& encoder,
+                          const std::string& options, const std::filesystem::path& out) {
+    return "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + movie.string() + "' -c:v " +
+           encoder + " -bf 2 " + options +
+           (encoder == "libx265" ? " -x265-params log-level=error" : "") + " '" + out.string() +
+           "'";
+}
+
 // Raw H.264 and HEVC, as cameras and drones write them: every frame is exported.
 TEST(BatchExport, RawStreamsExportEveryFrame) {
     TempFolder temp;
     const std::filesystem::path intact = WriteIndexedMovie(
         temp.Path(), "intact", MovieRecipe{.frames = 60, .width = 160, .height = 120});
-    for (const auto& [encoder, extension] :
-         {std::pair<std::string, std::string>{"libx264", ".h264"}, {"libx265", ".hevc"}}) {
+    for (const auto& [encoder, extension] : kRawEncoders) {
         if (!HasFfmpegEncoder(encoder)) {
             GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
         }
         const std::filesystem::path raw = temp.Path() / ("raw" + extension);
-        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
-                                    intact.string() + "' -c:v " + encoder + " -bf 2" +
-                                    (encoder == "libx265" ? " -x265-params log-level=error" : "") +
-                                    " '" + raw.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << encoder;
+        ASSERT_EQ(std::system(EncodeCommand(intact, encoder, "", raw).c_str()), 0) << encoder;
         const std::filesystem::path out = temp.Path() / ("out" + extension);
         const Result result =
             Stillpick({"--export", "--every", "1", "--out", out.string(), raw.string()});
@@ -376,8 +385,7 @@ TEST(BatchExport, DamagedRawStreamsExportAsTheSameStreamInMp4) {
     TempFolder temp;
     const std::filesystem::path intact = WriteIndexedMovie(
         temp.Path(), "intact", MovieRecipe{.frames = 150, .width = 160, .height = 120});
-    for (const auto& [encoder, extension] :
-         {std::pair<std::string, std::string>{"libx264", ".h264"}, {"libx265", ".hevc"}}) {
+    for (const auto& [encoder, extension] : kRawEncoders) {
         if (!HasFfmpegEncoder(encoder)) {
             GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
         }
@@ -386,11 +394,8 @@ TEST(BatchExport, DamagedRawStreamsExportAsTheSameStreamInMp4) {
         const std::filesystem::path bare = temp.Path() / ("raw" + extension);
         std::filesystem::create_directories(kept);
         std::filesystem::create_directories(bare);
-        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
-                                    intact.string() + "' -c:v " + encoder + " -bf 2 -g 30" +
-                                    (encoder == "libx265" ? " -x265-params log-level=error" : "") +
-                                    " '" + (kept / "m.mp4").string() +
-                                    "' && ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+        const std::string command = EncodeCommand(intact, encoder, "-g 30", kept / "m.mp4") +
+                                    " && ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
                                     (kept / "m.mp4").string() + "' -c copy '" +
                                     (bare / ("m" + extension)).string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
