@@ -92,6 +92,10 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
         // A raw stream's packets carry no timestamps: their display order gives them some.
         const std::unique_ptr<RawStreamOrder> rawOrder =
             demuxer.IsRawStream() ? RawStreamOrder::For(demuxer.Stream()->codecpar) : nullptr;
+        if (rawOrder) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_table.KeepPacketPlaces();
+        }
         AVPacket* packet = av_packet_alloc();
         int sinceWake = 0;
         while (packet != nullptr && !m_stop && !complete) {

@@ -12,7 +12,7 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
     if (!m_usable) {
         return;
     }
-    if (position >= 0 && pts != kNoTimestamp &&
+    if (m_keepPacketPlaces && position >= 0 && pts != kNoTimestamp &&
         (m_packetTimestamps.empty() || position > m_packetTimestamps.back().first)) {
         m_packetTimestamps.emplace_back(position, pts);
     }
