@@ -76,8 +76,11 @@ std::filesystem::path SlicesOverwritten(const std::filesystem::path& movie, int 
          key >= 0 && k <= key + last && k < static_cast<int>(packets.size()); ++k) {
         const ListedPacket& packet = packets[static_cast<size_t>(k)];
         const size_t end = std::min(bytes.size(), packet.position + packet.size);
-        const size_t unit = bytes.rfind(std::string("\0\0\1", 3), end - 3);
-        for (size_t i = std::max(unit, packet.position) + kHeader; i < end; ++i) {
+        const size_t found =
+            end < 3 ? std::string::npos : bytes.rfind(std::string("\0\0\1", 3), end - 3);
+        const size_t unit =
+            found == std::string::npos ? packet.position : std::max(found, packet.position);
+        for (size_t i = unit + kHeader; i < end; ++i) {
             // Never a start code, which would cut the packet in two.
             bytes[i] = static_cast<char>(random() % 255 + 1);
         }
