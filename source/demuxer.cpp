@@ -205,7 +205,7 @@ bool Demuxer::SeeksByPosition() const {
         return false;
     }
     const std::string_view name = m_format->iformat->name;
-    return name == "mpegts" || name == "mpeg";
+    return name == "mpegts" || name == "mpeg" || IsRawStream();
 }
 
 bool Demuxer::IsRawStream() const {

@@ -40,9 +40,9 @@ public:
     AVFormatContext* Format() const { return m_format; }
     int StreamIndex() const { return m_stream; }
     AVStream* Stream() const;
-    // True for containers without an index, such as MPEG transport and program streams: a seek by
-    // timestamp searches the file by its clock and lands where it likes, a seek to a packet's
-    // byte position lands on that packet.
+    // True for containers without an index, such as MPEG transport and program streams, and for
+    // raw streams: a seek by timestamp searches the file by its clock (a raw stream has none) and
+    // lands where it likes, a seek to a packet's byte position lands on that packet.
     bool SeeksByPosition() const;
     // True for a raw elementary stream (H.264, HEVC, MPEG video as cameras write them): no
     // container, no timestamps, one packet per frame.

@@ -46,7 +46,7 @@ void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void
     m_scan.WaitUntilKnown(INT_MAX - 1, m_decoder->HasPacketIndex() ? kTableWait : kStartWait,
                           m_interrupt);
     // The opening's frame is the first that came out, which damage may have made a later one.
-    const int64_t timestamp = m_decoder->Timestamp();
+    const int64_t timestamp = FrameTimestamp();
     const int opening = m_scan.Read([&](const FrameTable& table) {
         return table.Usable() && timestamp != FrameTable::kNoTimestamp ? table.IndexOf(timestamp)
                                                                        : -1;
@@ -90,9 +90,12 @@ std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
             times->seconds.reserve(static_cast<size_t>(count));
             times->keyframes.assign(static_cast<size_t>(count), false);
             const int64_t origin = count > 0 ? table.Timestamp(0) : 0;
+            // A raw stream's timestamps give the order alone: its frames follow at its rate.
+            const double fps = m_decoder->Fps();
             for (int i = 0; i < count; ++i) {
-                times->seconds.push_back(static_cast<double>(table.Timestamp(i) - origin) *
-                                         m_tickSeconds);
+                times->seconds.push_back(
+                    m_rawStream ? (fps > 0.0 ? i / fps : 0.0)
+                                : static_cast<double>(table.Timestamp(i) - origin) * m_tickSeconds);
             }
             for (int key = table.KeyframeAtOrBefore(count - 1); key >= 0;
                  key = table.KeyframeAtOrBefore(key - 1)) {
@@ -170,6 +173,26 @@ ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     return FrameReader::RetrieveGrey(grey, size);
 }
 
+int64_t FfmpegFrameReader::FrameTimestamp() const {
+    if (!m_rawStream) {
+        return m_decoder->Timestamp();
+    }
+    // The packets of a raw stream carry none: the table gave the frame's packet one, found by
+    // where the packet starts, whatever packets before failed to decode.
+    const int64_t position = m_decoder->PacketPosition();
+    if (position < 0) {
+        return FrameTable::kNoTimestamp;
+    }
+    return m_scan.Read([&](const FrameTable& table) {
+        const int64_t timestamp = table.TimestampAt(position);
+        // Only a frame that has its place in the table is told by it.
+        return table.Usable() && timestamp != FrameTable::kNoTimestamp &&
+                       table.IndexOf(timestamp) >= 0
+                   ? timestamp
+                   : FrameTable::kNoTimestamp;
+    });
+}
+
 bool FfmpegFrameReader::DamagedSinceJump() const {
     // Every frame of an intra-only codec stands on its own. Read in order or after a jump alike:
     // a frame decoded after damage may refer to what the decoder made of it, which a jump past
@@ -198,9 +221,11 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     // A frame of the gap that the decoder has just passed over on its way from a keyframe it
     // jumped to: decoding that way again would only pass over it again. (Counted from the start,
     // the way back to such a frame is a jump, which then stands for every frame of the gap.)
-    // A raw stream has no jump: there the frames of a gap that counting from the start found
-    // are told at once as well.
-    if (m_position.Known() && (!m_position.countedFromStart || m_rawStream) &&
+    // A raw stream whose packets could not all be put in order (see RawStreamOrder) has no jump:
+    // there the frames of a gap that counting from the start found are told at once as well.
+    const bool jumpsBack =
+        !m_rawStream || m_scan.Read([](const FrameTable& table) { return table.Usable(); });
+    if (m_position.Known() && (!m_position.countedFromStart || !jumpsBack) &&
         m_position.next == m_gapEnd && index >= m_gapStart && index < m_gapEnd) {
         return Reach::Undecodable;
     }
@@ -312,7 +337,8 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     }
     ++m_counters.decoded;
     m_position.decoded = true;
-    if (m_rawStream && m_position.countedFromStart) {
+    const int64_t timestamp = FrameTimestamp();
+    if (m_rawStream && m_position.countedFromStart && timestamp == FrameTable::kNoTimestamp) {
         // A raw stream's frames are its packets: where packets before a keyframe gave no frame,
         // the keyframe's own packet says which frame it is at the least (see
         // MovieDecoder::KeyframePacketNumber), so the count only ever moves on.
@@ -327,7 +353,6 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
         NoteKeyframe(-1);
         return Reach::Reached;
     }
-    const int64_t timestamp = m_decoder->Timestamp();
     const int frame = m_position.next;
     // The frame the table gives this timestamp: `frame` itself when the two agree, -1 when the
     // table cannot tell, -2 when it names no frame by it.
@@ -390,7 +415,7 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
         int past = -1;
         while (m_decoder->DecodeNext()) {
             ++m_counters.decoded;
-            const int64_t timestamp = m_decoder->Timestamp();
+            const int64_t timestamp = FrameTimestamp();
             if (leavingOut && m_decoder->Damage() != damage) {
                 break;  // the same jump again, every frame decoded (see DecodeUpTo)
             }

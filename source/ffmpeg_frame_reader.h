@@ -70,6 +70,8 @@ private:
     // keyframe, by the table or else by the decoder, the damage met before it no longer counts
     // for the frames from it on.
     void NoteKeyframe(int frame);
+    // The current frame's presentation timestamp, or FrameTable::kNoTimestamp.
+    int64_t FrameTimestamp() const;
     // The decoder has met damage since the keyframe that its frames come from: the last one
     // jumped to, started from or passed on the way.
     bool DamagedSinceJump() const;
@@ -84,7 +86,8 @@ private:
     const std::unique_ptr<MovieDecoder> m_decoder;
     // As the container states it; the count until the table is complete.
     const int m_statedFrameCount;
-    // A raw stream, whose frames the scan counts by their packets.
+    // A raw stream, whose frames the scan counts by their packets and, for H.264 and HEVC, orders
+    // by their pictures' order counts; its decoded frames are told by their packets' places.
     const bool m_rawStream;
     const InterruptFlag* m_interrupt = nullptr;
     // Runs from Start until this reader is destroyed.

@@ -2,10 +2,13 @@
 #include "source/frame_index_scan.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "source/demuxer.h"
 #include "source/mpeg_picture.h"
 #include "source/packet_index.h"
+#include "source/raw_stream_order.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -86,6 +89,13 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
         // them.
         const AVCodecID codec = demuxer.Stream()->codecpar->codec_id;
         const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
+        // A raw stream's packets carry no timestamps: their display order gives them some.
+        const std::unique_ptr<RawStreamOrder> rawOrder =
+            demuxer.IsRawStream() ? RawStreamOrder::For(demuxer.Stream()->codecpar) : nullptr;
+        if (rawOrder) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_table.KeepPacketPlaces();
+        }
         AVPacket* packet = av_packet_alloc();
         int sinceWake = 0;
         while (packet != nullptr && !m_stop && !complete) {
@@ -103,6 +113,11 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
                 const FrameTable::Picture picture =
                     mpegVideo ? MpegPictureKind(packet->data, static_cast<size_t>(packet->size))
                               : FrameTable::Picture::Unknown;
+                if (rawOrder) {
+                    const std::optional<RawStreamOrder::Stamp> stamp = rawOrder->Next(packet);
+                    packet->pts = stamp ? stamp->pts : AV_NOPTS_VALUE;
+                    packet->dts = stamp ? stamp->dts : AV_NOPTS_VALUE;
+                }
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_table.AddPacket(OrNone(packet->pts), OrNone(packet->dts),
                                   (packet->flags & AV_PKT_FLAG_KEY) != 0, picture, packet->pos);

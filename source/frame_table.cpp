@@ -12,6 +12,10 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
     if (!m_usable) {
         return;
     }
+    if (m_keepPacketPlaces && position >= 0 && pts != kNoTimestamp &&
+        (m_packetTimestamps.empty() || position > m_packetTimestamps.back().first)) {
+        m_packetTimestamps.emplace_back(position, pts);
+    }
     // A packet whose own start is not known starts after the last one that is.
     if (position >= 0 && position != m_lastPosition) {
         m_positionBefore = m_lastPosition;
@@ -133,4 +137,11 @@ int FrameTable::IndexOf(int64_t timestamp) const {
         return -1;
     }
     return static_cast<int>(found - m_timestamps.begin());
+}
+
+int64_t FrameTable::TimestampAt(int64_t position) const {
+    const auto found = std::lower_bound(m_packetTimestamps.begin(), m_packetTimestamps.end(),
+                                        std::pair(position, INT64_MIN));
+    return found != m_packetTimestamps.end() && found->first == position ? found->second
+                                                                         : kNoTimestamp;
 }

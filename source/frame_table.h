@@ -61,6 +61,13 @@ public:
     int64_t KeyframeLeadIn(int index) const;
     // The frame whose timestamp is `timestamp`, or -1.
     int IndexOf(int64_t timestamp) const;
+    // From now on the table keeps each packet's timestamp by its place in the file, for
+    // TimestampAt.
+    void KeepPacketPlaces() { m_keepPacketPlaces = true; }
+    // The presentation timestamp of the packet that starts at byte `position` of the file, or
+    // kNoTimestamp: how a decoded frame whose packet is known by its place is told where the
+    // packets carry no timestamps of their own (raw streams, see RawStreamOrder).
+    int64_t TimestampAt(int64_t position) const;
     // True when the frame's packet had no presentation timestamp and the table inferred it: a
     // decoder reports another timestamp for such a frame.
     bool Inferred(int index) const;
@@ -89,6 +96,10 @@ private:
     int64_t m_positionBefore = -1;
     // The lead-in of the last picture that is not a B-picture.
     int64_t m_referenceLeadIn = -1;
+    // (position, presentation timestamp) of the packets that have both, while the positions
+    // rise.
+    std::vector<std::pair<int64_t, int64_t>> m_packetTimestamps;
+    bool m_keepPacketPlaces = false;
     // Keyframes' packet positions in the file, by presentation timestamp.
     std::map<int64_t, KeyframeSpot> m_keyframePositions;
     int64_t m_largestTimestamp = kNoTimestamp;

@@ -426,6 +426,10 @@ int64_t MovieDecoder::Timestamp() const {
                                                             : m_frame->best_effort_timestamp;
 }
 
+int64_t MovieDecoder::PacketPosition() const {
+    return m_hasFrame && m_frame->pkt_pos >= 0 ? m_frame->pkt_pos : -1;
+}
+
 bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     picture.release();
     if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {

@@ -68,6 +68,8 @@ public:
     bool FrameIsKeyframe() const;
     // The presentation timestamp of the current frame, or INT64_MIN when it has none.
     int64_t Timestamp() const;
+    // Where the current frame's packet starts in the file, or -1 when not known.
+    int64_t PacketPosition() const;
     // The current frame, upright and in square pixels, at `size` (upright; none: its own display
     // size) by area averaging; false when there is none.
     bool Convert(cv::Mat& picture, cv::Size size = {});

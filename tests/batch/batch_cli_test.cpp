@@ -22,6 +22,7 @@
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/image_kind.h"
+#include "tests/support/packet_damage.h"
 #include "tests/support/pick_movies.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
@@ -344,27 +345,85 @@ TEST(BatchExport, ACutDownloadTellsTheFramesItCountsButHasNot) {
     EXPECT_LT(written.back(), 110);
 }
 
+// The encoders of raw streams as cameras and drones write them, with the streams' extensions.
+const std::pair<std::string, std::string> kRawEncoders[] = {{"libx264", ".h264"},
+                                                            {"libx265", ".hevc"}};
+
+// The ffmpeg command that encodes `movie` into `out` with `encoder`, B-frames on, `options`
+// besides.
+std::string EncodeCommand(const std::filesystem::path& movie, const std::string& encoder,
+                          const std::string& options, const std::filesystem::path& out) {
+    return "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + movie.string() + "' -c:v " +
+           encoder + " -bf 2 " + options +
+           (encoder == "libx265" ? " -x265-params log-level=error" : "") + " '" + out.string() +
+           "'";
+}
+
 // Raw H.264 and HEVC, as cameras and drones write them: every frame is exported.
 TEST(BatchExport, RawStreamsExportEveryFrame) {
     TempFolder temp;
     const std::filesystem::path intact = WriteIndexedMovie(
         temp.Path(), "intact", MovieRecipe{.frames = 60, .width = 160, .height = 120});
-    for (const auto& [encoder, extension] :
-         {std::pair<std::string, std::string>{"libx264", ".h264"}, {"libx265", ".hevc"}}) {
+    for (const auto& [encoder, extension] : kRawEncoders) {
         if (!HasFfmpegEncoder(encoder)) {
             GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
         }
         const std::filesystem::path raw = temp.Path() / ("raw" + extension);
-        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
-                                    intact.string() + "' -c:v " + encoder + " -bf 2" +
-                                    (encoder == "libx265" ? " -x265-params log-level=error" : "") +
-                                    " '" + raw.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << encoder;
+        ASSERT_EQ(std::system(EncodeCommand(intact, encoder, "", raw).c_str()), 0) << encoder;
         const std::filesystem::path out = temp.Path() / ("out" + extension);
         const Result result =
             Stillpick({"--export", "--every", "1", "--out", out.string(), raw.string()});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(CheckedImageIndices(out, "raw", "jpg"), Grid(0, 59, 1)) << extension;
+    }
+}
+
+// Damaged raw H.264 and HEVC (open groups of pictures), some pictures lost between keyframes: the
+// export writes the same images under the same names as it does for the same stream in MP4,
+// damaged alike, whose timestamps tell every frame; in normal and in fast mode.
+TEST(BatchExport, DamagedRawStreamsExportAsTheSameStreamInMp4) {
+    TempFolder temp;
+    const std::filesystem::path intact = WriteIndexedMovie(
+        temp.Path(), "intact", MovieRecipe{.frames = 150, .width = 160, .height = 120});
+    for (const auto& [encoder, extension] : kRawEncoders) {
+        if (!HasFfmpegEncoder(encoder)) {
+            GTEST_SKIP() << "ffmpeg has no encoder " << encoder;
+        }
+        SCOPED_TRACE(extension);
+        const std::filesystem::path kept = temp.Path() / ("mp4" + extension);
+        const std::filesystem::path bare = temp.Path() / ("raw" + extension);
+        std::filesystem::create_directories(kept);
+        std::filesystem::create_directories(bare);
+        const std::string command = EncodeCommand(intact, encoder, "-g 30", kept / "m.mp4") +
+                                    " && ffmpeg -nostdin -hide_banner -loglevel error -y -i '" +
+                                    (kept / "m.mp4").string() + "' -c copy '" +
+                                    (bare / ("m" + extension)).string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The same pictures' data in both: the units' first bytes kept, the rest zeroed.
+        const std::filesystem::path inMp4 =
+            testing_support::PacketsZeroed(kept / "m.mp4", 40, 3, 8);
+        const std::filesystem::path raw =
+            testing_support::PacketsZeroed(bare / ("m" + extension), 40, 3, 8);
+        for (const auto& [mode, options] :
+             {std::pair<std::string, std::vector<std::string>>{"normal", {"--every", "1"}},
+              {"fast", {"--fast", "--every", "7"}}}) {
+            SCOPED_TRACE(mode);
+            std::vector<std::filesystem::path> outs;
+            for (const std::filesystem::path& movie : {inMp4, raw}) {
+                outs.push_back(movie.parent_path() / mode);
+                std::vector<std::string> arguments = {"--export", "--out", outs.back().string()};
+                arguments.insert(arguments.end(), options.begin(), options.end());
+                arguments.push_back(movie.string());
+                const Result result = Stillpick(arguments);
+                EXPECT_EQ(result.status, 0) << result.err;
+            }
+            const std::vector<std::string> files = FileNames(outs[0]);
+            EXPECT_GT(files.size(), mode == "normal" ? 120u : 15u);
+            ASSERT_EQ(FileNames(outs[1]), files);
+            for (const std::string& file : files) {
+                EXPECT_EQ(ReadWhole(outs[1] / file), ReadWhole(outs[0] / file)) << file;
+            }
+        }
     }
 }
 

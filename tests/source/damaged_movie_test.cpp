@@ -18,12 +18,15 @@
 #include "tests/source/piped_movie.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/packet_damage.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
 namespace {
 
+using testing_support::PacketsZeroed;
 using testing_support::PipedMovieRecipe;
+using testing_support::SlicesOverwritten;
 using testing_support::WritePipedMovie;
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -107,46 +110,12 @@ std::pair<size_t, size_t> PacketOfFrame(const std::filesystem::path& movie, int 
     return {static_cast<size_t>(found[2]), static_cast<size_t>(found[1])};
 }
 
-// Overwrites with zeros `count` packets of the movie's video stream that are not keyframes, from
-// the `first`-th in the order they are stored on, each but for its first `keep` bytes (a
-// keyframe's packet may hold several units of the stream, which would then run together).
-std::filesystem::path PacketsZeroed(const std::filesystem::path& movie, int first, int count,
-                                    size_t keep) {
-    const std::string command =
-        "ffprobe -v error -select_streams v:0 -show_entries packet=pos,size,flags "
-        "-of csv=p=0 '" +
-        movie.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::vector<std::pair<size_t, size_t>> packets;
-    size_t at = 0;
-    size_t size = 0;
-    char key = 0;
-    while (pipe != nullptr && std::fscanf(pipe, "%zu,%zu,%c%*s", &size, &at, &key) == 3) {
-        if (key != 'K') {
-            packets.emplace_back(at, size);
-        }
-    }
-    if (pipe != nullptr) {
-        ::pclose(pipe);
-    }
-    std::string bytes = ReadBytes(movie);
-    for (int k = first; k < first + count && k < static_cast<int>(packets.size()); ++k) {
-        const auto [start, length] = packets[static_cast<size_t>(k)];
-        for (size_t i = start + keep; i < std::min(bytes.size(), start + length); ++i) {
-            bytes[i] = 0;
-        }
-    }
-    const std::filesystem::path damaged =
-        movie.parent_path() / ("zeroed_" + movie.filename().string());
-    WriteBytes(damaged, bytes);
-    return damaged;
-}
-
 // A small movie of one codec family: 160 × 120, 25 frames per second.
 std::filesystem::path SmallMovie(const std::filesystem::path& folder, const std::string& encoder,
                                  const std::string& extension, int frames, int bFrames,
-                                 int keyframeInterval) {
+                                 int keyframeInterval, bool closedGroups = false) {
     testing_support::CraftedMovieRecipe recipe;
+    recipe.closedGroups = closedGroups;
     recipe.times = testing_support::ConstantRateTimes(frames, 25.0);
     recipe.encoder = encoder;
     recipe.extension = extension;
@@ -221,6 +190,10 @@ struct DamagedKind {
     // The container lists every packet, damaged or not: frame i carries index i.
     bool packetsListed;
     const char* encoder = "libx264";
+    // Where damage leaves a picture unreadable, a jump makes the same picture of it as reading in
+    // order does. False where the decoder does not tell which pictures it made from missing
+    // references (HEVC): there a seek is only checked to give the frame asked or nothing.
+    bool concealedAlike = true;
 };
 
 void PrintTo(const DamagedKind& kind, std::ostream* out) {
@@ -371,6 +344,47 @@ const DamagedKind kDamaged[] = {
                             300);
      },
      150, false, "libvpx-vp9"},
+    // Raw streams, without timestamps: frame i is the i-th picture shown, told by its packet's
+    // picture order count. Pictures zeroed (which then do not decode at all) between two
+    // keyframes, and on both sides of a keyframe; pictures overwritten (which decode damaged)
+    // before a keyframe, and across one.
+    {"RawH264ZeroedBetweenKeyframes",
+     [](const std::filesystem::path& folder) {
+         return PacketsZeroed(SmallMovie(folder, "libx264", ".h264", 150, 2, 30), 40, 3, 8);
+     },
+     150, true},
+    {"RawH264ZeroedAcrossAKeyframe",
+     [](const std::filesystem::path& folder) {
+         return PacketsZeroed(SmallMovie(folder, "libx264", ".h264", 150, 2, 30), 56, 3, 8);
+     },
+     150, true},
+    {"RawH264OverwrittenBeforeAKeyframe",
+     [](const std::filesystem::path& folder) {
+         return SlicesOverwritten(SmallMovie(folder, "libx264", ".h264", 150, 2, 30), 2, -3, -1);
+     },
+     150, true},
+    // Open groups of pictures: the pictures after a keyframe that are shown before it refer to
+    // the group before.
+    {"RawHevcOpenGroupsZeroedBetweenKeyframes",
+     [](const std::filesystem::path& folder) {
+         return PacketsZeroed(SmallMovie(folder, "libx265", ".hevc", 150, 2, 30), 40, 3, 8);
+     },
+     150, true, "libx265"},
+    {"RawHevcOpenGroupsZeroedAcrossAKeyframe",
+     [](const std::filesystem::path& folder) {
+         return PacketsZeroed(SmallMovie(folder, "libx265", ".hevc", 150, 2, 30), 56, 3, 8);
+     },
+     150, true, "libx265", false},
+    {"RawHevcOpenGroupsOverwrittenAcrossAKeyframe",
+     [](const std::filesystem::path& folder) {
+         return SlicesOverwritten(SmallMovie(folder, "libx265", ".hevc", 150, 2, 30), 2, -2, 1);
+     },
+     150, true, "libx265"},
+    {"RawHevcClosedGroupsZeroedAcrossAKeyframe",
+     [](const std::filesystem::path& folder) {
+         return PacketsZeroed(SmallMovie(folder, "libx265", ".hevc", 150, 2, 30, true), 56, 3, 8);
+     },
+     150, true, "libx265", false},
 };
 
 class DamagedMovie : public ::testing::TestWithParam<DamagedKind> {
@@ -442,7 +456,8 @@ TEST_P(DamagedMovie, ReadingFromTheStartDeliversEachFrameOnceInItsOrder) {
             ++delivered;
         }
         if (GetParam().packetsListed) {
-            EXPECT_TRUE(m_carried[i] < 0 || m_carried[i] == static_cast<int>(i)) << "frame " << i;
+            EXPECT_TRUE(m_carried[i] < 0 || m_carried[i] == static_cast<int>(i))
+                << "frame " << i << " carries " << m_carried[i];
         }
     }
     EXPECT_GT(delivered, GetParam().frames / 3);
@@ -485,6 +500,12 @@ TEST_P(DamagedMovie, EverySeekGivesThePictureReadInOrderOrNothing) {
             continue;
         }
         ++delivered;
+        if (!GetParam().concealedAlike) {
+            const int carried = testing_support::ReadFrameIndex(frame);
+            EXPECT_TRUE(carried == index || carried == -1)
+                << "frame " << index << " carries " << carried;
+            continue;
+        }
         ASSERT_FALSE(m_pictures[index].empty())
             << "frame " << index << " carries " << testing_support::ReadFrameIndex(frame)
             << ", reading in order gave nothing";

@@ -572,10 +572,11 @@ TEST_P(RawStream, CountsItsFramesByTheirPacketsAndDeliversEachOne) {
         EXPECT_EQ(testing_support::ReadFrameIndex(frame), index);
     }
     EXPECT_EQ(capture.Read(frame), ReadOutcome::Ended);
-    // Back again: from the start, there being nothing to jump by.
+    // Back again: by a jump to the keyframe before, found by its packet's place in the file.
     capture.SeekFrame(25);
     ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame);
     EXPECT_EQ(testing_support::ReadFrameIndex(frame), 25);
+    EXPECT_EQ(capture.Work().restarts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, RawStream, ::testing::Values("libx264", "libx265"),

@@ -240,6 +240,9 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
             command << " -keyint_min " << recipe.keyframeInterval << " -sc_threshold 0";
         }
     }
+    if (recipe.closedGroups) {
+        command << " -flags +cgop";
+    }
     if (recipe.startSeconds != 0.0) {
         command << " -output_ts_offset " << recipe.startSeconds;
     }

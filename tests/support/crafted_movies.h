@@ -22,8 +22,11 @@ struct CraftedMovieRecipe {
     std::string extension = ".mp4";   // the container
     int bFrames = -1;                 // B-frames between reference frames; -1: the encoder's own
     int keyframeInterval = 0;         // 0: the encoder's own
-    int rotation = 0;                 // display rotation a player applies: 0, 90, 180 or 270
-    double startSeconds = 0.0;        // added to every timestamp of the written movie
+    // Every group of pictures closed (no picture refers to one before its keyframe); false: the
+    // encoder's own choice (open groups for libx265).
+    bool closedGroups = false;
+    int rotation = 0;           // display rotation a player applies: 0, 90, 180 or 270
+    double startSeconds = 0.0;  // added to every timestamp of the written movie
     // The encoder's time base; a coarse one rounds frames onto the same timestamp.
     std::string timeBase = "1/90000";
     // The upright picture of frame i (8-bit, blue-green-red, width × height); empty: the indexed
