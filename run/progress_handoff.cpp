@@ -31,8 +31,9 @@ ProgressHandoff::Clock::duration ProgressHandoff::IntervalInForce() const {
     if (m_previewInterval <= Clock::duration::zero()) {
         return Clock::duration::zero();
     }
-    const auto budgeted = std::chrono::duration_cast<Clock::duration>(
-        std::max(m_showCost, m_prepareCost) / kPreviewShare);
+    // Both come out of the same cores.
+    const auto budgeted =
+        std::chrono::duration_cast<Clock::duration>((m_showCost + m_prepareCost) / kPreviewShare);
     return std::max(m_previewInterval, std::min(budgeted, kLongestPreviewInterval));
 }
 
@@ -43,6 +44,10 @@ bool ProgressHandoff::PreviewDue(Clock::time_point& next) {
     }
     next = now + IntervalInForce();
     return true;
+}
+
+bool ProgressHandoff::FrameDue(Clock::time_point now) const {
+    return now >= m_nextFrame && now >= m_nextRepaint;
 }
 
 bool ProgressHandoff::MarkPending() {
@@ -57,13 +62,13 @@ bool ProgressHandoff::TakeFrame(cv::Mat&& frame) {
 }
 
 bool ProgressHandoff::FrameWanted() {
-    const Clock::duration cpu = ThreadCpuTime();
     std::lock_guard lock(m_mutex);
-    const bool wanted = Clock::now() >= m_nextFrame;
-    if (wanted) {
-        m_cpuAtWanted = cpu;
+    if (!FrameDue(Clock::now())) {
+        return false;
     }
-    return wanted;
+    // Asked for every frame decoded: the processor time, a system call, only when wanted.
+    m_cpuAtWanted = ThreadCpuTime();
+    return true;
 }
 
 bool ProgressHandoff::OfferFrame(cv::Mat&& frame, bool& taken) {
@@ -76,7 +81,7 @@ bool ProgressHandoff::OfferFrame(cv::Mat&& frame, bool& taken) {
     if (m_observer != nullptr) {
         m_observer->FrameOffered(frame);
     }
-    taken = PreviewDue(m_nextFrame);
+    taken = FrameDue(Clock::now()) && PreviewDue(m_nextFrame);
     return taken && TakeFrame(std::move(frame));
 }
 

@@ -12,14 +12,16 @@
 class ProgressHandoff {
 public:
     using Clock = std::chrono::steady_clock;
-    // A screen shows no more pictures than this; frames and position repaints that come faster
-    // are passed over, which leaves the user-interface thread's time (and a core) to decoding.
-    static constexpr Clock::duration kDefaultPreviewInterval = std::chrono::milliseconds(15);
-    // Showing frames takes at most this share of the user-interface thread's processor time,
-    // and converting them for the view at most this share of the worker's: when a frame costs
-    // more to show (a large frame, a slow display) or to convert, fewer frames are taken, so
-    // that the window never takes the processor from the decoder, and the worker, which feeds
-    // the decoder's threads, never leaves them waiting long.
+    // Frames and position repaints that come faster than this are passed over. Each one taken
+    // wakes the window, which then paints, and the X server, which then copies the picture: on a
+    // machine whose cores are all busy both take their time from the decoder. 25 a second keep
+    // the preview and the position moving smoothly.
+    static constexpr Clock::duration kDefaultPreviewInterval = std::chrono::milliseconds(40);
+    // Showing frames (the user-interface thread's processor time) and converting them for the
+    // view (the worker's) take together at most this share of a core: when a frame costs more
+    // to show (a large frame, a slow display) or to convert, fewer frames are taken, so that the
+    // window never takes the processor from the decoder, and the worker, which feeds the
+    // decoder's threads, never leaves them waiting long.
     static constexpr double kPreviewShare = 0.05;
     // However much showing costs, a frame is taken at least this often.
     static constexpr Clock::duration kLongestPreviewInterval = std::chrono::seconds(1);
@@ -29,11 +31,12 @@ public:
     // True when a frame offered now would be taken: the worker prepares a frame to show only
     // then.
     bool FrameWanted();
-    // A frame is taken when a preview interval has passed since the last frame taken, and
-    // passed over otherwise; `taken` tells which. The worker's processor time since the
-    // FrameWanted that said true is what preparing the frame cost it. The slot takes the frame's
-    // buffer itself, so the caller must hold the only reference to it; a frame passed over stays
-    // with the caller.
+    // A frame is taken when a preview interval has passed since the last frame taken and a
+    // repaint is due, and passed over otherwise; `taken` tells which. A frame thus goes out with
+    // the position's repaint, and the window wakes once for both. The worker's processor time since
+    // the FrameWanted that said true is what preparing the frame cost it. The slot takes the
+    // frame's buffer itself, so the caller must hold the only reference to it; a frame passed over
+    // stays with the caller.
     bool OfferFrame(cv::Mat&& frame, bool& taken);
     // Takes the frame whatever the interval: the last frame a run showed, passed over before.
     // The observer does not see it again.
@@ -56,8 +59,8 @@ public:
     // The shortest preview interval; 0 takes every frame and every repaint request, whatever
     // showing them costs.
     void SetPreviewInterval(Clock::duration interval);
-    // The interval in force: the shortest one, or longer when showing frames costs more than
-    // kPreviewShare of the user-interface thread.
+    // The interval in force for frames and repaints: the shortest one, or longer when showing
+    // and preparing frames cost more than kPreviewShare of a core.
     Clock::duration PreviewInterval();
 
     // Sees every frame and text offered and every repaint requested, taken or not, in order,
@@ -78,6 +81,7 @@ public:
 private:
     Clock::duration IntervalInForce() const;
     bool PreviewDue(Clock::time_point& next);
+    bool FrameDue(Clock::time_point now) const;
     bool TakeFrame(cv::Mat&& frame);
     bool MarkPending();
 

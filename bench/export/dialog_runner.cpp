@@ -47,7 +47,8 @@ RunFigures DialogRunner::Run(int first, int last, int interval, int fastMode) {
     sampler.Start();
     const Clock::time_point begin = Clock::now();
     m_dialog.OnStartExport();
-    RunEventsUntil([&] { return !g_exporting && !m_dialog.HasWorker(); });
+    RunEventsUntilEvent(&m_dialog, WM_EXPORT_ENDED,
+                        [&] { return !g_exporting && !m_dialog.HasWorker(); });
     figures.seconds = SecondsSince(begin);
     figures.cpu = sampler.Stop();
     QCoreApplication::processEvents();

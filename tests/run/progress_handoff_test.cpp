@@ -165,6 +165,23 @@ TEST(ProgressHandoff, FramesThatCostTheWorkerMoreToPrepareAreTakenLessOften) {
     EXPECT_EQ(handoff.PreviewInterval(), ProgressHandoff::kDefaultPreviewInterval);
 }
 
+// A frame goes out with the position's repaint: one wake-up of the window for both.
+TEST(ProgressHandoff, AFrameWaitsForTheNextRepaintOfThePosition) {
+    ProgressHandoff handoff;
+    handoff.SetPreviewInterval(1h);
+    // The position moved first: its repaint was taken, and a frame offered within the interval
+    // would wake the window once more.
+    EXPECT_TRUE(handoff.RequestRepaint());
+    handoff.Take();
+    EXPECT_FALSE(handoff.FrameWanted());
+    bool taken = true;
+    EXPECT_FALSE(handoff.OfferFrame(Frame(1), taken));
+    EXPECT_FALSE(taken);
+    // The last frame of a run is taken all the same.
+    EXPECT_TRUE(handoff.OfferLastFrame(Frame(1)));
+    EXPECT_EQ(ReadFrameIndex(handoff.Take().frame), 1);
+}
+
 TEST(ProgressHandoff, FramesAndRepaintsWithinThePreviewIntervalArePassedOver) {
     ProgressHandoff handoff;
     CountingObserver observer;
