@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "bench/export/bench_report.h"
@@ -93,21 +94,32 @@ bool PrintLoadedFigures(const std::string& prefix, const std::filesystem::path& 
             {
                 // As many as the cores, so that each core has one to give up.
                 const BusyProcesses busy(std::max(2, cores));
-                // The three take turns, so that a slow spell of the machine hits all of them.
+                // The three take turns, so that a slow spell of the machine hits all of them,
+                // each going first in its turn as often as the others.
                 for (int i = 0; i < runs; ++i) {
-                    const RunFigures run = runner.Run(0, frames - 1, kInterval, 0);
-                    if (run.images != expectedImages) {
-                        std::fprintf(stderr, "%s: %d images instead of %d\n", at.c_str(),
-                                     run.images, expectedImages);
+                    const auto runWindow = [&] {
+                        const RunFigures run = runner.Run(0, frames - 1, kInterval, 0);
+                        if (run.images != expectedImages) {
+                            std::fprintf(stderr, "%s: %d images instead of %d\n", at.c_str(),
+                                         run.images, expectedImages);
+                        }
+                        if (run.seconds < normal.seconds) {
+                            normal = run;
+                        }
+                    };
+                    const auto runCli = [&] {
+                        const Timed cliRun = TimeProgram(cli, cliOut, expectedImages, at + " cli");
+                        best[1] = cliRun.seconds < best[1].seconds ? cliRun : best[1];
+                    };
+                    const auto runFfmpeg = [&] {
+                        const Timed ffmpegRun =
+                            TimeProgram(ffmpeg, ffmpegOut, expectedImages, at + " ffmpeg");
+                        best[2] = ffmpegRun.seconds < best[2].seconds ? ffmpegRun : best[2];
+                    };
+                    const std::function<void()> turn[] = {runWindow, runCli, runFfmpeg};
+                    for (int j = 0; j < 3; ++j) {
+                        turn[(i + j) % 3]();
                     }
-                    if (run.seconds < normal.seconds) {
-                        normal = run;
-                    }
-                    const Timed cliRun = TimeProgram(cli, cliOut, expectedImages, at + " cli");
-                    const Timed ffmpegRun =
-                        TimeProgram(ffmpeg, ffmpegOut, expectedImages, at + " ffmpeg");
-                    best[1] = cliRun.seconds < best[1].seconds ? cliRun : best[1];
-                    best[2] = ffmpegRun.seconds < best[2].seconds ? ffmpegRun : best[2];
                 }
             }
             double normalCpu = 0.0;
