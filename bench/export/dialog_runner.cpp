@@ -36,6 +36,8 @@ DialogRunner::DialogRunner(const std::filesystem::path& movie, const std::filesy
 
 RunFigures DialogRunner::Run(int first, int last, int interval, int fastMode) {
     const std::filesystem::path out = m_folder / ("run" + std::to_string(++m_runs));
+    // Images a run cut short left there would stop this one at the earlier-images question.
+    std::filesystem::remove_all(out);
     m_dialog.m_outputFolder = out.string();
     m_dialog.m_interval = interval;
     m_dialog.m_fastMode = fastMode;
