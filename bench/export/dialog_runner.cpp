@@ -53,6 +53,8 @@ RunFigures DialogRunner::Run(int first, int last, int interval, int fastMode) {
                         [&] { return !g_exporting && !m_dialog.HasWorker(); });
     figures.seconds = SecondsSince(begin);
     figures.cpu = sampler.Stop();
+    figures.wait = sampler.Waits();
+    figures.codecSameCore = sampler.CodecSameCoreShare();
     QCoreApplication::processEvents();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(out, error)) {

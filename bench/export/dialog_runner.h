@@ -15,6 +15,8 @@ struct RunFigures {
     double seconds = 0.0;  // from the start command until the dialog has handled the run's end
     int images = 0;        // image files in the output folder afterwards
     CpuByGroup cpu;        // processor seconds per thread group during the run
+    CpuByGroup wait;       // seconds per thread group spent ready but waiting for a core
+    double codecSameCore = 0.0;  // see ThreadCpuSampler::CodecSameCoreShare
 };
 
 class DialogRunner {

@@ -138,6 +138,10 @@ bool PrintLoadedFigures(const std::string& prefix, const std::filesystem::path& 
             for (const auto& [group, seconds] : normal.cpu) {
                 Print(at + "_normal_cpu_" + group, seconds / normal.seconds);
             }
+            for (const auto& [group, seconds] : normal.wait) {
+                Print(at + "_normal_wait_" + group, seconds / normal.seconds);
+            }
+            Print(at + "_normal_codec_same_core", normal.codecSameCore);
         });
 }
 

@@ -17,6 +17,7 @@ struct StatLine {
     std::string name;
     pid_t parent = 0;
     double cpuSeconds = 0.0;
+    int processor = -1;  // the core it last ran on
 };
 
 // Reads a /proc/.../stat file: the name in parentheses, then the fields after it.
@@ -35,10 +36,10 @@ StatLine ReadStat(const std::filesystem::path& file) {
     line.name = text.substr(open + 1, close - open - 1);
     std::istringstream fields(text.substr(close + 2));
     std::string field;
-    // Fields 3 on: state, ppid, ..., utime (14th of the line), stime (15th).
+    // Fields 3 on: state, ppid, ..., utime (14th of the line), stime (15th), processor (39th).
     long long utime = 0;
     long long stime = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
+    for (int number = 3; number <= 39 && fields >> field; ++number) {
         if (number == 4) {
             line.parent = static_cast<pid_t>(std::stoll(field));
         } else if (number == 14) {
@@ -46,6 +47,8 @@ StatLine ReadStat(const std::filesystem::path& file) {
         } else if (number == 15) {
             stime = std::stoll(field);
             line.valid = true;
+        } else if (number == 39) {
+            line.processor = std::stoi(field);
         }
     }
     line.cpuSeconds =
@@ -53,11 +56,22 @@ StatLine ReadStat(const std::filesystem::path& file) {
     return line;
 }
 
-std::string GroupOf(pid_t thread, const std::string& name) {
+// Seconds the thread has waited, ready, for a core: the second figure of its schedstat.
+double ReadWaitSeconds(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    long long running = 0;
+    long long waiting = 0;
+    in >> running >> waiting;
+    return static_cast<double>(waiting) * 1e-9;
+}
+
+// `runThread`: the run's worker, the first thread of that name; the decoder's threads it starts
+// bear its name too.
+std::string GroupOf(pid_t thread, const std::string& name, pid_t runThread) {
     if (thread == getpid()) {
         return "ui";
     }
-    if (name.rfind("stillpick-run", 0) == 0) {
+    if (thread == runThread) {
         return "run";
     }
     if (name.rfind("stillpick-write", 0) == 0) {
@@ -83,7 +97,10 @@ void ThreadCpuSampler::Start() {
     Sample();
     for (auto& [id, times] : m_threads) {
         times.first = times.last;
+        times.waitFirst = times.waitLast;
     }
+    m_codecSamples = 0;
+    m_codecSameCore = 0;
     std::atomic<bool> started{false};
     m_sampler = std::thread([this, &started] {
         m_samplerId = static_cast<pid_t>(syscall(SYS_gettid));
@@ -105,9 +122,11 @@ CpuByGroup ThreadCpuSampler::Stop() {
     m_sampler.join();
     Sample();
     CpuByGroup groups;
+    m_waits.clear();
     for (const auto& [id, times] : m_threads) {
         if (id != m_samplerId) {
-            groups[GroupOf(id, times.name)] += times.last - times.first;
+            groups[GroupOf(id, times.name, RunThread())] += times.last - times.first;
+            m_waits[GroupOf(id, times.name, RunThread())] += times.waitLast - times.waitFirst;
         }
     }
     if (m_xServer != 0) {
@@ -117,8 +136,20 @@ CpuByGroup ThreadCpuSampler::Stop() {
     return groups;
 }
 
+pid_t ThreadCpuSampler::RunThread() const {
+    for (const auto& [id, times] : m_threads) {
+        if (times.name.rfind("stillpick-run", 0) == 0) {
+            return id;  // the lowest id: the first started
+        }
+    }
+    return 0;
+}
+
 void ThreadCpuSampler::Sample() {
     std::error_code error;
+    // The two decoder threads that ran most since the last sample, and where.
+    double busiest[2] = {0.0, 0.0};
+    int busiestCore[2] = {-1, -1};
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
         const pid_t id = static_cast<pid_t>(std::stol(entry.path().filename().string()));
         const StatLine line = ReadStat(entry.path() / "stat");
@@ -127,8 +158,25 @@ void ThreadCpuSampler::Sample() {
         }
         // A thread born during the run starts from nothing.
         ThreadTimes& times = m_threads[id];
+        const double ran = line.cpuSeconds - times.last;
         times.name = line.name;
         times.last = line.cpuSeconds;
+        times.waitLast = ReadWaitSeconds(entry.path() / "schedstat");
+        if (ran > 0.0 && GroupOf(id, line.name, RunThread()) == "codec") {
+            const int slot = ran > busiest[0] ? 0 : (ran > busiest[1] ? 1 : 2);
+            if (slot == 0) {
+                busiest[1] = busiest[0];
+                busiestCore[1] = busiestCore[0];
+            }
+            if (slot < 2) {
+                busiest[slot] = ran;
+                busiestCore[slot] = line.processor;
+            }
+        }
+    }
+    if (busiestCore[1] >= 0) {
+        ++m_codecSamples;
+        m_codecSameCore += busiestCore[0] == busiestCore[1] ? 1 : 0;
     }
 }
 

@@ -26,14 +26,25 @@ public:
     // last sample.
     void Start();
     CpuByGroup Stop();
+    // Seconds each group spent ready to run but waiting for a core, from the scheduler's own
+    // count; valid after Stop.
+    const CpuByGroup& Waits() const { return m_waits; }
+    // Of the samples in which two or more decoder threads ran, the share in which the two
+    // busiest were last seen on the same core; valid after Stop.
+    double CodecSameCoreShare() const {
+        return m_codecSamples == 0 ? 0.0 : double(m_codecSameCore) / m_codecSamples;
+    }
 
 private:
     void Sample();
+    pid_t RunThread() const;
 
     struct ThreadTimes {
         std::string name;
         double first = 0.0;
         double last = 0.0;
+        double waitFirst = 0.0;
+        double waitLast = 0.0;
     };
     pid_t m_xServer;
     double m_xServerFirst = 0.0;
@@ -41,6 +52,9 @@ private:
     std::thread m_sampler;
     pid_t m_samplerId = 0;
     std::atomic<bool> m_stop{false};
+    CpuByGroup m_waits;
+    int m_codecSamples = 0;
+    int m_codecSameCore = 0;
 };
 
 // The Xvfb process started beside this one by xvfb-run (a child of this process's parent);
