@@ -3,6 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+
+#include <sched.h>
 
 namespace {
 
@@ -23,4 +28,61 @@ int DecoderThreadCount(int width, int height, unsigned cores) {
     }
     const int64_t wanted = (pixels + kPixelsPerThread - 1) / kPixelsPerThread;
     return static_cast<int>(std::clamp<int64_t>(wanted, 1, available));
+}
+
+namespace {
+
+std::vector<int> ThreadIds() {
+    std::vector<int> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        threads.push_back(std::atoi(entry.path().filename().c_str()));
+    }
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+}  // namespace
+
+void DecoderThreadSpread::NoteThreadsBefore() {
+    Release();
+    m_before = ThreadIds();
+}
+
+void DecoderThreadSpread::SpreadNewThreads() {
+    cpu_set_t process;
+    CPU_ZERO(&process);
+    if (sched_getaffinity(0, sizeof process, &process) != 0 || CPU_COUNT(&process) < 2) {
+        return;
+    }
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &process)) {
+            cores.push_back(core);
+        }
+    }
+    const std::vector<int> after = ThreadIds();
+    std::set_difference(after.begin(), after.end(), m_before.begin(), m_before.end(),
+                        std::back_inserter(m_spread));
+    m_before.clear();
+    for (std::size_t i = 0; i < m_spread.size(); ++i) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cores[i % cores.size()], &one);
+        sched_setaffinity(m_spread[i], sizeof one, &one);
+    }
+}
+
+void DecoderThreadSpread::Release() {
+    if (m_spread.empty()) {
+        return;
+    }
+    cpu_set_t process;
+    CPU_ZERO(&process);
+    if (sched_getaffinity(0, sizeof process, &process) == 0) {
+        for (const int thread : m_spread) {
+            sched_setaffinity(thread, sizeof process, &process);
+        }
+    }
+    m_spread.clear();
 }

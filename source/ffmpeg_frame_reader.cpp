@@ -491,6 +491,12 @@ void FfmpegFrameReader::NoteKeyframe(int frame) {
     }
 }
 
+void FfmpegFrameReader::RenewRestedDecoderThreads() {
+    if (m_decoder->RenewRestedThreadsAtNextJump()) {
+        m_position = {};
+    }
+}
+
 bool FfmpegFrameReader::Restart() {
     ++m_counters.restarts;
     m_position = {};

@@ -42,6 +42,7 @@ public:
     ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size) override;
     ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards) override;
     ReadCounters Work() const override { return m_counters; }
+    void RenewRestedDecoderThreads() override;
 
 private:
     // What became of a frame wanted.

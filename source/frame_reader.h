@@ -66,4 +66,9 @@ public:
     virtual std::optional<int> KeyframeAtOrBefore(int index) const = 0;
 
     virtual ReadCounters Work() const { return {}; }
+
+    // The decoder's threads, if it has any and they have slept a while, are made anew before the
+    // next frame is read; the position is then found again by a jump. See
+    // MovieCapture::RenewRestedDecoderThreads.
+    virtual void RenewRestedDecoderThreads() {}
 };

@@ -111,6 +111,18 @@ public:
     // The index of the frame that the next read delivers.
     int NextIndex() const { return m_nextIndex; }
 
+    // At a run's start. Decoder threads that have slept a while (the scheduler has forgotten how
+    // busy they were) wake on the core of the thread that wakes them, all on the same one; where
+    // the other cores are busy, even at the lowest priority, the scheduler leaves them there
+    // together, taking turns on one core for the whole run. Threads started anew are spread over
+    // the cores. Costs a jump to the keyframe before the next frame read; threads that decoded
+    // a moment ago are kept.
+    void RenewRestedDecoderThreads() {
+        if (m_open) {
+            m_reader->RenewRestedDecoderThreads();
+        }
+    }
+
     Counters Work() const;
 
 private:

@@ -135,6 +135,7 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
 
 bool MovieDecoder::OpenCodec() {
     avcodec_free_context(&m_codec);
+    m_renewCodec = false;
     const AVStream* stream = m_demuxer.Stream();
     m_codec = avcodec_alloc_context3(m_demuxer.Decoder());
     if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
@@ -153,7 +154,14 @@ bool MovieDecoder::OpenCodec() {
     m_codec->thread_type = m_damage > 0 ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     m_frameThreads = m_codec->thread_count > 1 && m_damage == 0;
     m_intraOnly = IsIntraOnly(stream->codecpar->codec_id);
-    return avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) >= 0;
+    if (m_codec->thread_count > 1) {
+        m_threadSpread.NoteThreadsBefore();
+    }
+    const bool opened = avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) >= 0;
+    if (m_codec->thread_count > 1) {
+        m_threadSpread.SpreadNewThreads();
+    }
+    return opened;
 }
 
 void MovieDecoder::Close() {
@@ -290,6 +298,7 @@ bool MovieDecoder::DecodeNext() {
         const int received = avcodec_receive_frame(m_codec, m_frame);
         if (received == 0) {
             m_hasFrame = true;
+            m_threadSpread.Release();
             // An intra-only frame comes out of the packet just sent: the errors logged since
             // then are its own.
             m_frameLoggedDamage = m_intraOnly && m_damage != m_damageBeforePacket;
@@ -370,11 +379,18 @@ bool MovieDecoder::SendPacket() {
     }
     const int sent = avcodec_send_packet(m_codec, m_packet);
     av_packet_unref(m_packet);
+    m_lastPacketSent = std::chrono::steady_clock::now();
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
         ++m_damage;
         return false;
     }
     return true;
+}
+
+bool MovieDecoder::RenewRestedThreadsAtNextJump() {
+    m_renewCodec = m_codec != nullptr && m_codec->thread_count > 1 &&
+                   std::chrono::steady_clock::now() - m_lastPacketSent >= kThreadsRested;
+    return m_renewCodec;
 }
 
 bool MovieDecoder::RestartAtKeyframe() {
@@ -545,11 +561,12 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
     if (leadingIn) {
         m_waitForPosition = position;
     }
-    if (m_damage > 0) {
+    if (m_damage > 0 || m_renewCodec) {
+        m_renewCodec = false;
         // Damage was met: what the decoder keeps across a flush (parameter sets, and what it made
         // of damaged ones) would make the frames after the keyframe depend on where it read
         // before. A decoder of its own decodes them as any jump here does, and a frame at a time
-        // from here on (see OpenCodec).
+        // from here on (see OpenCodec). Or new threads were asked for.
         if (!OpenCodec()) {
             avcodec_free_context(&m_codec);
             return false;

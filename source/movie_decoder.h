@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "source/decoder_threads.h"
 #include "source/demuxer.h"
 #include "source/interrupt_flag.h"
 #include "source/packet_index.h"
@@ -84,6 +86,13 @@ public:
     // reading starts there and decoding from the first keyframe at or after `position`. False
     // when the stream cannot seek.
     bool SeekToKeyframe(int64_t timestamp, int64_t position, int64_t leadIn = -1);
+    // How long the decoder's threads must have slept for RenewRestedThreadsAtNextJump to renew
+    // them: long enough for the scheduler to have forgotten how busy they were.
+    static constexpr std::chrono::milliseconds kThreadsRested{250};
+    // Where the decoder decodes on threads of its own that have decoded nothing for
+    // kThreadsRested, the next SeekToKeyframe opens it anew, with new threads, and this is true;
+    // otherwise false, and nothing changes.
+    bool RenewRestedThreadsAtNextJump();
 
     // Until the packet of the frame shown at `timestamp`, or of any frame shown at or after it,
     // frames that no other frame refers to are not decoded: on the way to that frame they would
@@ -153,6 +162,12 @@ private:
     bool m_hasFrame = false;
     // Several frames are decoded at once on threads of their own.
     bool m_frameThreads = false;
+    // The next SeekToKeyframe opens the codec anew.
+    bool m_renewCodec = false;
+    // The codec's threads, spread over the cores until its first frame.
+    DecoderThreadSpread m_threadSpread;
+    // When the last packet went to the decoder.
+    std::chrono::steady_clock::time_point m_lastPacketSent;
     // Every frame decodes on its own (MJPEG and the like).
     bool m_intraOnly = false;
     int m_damageBeforePacket = 0;

@@ -241,6 +241,9 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         lastKept = at;
         return true;
     };
+    // The decoder's threads may have slept since they last decoded, and would wake crowded on one
+    // core.
+    capture.RenewRestedDecoderThreads();
     capture.SeekFrame(index);
     while (index <= lastFrame) {
         if (progress.ShowSettled(target, display).failure) {

@@ -65,8 +65,7 @@ double ReadWaitSeconds(const std::filesystem::path& file) {
     return static_cast<double>(waiting) * 1e-9;
 }
 
-// `runThread`: the run's worker, the first thread of that name; the decoder's threads it starts
-// bear its name too.
+// `runThread`: the run's worker; the decoder's threads it starts bear its name too.
 std::string GroupOf(pid_t thread, const std::string& name, pid_t runThread) {
     if (thread == getpid()) {
         return "ui";
@@ -98,6 +97,7 @@ void ThreadCpuSampler::Start() {
     for (auto& [id, times] : m_threads) {
         times.first = times.last;
         times.waitFirst = times.waitLast;
+        times.bornDuringRun = false;
     }
     m_codecSamples = 0;
     m_codecSameCore = 0;
@@ -138,8 +138,9 @@ CpuByGroup ThreadCpuSampler::Stop() {
 
 pid_t ThreadCpuSampler::RunThread() const {
     for (const auto& [id, times] : m_threads) {
-        if (times.name.rfind("stillpick-run", 0) == 0) {
-            return id;  // the lowest id: the first started
+        // The first started during the run: the preview's reader bears the name too.
+        if (times.bornDuringRun && times.name.rfind("stillpick-run", 0) == 0) {
+            return id;
         }
     }
     return 0;

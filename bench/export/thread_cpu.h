@@ -45,6 +45,7 @@ private:
         double last = 0.0;
         double waitFirst = 0.0;
         double waitLast = 0.0;
+        bool bornDuringRun = true;
     };
     pid_t m_xServer;
     double m_xServerFirst = 0.0;
