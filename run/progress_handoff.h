@@ -21,8 +21,10 @@ public:
     // view (the worker's) take together at most this share of a core: when a frame costs more
     // to show (a large frame, a slow display) or to convert, fewer frames are taken, so that the
     // window never takes the processor from the decoder, and the worker, which feeds the
-    // decoder's threads, never leaves them waiting long.
-    static constexpr double kPreviewShare = 0.05;
+    // decoder's threads, never leaves them waiting long. Where every core is busy, each frame
+    // shown costs the decoder more than this time: the window and the X server waking on its
+    // cores keep its threads waiting for them.
+    static constexpr double kPreviewShare = 0.025;
     // However much showing costs, a frame is taken at least this often.
     static constexpr Clock::duration kLongestPreviewInterval = std::chrono::seconds(1);
 

@@ -111,8 +111,8 @@ TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
         handoff.SetPreviewInterval(c.shortest);
         EXPECT_EQ(handoff.PreviewInterval(), c.shortest);
         // Showing a frame (the time from the Take that brought it to the next Take) costs 40 ms
-        // of this thread's time: at most a twentieth of the thread goes to it, so frames come at
-        // least 0.4 s apart once the estimate has caught up.
+        // of this thread's time: at most a fortieth of the thread goes to it, so frames come at
+        // least 0.4 s apart (then the longest interval) once the estimate has caught up.
         for (int i = 0; i < 4; ++i) {
             handoff.OfferLastFrame(Frame(i));
             handoff.Take();
@@ -137,7 +137,7 @@ TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
 }
 
 // Preparing a frame for the view (converting it on the worker, from the FrameWanted that said
-// yes to the offer) costs the worker 40 ms: at most a twentieth of the worker goes to it, so that
+// yes to the offer) costs the worker 40 ms: at most a fortieth of the worker goes to it, so that
 // the decoder it feeds is seldom left waiting, and cheap frames bring the interval back down.
 TEST(ProgressHandoff, FramesThatCostTheWorkerMoreToPrepareAreTakenLessOften) {
     ProgressHandoff handoff;
