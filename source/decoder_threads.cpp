@@ -1,4 +1,4 @@
-// How many threads a movie's decoder gets.
+// How many threads a movie's decoder gets, and where they start.
 #include "source/decoder_threads.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// How many threads a movie's decoder gets.
+// How many threads a movie's decoder gets, and where they start.
 #pragma once
 
 #include <vector>
@@ -32,7 +32,6 @@ public:
     // threads get back every core of the process, staying where they are until the scheduler
     // moves them. Does nothing when nothing is spread.
     void Release();
-    bool Spread() const { return !m_spread.empty(); }
 
 private:
     std::vector<int> m_before;  // thread ids, sorted
