@@ -4,14 +4,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <thread>
 
 #include "source/movie_capture.h"
-#include "tests/source/piped_movie.h"
-#include "tests/support/crafted_movies.h"
+#include "tests/source/piped_capture_suite.h"
 #include "tests/support/event_wait.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 
 namespace {
@@ -30,32 +27,8 @@ bool WaitFor(Condition condition) {
 }
 
 // One keyframe for the whole movie: every seek decodes from the first frame.
-class CaptureInterrupt : public ::testing::Test {
+class CaptureInterrupt : public testing_support::PipedCaptureSuite<400, 400> {
 protected:
-    static constexpr int kFrames = 400;
-
-    static void SetUpTestSuite() {
-        s_folder = std::make_unique<testing_support::TempFolder>();
-        if (testing_support::HasFfmpegEncoder("libx264")) {
-            testing_support::PipedMovieRecipe recipe;
-            recipe.frames = kFrames;
-            recipe.width = 1280;
-            recipe.height = 720;
-            recipe.keyframeInterval = kFrames;
-            s_movie = testing_support::WritePipedMovie(s_folder->Path(), "onegop", recipe);
-        }
-    }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    void SetUp() override {
-        if (s_movie.empty()) {
-            GTEST_SKIP() << "ffmpeg has no encoder libx264";
-        }
-        ASSERT_EQ(m_capture.Open(s_movie.string()), OpenProblem::None);
-        ASSERT_TRUE(m_capture.WaitForFrameTable(testing_support::kEventWait));
-        ASSERT_TRUE(m_capture.FrameTableComplete());
-        ASSERT_EQ(m_capture.FrameCount(), kFrames);
-    }
     void TearDown() override { m_capture.SetInterruptFlag(nullptr); }
 
     // The index read, -2 for an empty read.
@@ -67,14 +40,7 @@ protected:
         }
         return testing_support::ReadFrameIndex(frame);
     }
-
-    static std::unique_ptr<testing_support::TempFolder> s_folder;
-    static std::filesystem::path s_movie;
-    MovieCapture m_capture;
 };
-
-std::unique_ptr<testing_support::TempFolder> CaptureInterrupt::s_folder;
-std::filesystem::path CaptureInterrupt::s_movie;
 
 TEST_F(CaptureInterrupt, WhileTheFlagIsRaisedNothingIsReadAndThePositionStays) {
     ASSERT_EQ(SeekAndRead(10), 10);

@@ -5,19 +5,14 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
 #include <thread>
 
 #include <sched.h>
 
-#include "source/movie_capture.h"
 #include "source/movie_decoder.h"
-#include "tests/source/piped_movie.h"
-#include "tests/support/crafted_movies.h"
-#include "tests/support/event_wait.h"
-#include "tests/support/temp_folder.h"
+#include "tests/source/piped_capture_suite.h"
 #include "tests/support/test_movie.h"
 
 namespace {
@@ -55,31 +50,14 @@ std::set<std::string> ThreadsOfThisProcess() {
     return threads;
 }
 
-class DecoderRenewal : public ::testing::Test {
+// Keyframes every 30 frames.
+class DecoderRenewal : public testing_support::PipedCaptureSuite<120, 30> {
 protected:
-    static constexpr int kFrames = 120;
-
-    // Large enough for the decoder to get a thread per core; keyframes every 30 frames.
-    static void SetUpTestSuite() {
-        s_folder = std::make_unique<testing_support::TempFolder>();
-        if (testing_support::HasFfmpegEncoder("libx264")) {
-            testing_support::PipedMovieRecipe recipe;
-            recipe.frames = kFrames;
-            recipe.width = 1280;
-            recipe.height = 720;
-            recipe.keyframeInterval = 30;
-            s_movie = testing_support::WritePipedMovie(s_folder->Path(), "renewal", recipe);
-        }
-    }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
     void SetUp() override {
-        if (s_movie.empty()) {
-            GTEST_SKIP() << "ffmpeg has no encoder libx264";
+        PipedCaptureSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_EQ(m_capture.Open(s_movie.string()), OpenProblem::None);
-        ASSERT_TRUE(m_capture.WaitForFrameTable(testing_support::kEventWait));
-        ASSERT_EQ(m_capture.FrameCount(), kFrames);
         EXPECT_EQ(ThreadsOnFewerCores(), std::set<std::string>{});
     }
 
@@ -104,14 +82,7 @@ protected:
         }
         return indices;
     }
-
-    static std::unique_ptr<testing_support::TempFolder> s_folder;
-    static std::filesystem::path s_movie;
-    MovieCapture m_capture;
 };
-
-std::unique_ptr<testing_support::TempFolder> DecoderRenewal::s_folder;
-std::filesystem::path DecoderRenewal::s_movie;
 
 TEST_F(DecoderRenewal, ReadingGoesOnWithTheFrameAskedForOnThreadsStartedAnew) {
     const struct {
