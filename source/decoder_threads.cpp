@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +33,14 @@ int DecoderThreadCount(int width, int height, unsigned cores) {
 
 namespace {
 
+// The cores of the main thread, which no spread ever narrows: another thread may have been started
+// while a decoder opened, and be spread with its threads for a moment, and its own decoder's
+// threads would start on its one core.
+bool ProcessCores(cpu_set_t& cores) {
+    CPU_ZERO(&cores);
+    return sched_getaffinity(getpid(), sizeof cores, &cores) == 0;
+}
+
 std::vector<int> ThreadIds() {
     std::vector<int> threads;
     std::error_code error;
@@ -51,8 +60,7 @@ void DecoderThreadSpread::NoteThreadsBefore() {
 
 void DecoderThreadSpread::SpreadNewThreads() {
     cpu_set_t process;
-    CPU_ZERO(&process);
-    if (sched_getaffinity(0, sizeof process, &process) != 0 || CPU_COUNT(&process) < 2) {
+    if (!ProcessCores(process) || CPU_COUNT(&process) < 2) {
         return;
     }
     std::vector<int> cores;
@@ -78,8 +86,7 @@ void DecoderThreadSpread::Release() {
         return;
     }
     cpu_set_t process;
-    CPU_ZERO(&process);
-    if (sched_getaffinity(0, sizeof process, &process) == 0) {
+    if (ProcessCores(process)) {
         for (const int thread : m_spread) {
             sched_setaffinity(thread, sizeof process, &process);
         }
