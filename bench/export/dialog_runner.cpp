@@ -2,6 +2,7 @@
 #include "bench/export/dialog_runner.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTest>
@@ -12,6 +13,19 @@
 #include "bench/export/bench_report.h"
 
 namespace bench {
+namespace {
+
+// Counts a widget's paints.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
 
 DialogRunner::DialogRunner(const std::filesystem::path& movie, const std::filesystem::path& folder,
                            pid_t xServer)
@@ -46,6 +60,8 @@ RunFigures DialogRunner::Run(int first, int last, int interval, int fastMode) {
     m_dialog.UpdateData(false);
     ThreadCpuSampler sampler(m_xServer);
     RunFigures figures;
+    PaintCounter previewPaints;
+    m_dialog.m_view.installEventFilter(&previewPaints);
     sampler.Start();
     const Clock::time_point begin = Clock::now();
     m_dialog.OnStartExport();
@@ -55,6 +71,8 @@ RunFigures DialogRunner::Run(int first, int last, int interval, int fastMode) {
     figures.cpu = sampler.Stop();
     figures.wait = sampler.Waits();
     figures.codecSameCore = sampler.CodecSameCoreShare();
+    m_dialog.m_view.removeEventFilter(&previewPaints);
+    figures.previewPaints = previewPaints.paints;
     QCoreApplication::processEvents();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(out, error)) {

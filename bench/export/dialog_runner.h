@@ -17,6 +17,7 @@ struct RunFigures {
     CpuByGroup cpu;        // processor seconds per thread group during the run
     CpuByGroup wait;       // seconds per thread group spent ready but waiting for a core
     double codecSameCore = 0.0;  // see ThreadCpuSampler::CodecSameCoreShare
+    int previewPaints = 0;       // times the preview was painted during the run
 };
 
 class DialogRunner {

@@ -142,6 +142,7 @@ bool PrintLoadedFigures(const std::string& prefix, const std::filesystem::path& 
                 Print(at + "_normal_wait_" + group, seconds / normal.seconds);
             }
             Print(at + "_normal_codec_same_core", normal.codecSameCore);
+            Print(at + "_normal_preview_paints_per_s", normal.previewPaints / normal.seconds);
         });
 }
 
