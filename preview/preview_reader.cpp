@@ -68,8 +68,10 @@ void PreviewReader::Request(int position, PreviewPrecision precision, PreviewMov
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const PreviewJob job{++m_serial, position, precision, move};
-        // The same frame asked for again while it is being read: that read answers it.
-        if (m_current && m_current->position == position && m_current->precision == precision) {
+        // The same frame asked for again while it is being read: that read answers it, unless a
+        // request in between (or a cancel) has already told it to give up.
+        if (m_current && m_current->position == position && m_current->precision == precision &&
+            !m_overtaken && !m_abandoned) {
             m_request.reset();
             return;
         }

@@ -268,6 +268,32 @@ TEST_F(Reader, NothingOfAMovieReplacedIsHandedOut) {
     EXPECT_EQ(taken[0].outcome, ReadOutcome::Ended);
 }
 
+// The frame being read asked for again after another request, or a cancel, has told that read to
+// give up: the line has come back to where it was, and its frame is handed out.
+TEST_F(Reader, TheFrameBeingReadAskedForAgainAfterItWasOvertakenIsHandedOut) {
+    reader.Open(OneKeyframeMovie().string());
+    const int far = kOneKeyframeFrames - 1;
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "after a cancel" : "after another request");
+        taken.clear();
+        const int begun = reader.Done().begun;
+        reader.Request(far - (cancel ? 1 : 0), kExact);
+        // Its read is under way: a long one, from the movie's only keyframe.
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return reader.Done().begun == begun + 1; }, kEventWaitMs));
+        if (cancel) {
+            reader.Cancel();
+        } else {
+            reader.Request(10, kExact);
+        }
+        reader.Request(far - (cancel ? 1 : 0), kExact);
+        ASSERT_TRUE(Settle());
+        ASSERT_FALSE(taken.empty());
+        ExpectTruthful();
+        EXPECT_EQ(taken.back().index, far - (cancel ? 1 : 0));
+    }
+}
+
 // The stop and a cancellation cut a long read short between two decoded frames; nothing of it
 // is handed out.
 TEST_F(Reader, StopAndCancelCutALongReadShort) {
