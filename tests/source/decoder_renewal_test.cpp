@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,12 +43,24 @@ std::set<std::string> ThreadsOnFewerCores() {
     return narrowed;
 }
 
+// Thread ids, each with its name.
 std::set<std::string> ThreadsOfThisProcess() {
     std::set<std::string> threads;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-        threads.insert(entry.path().filename().string());
+        std::ifstream name(entry.path() / "comm");
+        std::string comm;
+        std::getline(name, comm);
+        threads.insert(entry.path().filename().string() + " " + comm);
     }
     return threads;
+}
+
+std::string Listed(const std::set<std::string>& threads, const std::set<std::string>& without) {
+    std::string listed;
+    for (const std::string& thread : threads) {
+        listed += without.count(thread) == 0 ? thread + "; " : "";
+    }
+    return listed;
 }
 
 // Keyframes every 30 frames.
@@ -115,18 +128,17 @@ TEST_F(DecoderRenewal, ReadingGoesOnWithTheFrameAskedForOnThreadsStartedAnew) {
             EXPECT_EQ(ReadInOrder(8), Indices(from, 8));
             EXPECT_EQ(ThreadsOnFewerCores(), std::set<std::string>{});
 
+            // Only a renewal ends threads; other libraries (OpenCV's pool) may start threads of
+            // their own while frames are read. A decoder on one core has no threads of its own to
+            // renew; threads that decoded a moment ago are kept.
             const std::set<std::string> after = ThreadsOfThisProcess();
-            int started = 0;
-            for (const std::string& thread : after) {
-                started += before.count(thread) == 0 ? 1 : 0;
-            }
-            // A decoder on one core has no threads of its own to renew; threads that decoded a
-            // moment ago are kept.
+            const std::string started = Listed(after, before);
+            const std::string ended = Listed(before, after);
             if (rested && CoresOfThisProcess() > 1) {
-                EXPECT_GT(started, 0);
-                EXPECT_EQ(after.size(), before.size());
+                EXPECT_NE(started, "");
+                EXPECT_NE(ended, "");
             } else if (!rested && atOnce) {
-                EXPECT_EQ(after, before);
+                EXPECT_EQ(ended, "");
             }
         }
     }
