@@ -123,10 +123,12 @@ CpuByGroup ThreadCpuSampler::Stop() {
     Sample();
     CpuByGroup groups;
     m_waits.clear();
+    const pid_t runThread = RunThread();
     for (const auto& [id, times] : m_threads) {
         if (id != m_samplerId) {
-            groups[GroupOf(id, times.name, RunThread())] += times.last - times.first;
-            m_waits[GroupOf(id, times.name, RunThread())] += times.waitLast - times.waitFirst;
+            const std::string group = GroupOf(id, times.name, runThread);
+            groups[group] += times.last - times.first;
+            m_waits[group] += times.waitLast - times.waitFirst;
         }
     }
     if (m_xServer != 0) {
@@ -151,6 +153,8 @@ void ThreadCpuSampler::Sample() {
     // The two decoder threads that ran most since the last sample, and where.
     double busiest[2] = {0.0, 0.0};
     int busiestCore[2] = {-1, -1};
+    // As the last sample found it: the worker lives through the run.
+    const pid_t runThread = RunThread();
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
         const pid_t id = static_cast<pid_t>(std::stol(entry.path().filename().string()));
         const StatLine line = ReadStat(entry.path() / "stat");
@@ -163,7 +167,7 @@ void ThreadCpuSampler::Sample() {
         times.name = line.name;
         times.last = line.cpuSeconds;
         times.waitLast = ReadWaitSeconds(entry.path() / "schedstat");
-        if (ran > 0.0 && GroupOf(id, line.name, RunThread()) == "codec") {
+        if (ran > 0.0 && GroupOf(id, line.name, runThread) == "codec") {
             const int slot = ran > busiest[0] ? 0 : (ran > busiest[1] ? 1 : 2);
             if (slot == 0) {
                 busiest[1] = busiest[0];
