@@ -8,13 +8,15 @@
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
 #include "res/resource.h"
+#include "run/export_thread.h"
 
 void CStillpickDlg::OnStartExport() {
-    if (!PrepareRun()) {
+    std::optional<NamePattern> names = PrepareRun();
+    if (!names) {
         return;
     }
     NormalizeRange();
-    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit, Clock());
+    StartRun(ExportThreadProc, std::move(*names), std::max(1, StepFrames()), kImagesUnit, Clock());
 }
 
 void CStillpickDlg::SetPick(const FramePick& pick) {
@@ -25,7 +27,7 @@ void CStillpickDlg::SetPick(const FramePick& pick) {
 
 void CStillpickDlg::OnAbortExport() {
     // Sets the run state flag, and drops the frames that wait for the writers.
-    m_run.RequestStop();
+    g_run.RequestStop();
     UpdateRunButtons();
 }
 
