@@ -71,6 +71,12 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     const std::unique_ptr<PickStrategy> pick = MakePickStrategy(range.pick, rule);
     const bool looks = pick != nullptr;
     const cv::Size analysisSize = AnalysisSize(source.FrameWidth(), source.FrameHeight());
+    // The size a frame shown is converted at: the display's, where it is smaller than the frame's
+    // own (none: the frame's own size).
+    const cv::Size ownSize(source.FrameWidth(), source.FrameHeight());
+    const cv::Size shownSize = display.ShownSize();
+    const cv::Size showAt =
+        !shownSize.empty() && shownSize.area() < ownSize.area() ? shownSize : cv::Size();
     cv::Mat grey;
     // The best frame of the stretch so far, converted, while a pick holds one.
     cv::Mat held;
@@ -164,13 +170,22 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             }
         }
         const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
-        // A frame that is likely to be kept is converted whole and shown from a copy of its own;
-        // another only at the size it is shown at.
+        // The picture shown is converted once, straight to the size it is shown at; a frame that
+        // is likely to be kept is converted whole as well, for its image.
         const bool likelyKept = show && (looks ? verdict.keep || verdict.hold
                                                : KeptAtInterval(index, shared.startMark));
-        if (show) {
-            read = likelyKept ? source.RetrieveGrabbed(frame)
-                              : source.RetrieveGrabbedHalved(frame, display.ShownSize());
+        cv::Mat shown;
+        if (show && likelyKept) {
+            read = source.RetrieveGrabbed(frame);
+            if (read == ReadOutcome::Frame) {
+                if (showAt.empty()) {
+                    shown = frame.clone();
+                } else {
+                    read = source.RetrieveGrabbedSized(shown, showAt);
+                }
+            }
+        } else if (show) {
+            read = source.RetrieveGrabbedSized(shown, showAt);
         }
         if (read != ReadOutcome::Frame) {
             if (endsAtEmptyFrame(read)) {
@@ -184,11 +199,11 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             // whatever else runs there, low-priority processes included, and the decoder's
             // threads then wait for the next packet; the window's thread is woken by the event
             // posted and the scheduler lets it in without one.
-            display.ShowFrame(likelyKept ? frame.clone() : std::move(frame));
+            display.ShowFrame(std::move(shown));
         }
 
         const int start = shared.startMark;
-        // A frame kept but not converted yet (or handed to the display) is converted now; one
+        // A frame kept but not converted whole yet is converted now; one
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
         const bool kept = looks ? verdict.keep || verdict.hold : KeptAtInterval(index, start);
         if (kept && frame.empty()) {

@@ -88,8 +88,8 @@ public:
     // Whether a frame shown now would reach the screen. A frame that is not kept is converted
     // into a picture only when the display wants it. `last`: no frame of the range follows.
     virtual bool WantsFrame(bool /*last*/) { return true; }
-    // The size the display draws frames at (none: their own): a frame shown and not kept is
-    // converted halved towards it, at a fraction of the cost of the whole frame.
+    // The size the display draws frames at (none: their own): a frame shown is converted once,
+    // straight to it where it is smaller, at a fraction of the cost of the whole frame.
     virtual cv::Size ShownSize() const { return {}; }
     // Shows a frame that the display wanted. The walk hands over its only reference to the
     // frame's buffer and never touches that buffer again.

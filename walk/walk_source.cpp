@@ -35,8 +35,8 @@ ReadOutcome CaptureSource::RetrieveGrabbed(cv::Mat& frame) {
     return m_capture.RetrieveGrabbed(frame);
 }
 
-ReadOutcome CaptureSource::RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards) {
-    return m_capture.RetrieveGrabbedHalved(frame, towards);
+ReadOutcome CaptureSource::RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) {
+    return m_capture.RetrieveGrabbedSized(frame, size);
 }
 
 ReadOutcome CaptureSource::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {

@@ -24,11 +24,11 @@ public:
     // Moves past the next frame without converting it.
     virtual ReadOutcome Grab() = 0;
     // Right after a Grab that gave ReadOutcome::Frame: the frame as a blue-green-red picture of
-    // its own size; halved towards `towards` (the size it is shown at); or as a small grey
+    // its own size; of `size` (the size it is shown at), made at that size; or as a small grey
     // picture of `size` for the picks to measure. Undecodable, with the picture empty, when it
     // gives none.
     virtual ReadOutcome RetrieveGrabbed(cv::Mat& frame) = 0;
-    virtual ReadOutcome RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards) = 0;
+    virtual ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) = 0;
     virtual ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) = 0;
 };
 
@@ -44,7 +44,7 @@ public:
     void SeekFrame(int index) override;
     ReadOutcome Grab() override;
     ReadOutcome RetrieveGrabbed(cv::Mat& frame) override;
-    ReadOutcome RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards) override;
+    ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) override;
     ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) override;
 
 private:

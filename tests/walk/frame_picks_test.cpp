@@ -191,7 +191,7 @@ public:
         frame = MakeIndexedFrame(m_grabbed, FrameWidth(), FrameHeight());
         return ReadOutcome::Frame;
     }
-    ReadOutcome RetrieveGrabbedHalved(cv::Mat& frame, cv::Size) override {
+    ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size) override {
         return RetrieveGrabbed(frame);
     }
     ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) override {
