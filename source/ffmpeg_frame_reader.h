@@ -43,6 +43,10 @@ public:
     ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards) override;
     ReadCounters Work() const override { return m_counters; }
     void RenewRestedDecoderThreads() override;
+    void SetPictureOptions(const PictureOptions& options) override {
+        m_decoder->SetPictureOptions(options);
+    }
+    std::optional<ColourDescription> Colours() const override { return m_decoder->Colours(); }
 
 private:
     // What became of a frame wanted.

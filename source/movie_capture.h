@@ -125,6 +125,14 @@ public:
 
     Counters Work() const;
 
+    // How frames read from now on are made into pictures (see PictureOptions), kept across
+    // openings.
+    void SetPictureOptions(const PictureOptions& options);
+    // The open movie's colours (see FrameReader::Colours).
+    std::optional<ColourDescription> Colours() const {
+        return m_open ? m_reader->Colours() : std::nullopt;
+    }
+
 private:
     void TableComplete();
 
@@ -137,4 +145,5 @@ private:
     // m_reader is set: kept apart so that other threads may ask.
     std::atomic<bool> m_open{false};
     int m_nextIndex = 0;
+    PictureOptions m_pictureOptions;
 };

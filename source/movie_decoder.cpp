@@ -9,6 +9,7 @@
 
 #include "source/decoder_threads.h"
 #include "source/ffmpeg_log.h"
+#include "source/picture_conversion.h"
 #include "source/stated_frame_count.h"
 
 extern "C" {
@@ -19,7 +20,6 @@ extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -99,6 +99,10 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         return opened;
     }
     const AVStream* stream = m_demuxer.Stream();
+    if (IsDolbyVisionOnly(*stream)) {
+        Close();
+        return Demuxer::Result::DolbyVisionOnly;
+    }
     if (!OpenCodec()) {
         Close();
         return Demuxer::Result::NoVideo;
@@ -165,17 +169,12 @@ bool MovieDecoder::OpenCodec() {
 }
 
 void MovieDecoder::Close() {
-    sws_freeContext(m_scaler);
-    m_scaler = nullptr;
-    sws_freeContext(m_sizingScaler);
-    m_sizingScaler = nullptr;
     av_packet_free(&m_packet);
     av_packet_free(&m_heldKeyframe);
     av_frame_free(&m_frame);
     avcodec_free_context(&m_codec);
     StopCountingLoggedErrors(this);
     m_demuxer.Close();
-    m_converted.release();
     m_rotation = 0;
     m_storedWidth = 0;
     m_storedHeight = 0;
@@ -464,21 +463,12 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
                          (size.width == displayWidth && size.height == displayHeight);
     const int width = ownSize ? displayWidth : size.width;
     const int height = ownSize ? displayHeight : size.height;
-    SwsContext*& scaler = ownSize ? m_scaler : m_sizingScaler;
-    scaler = sws_getCachedContext(
-        scaler, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format), width,
-        height, AV_PIX_FMT_BGR24, ownSize ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr, nullptr);
-    if (scaler == nullptr) {
+    cv::Mat converted;
+    const bool made = ownSize ? m_pictures.Convert(*m_frame, width, height, converted)
+                              : m_pictures.ConvertForDisplay(*m_frame, width, height, converted);
+    if (!made) {
         return false;
     }
-    // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
-    // line (24 bytes for a width of 120): spare lines below the picture take them.
-    const int spareLines = 1 + 64 / (width * 3);
-    m_converted.create(height + spareLines, width, CV_8UC3);
-    uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
-    sws_scale(scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-    const cv::Mat converted = m_converted.rowRange(0, height);
     switch (m_rotation) {
         case 90:
             cv::rotate(converted, picture, cv::ROTATE_90_CLOCKWISE);
@@ -492,10 +482,17 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
         default:
             // A picture of its own: the caller may keep it beyond the next frame.
             picture = converted;
-            m_converted = cv::Mat();
             break;
     }
     return true;
+}
+
+ColourDescription MovieDecoder::Colours() const {
+    if (m_hasFrame) {
+        return DescribeColours(*m_frame);
+    }
+    const AVStream* stream = m_demuxer.Stream();
+    return stream != nullptr ? DescribeColours(*stream->codecpar) : ColourDescription{};
 }
 
 bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {

@@ -15,11 +15,11 @@
 #include "source/demuxer.h"
 #include "source/interrupt_flag.h"
 #include "source/packet_index.h"
+#include "source/picture_conversion.h"
 
 struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
-struct SwsContext;
 
 class MovieDecoder {
 public:
@@ -75,6 +75,10 @@ public:
     // The current frame, upright and in square pixels, at `size` (upright; none: its own display
     // size) by area averaging; false when there is none.
     bool Convert(cv::Mat& picture, cv::Size size = {});
+    // How Convert makes pictures at the frame's own size (smaller ones are to show: 8 bits).
+    void SetPictureOptions(const PictureOptions& options) { m_pictures.SetOptions(options); }
+    // The current frame's colours, or while there is none the stream's.
+    ColourDescription Colours() const;
     // The current frame's luma plane scaled to `size` and turned upright, without converting the
     // frame's colours; false when the frame has no 8-bit luma plane of its own.
     bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
@@ -144,10 +148,7 @@ private:
     AVPacket* m_packet = nullptr;
     // A keyframe's packet held back while the decoder gives out the frames it holds (empty: none).
     AVPacket* m_heldKeyframe = nullptr;
-    SwsContext* m_scaler = nullptr;
-    // For conversions to another size, kept apart so that each stays cached.
-    SwsContext* m_sizingScaler = nullptr;
-    cv::Mat m_converted;
+    PictureConversion m_pictures;
     int m_rotation = 0;
     // The first decoded frame's size, as stored (before turning).
     int m_storedWidth = 0;
