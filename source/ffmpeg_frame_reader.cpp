@@ -22,6 +22,7 @@ constexpr std::chrono::milliseconds kTableWait{std::chrono::minutes(10)};
 FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder)
     : m_path(std::move(path)),
       m_decoder(std::move(decoder)),
+      m_colours(m_decoder->Colours()),
       m_statedFrameCount(m_decoder->StatedFrameCount()),
       m_rawStream(m_decoder->IsRawStream()),
       // The opening decoded the first frame: it is the one the first read delivers.

@@ -72,7 +72,7 @@ public:
     // readers whose pictures come converted, ignores it.
     virtual void SetPictureOptions(const PictureOptions&) {}
     // The colours of the movie's frames as tagged, with the guess where they are not; none
-    // where the reader cannot tell.
+    // where the reader cannot tell. Safe to ask from any thread.
     virtual std::optional<ColourDescription> Colours() const { return std::nullopt; }
 
     // The decoder's threads, if it has any and they have slept a while, are made anew before the

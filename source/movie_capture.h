@@ -128,7 +128,8 @@ public:
     // How frames read from now on are made into pictures (see PictureOptions), kept across
     // openings.
     void SetPictureOptions(const PictureOptions& options);
-    // The open movie's colours (see FrameReader::Colours).
+    // The open movie's colours (see FrameReader::Colours); safe to ask from any thread while no
+    // other thread opens or releases a movie.
     std::optional<ColourDescription> Colours() const {
         return m_open ? m_reader->Colours() : std::nullopt;
     }

@@ -107,6 +107,7 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         Close();
         return Demuxer::Result::NoVideo;
     }
+    m_pictures.SetJpeg(IsJpegCodec(stream->codecpar->codec_id));
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();
     m_heldKeyframe = av_packet_alloc();
@@ -489,7 +490,7 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
 
 ColourDescription MovieDecoder::Colours() const {
     if (m_hasFrame) {
-        return DescribeColours(*m_frame);
+        return DescribeColours(*m_frame, IsJpegCodec(m_codec->codec_id));
     }
     const AVStream* stream = m_demuxer.Stream();
     return stream != nullptr ? DescribeColours(*stream->codecpar) : ColourDescription{};

@@ -143,7 +143,7 @@ std::optional<ToneMap> ToneMapNamed(std::string_view name) {
 }
 
 ColourDescription DescribeColours(int width, int height, int format, int matrix, int primaries,
-                                  int transfer, int range, int chromaLocation) {
+                                  int transfer, int range, int chromaLocation, bool jpeg) {
     ColourDescription colours;
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
     const bool rgb = descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0;
@@ -156,10 +156,12 @@ ColourDescription DescribeColours(int width, int height, int format, int matrix,
         matrix = AVCOL_SPC_RGB;
     } else if (MatrixOf(matrix) == ColourMatrix::Other &&
                (matrix == AVCOL_SPC_UNSPECIFIED || matrix == AVCOL_SPC_RESERVED)) {
-        // Not tagged: the matrix that goes with the primaries where those are, else the common
-        // rule, HD sizes BT.709 and smaller pictures BT.601.
-        colours.matrixGuessed = true;
-        if (primaries == AVCOL_PRI_BT2020) {
+        // Not tagged: JPEG's own BT.601 for its formats, the matrix that goes with the primaries
+        // where those are stated, else the common rule, HD sizes BT.709 and smaller BT.601.
+        colours.matrixGuessed = !jpeg;
+        if (jpeg) {
+            matrix = AVCOL_SPC_BT470BG;
+        } else if (primaries == AVCOL_PRI_BT2020) {
             matrix = AVCOL_SPC_BT2020_NCL;
         } else if (primaries == AVCOL_PRI_BT709) {
             matrix = AVCOL_SPC_BT709;
@@ -201,16 +203,21 @@ ColourDescription DescribeColours(int width, int height, int format, int matrix,
     return colours;
 }
 
-ColourDescription DescribeColours(const AVFrame& frame) {
+ColourDescription DescribeColours(const AVFrame& frame, bool jpeg) {
     return DescribeColours(frame.width, frame.height, frame.format, frame.colorspace,
                            frame.color_primaries, frame.color_trc, frame.color_range,
-                           frame.chroma_location);
+                           frame.chroma_location, jpeg);
 }
 
 ColourDescription DescribeColours(const AVCodecParameters& stream) {
     return DescribeColours(stream.width, stream.height, stream.format, stream.color_space,
                            stream.color_primaries, stream.color_trc, stream.color_range,
-                           stream.chroma_location);
+                           stream.chroma_location, IsJpegCodec(stream.codec_id));
+}
+
+bool IsJpegCodec(int codec) {
+    return codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_MJPEGB ||
+           codec == AV_CODEC_ID_JPEGLS || codec == AV_CODEC_ID_AMV;
 }
 
 bool IsDolbyVisionOnly(const AVStream& stream) {
@@ -298,7 +305,7 @@ bool PictureConversion::ConvertAt(const AVFrame& frame, int width, int height, i
     if (frame.width <= 0 || frame.height <= 0 || width <= 0 || height <= 0) {
         return false;
     }
-    const ColourDescription colours = DescribeColours(frame);
+    const ColourDescription colours = DescribeColours(frame, m_jpeg);
     if (NeedsFilters(colours) && Filter(frame, colours, width, height, depth, picture)) {
         return true;
     }

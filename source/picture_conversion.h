@@ -52,11 +52,14 @@ struct ColourDescription {
     bool operator==(const ColourDescription&) const = default;
 };
 
-// The description of a frame of `width` × `height` in pixel format `format` with FFmpeg's tags.
+// The description of a frame of `width` × `height` in pixel format `format` with FFmpeg's tags;
+// `jpeg`: a JPEG codec's picture, which is BT.601 unless it says otherwise.
 ColourDescription DescribeColours(int width, int height, int format, int matrix, int primaries,
-                                  int transfer, int range, int chromaLocation);
-ColourDescription DescribeColours(const AVFrame& frame);
+                                  int transfer, int range, int chromaLocation, bool jpeg);
+ColourDescription DescribeColours(const AVFrame& frame, bool jpeg);
 ColourDescription DescribeColours(const AVCodecParameters& stream);
+// True for FFmpeg's codecs (AVCodecID) of JPEG pictures.
+bool IsJpegCodec(int codec);
 
 // True for a Dolby Vision stream without a base layer that any other decoder shows (profile 5):
 // its pictures are in Dolby's own colours, which FFmpeg does not convert.
@@ -74,6 +77,8 @@ public:
     PictureConversion& operator=(const PictureConversion&) = delete;
 
     void SetOptions(const PictureOptions& options) { m_options = options; }
+    // The frames are JPEG pictures (see DescribeColours).
+    void SetJpeg(bool jpeg) { m_jpeg = jpeg; }
     const PictureOptions& Options() const { return m_options; }
 
     // `frame` at `width` × `height` (as stored, not turned) into `picture`, a picture of its
@@ -95,6 +100,7 @@ private:
                 int depth, cv::Mat& picture);
 
     PictureOptions m_options;
+    bool m_jpeg = false;
     // One scaler for the pictures to keep and one for those to show; the filters work at the
     // stored size.
     std::unique_ptr<Scaler> m_scalers[2];
