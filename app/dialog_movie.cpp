@@ -6,10 +6,10 @@
 #include "app/movie_info_text.h"
 #include "app/preview_caption.h"
 #include "app/stillpick_dlg.h"
-#include "batch/open_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/prompts.h"
 #include "res/resource.h"
+#include "texts/open_problem_text.h"
 
 namespace {
 

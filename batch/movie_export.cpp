@@ -6,14 +6,14 @@
 #include <optional>
 
 #include "batch/frame_range.h"
-#include "batch/open_problem_text.h"
-#include "batch/unreadable_text.h"
-#include "batch/write_problem_text.h"
 #include "images/frame_list.h"
 #include "images/image_files.h"
 #include "images/image_target.h"
 #include "images/image_writer_pool.h"
 #include "source/movie_capture.h"
+#include "texts/open_problem_text.h"
+#include "texts/unreadable_text.h"
+#include "texts/write_problem_text.h"
 #include "walk/frame_walk.h"
 
 namespace {

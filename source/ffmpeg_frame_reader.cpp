@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 namespace {
 

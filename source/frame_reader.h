@@ -56,7 +56,7 @@ public:
     // The same frame as a small grey picture of `size` (8-bit, averaged over the area each pixel
     // covers), for looking at what it shows. This default converts the whole frame first.
     virtual ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size);
-    // The same frame halved towards `towards` as HalvedTowards halves it (source/frame_halving.h),
+    // The same frame halved towards `towards` as HalvedTowards halves it (frame/frame_halving.h),
     // the same size: a frame to show, made at that size. This default converts the whole frame
     // first.
     virtual ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards);
