@@ -49,9 +49,9 @@ bool CStillpickDlg::OpenMovie() {
     }
     m_openMoviePath = m_moviePath;
     m_lastChosenFolder = FolderOf(m_openMoviePath);
-    // The preview's reader opens it too, on its own thread; nothing of the earlier movie is
-    // shown any more.
-    m_preview.Open(m_moviePath);
+    // The preview's reader opens it too, on its own thread, reading the capture's frame table;
+    // nothing of the earlier movie is shown any more.
+    m_preview.Open(m_moviePath, g_capture.FrameScan());
     const int frameCount = g_capture.FrameCount();
     m_bar.m_maxFrame = frameCount - 1;
     m_bar.m_endFrame = m_bar.m_maxFrame;
