@@ -9,6 +9,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "source/ffmpeg_compat.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -221,10 +223,10 @@ bool IsJpegCodec(int codec) {
 }
 
 bool IsDolbyVisionOnly(const AVStream& stream) {
-    std::size_t size = 0;
-    const auto* record = reinterpret_cast<const AVDOVIDecoderConfigurationRecord*>(
-        av_stream_get_side_data(&stream, AV_PKT_DATA_DOVI_CONF, &size));
-    if (record == nullptr || size < sizeof(AVDOVIDecoderConfigurationRecord)) {
+    const ffmpeg_compat::SideData side =
+        ffmpeg_compat::StreamSideData(stream, AV_PKT_DATA_DOVI_CONF);
+    const auto* record = reinterpret_cast<const AVDOVIDecoderConfigurationRecord*>(side.data);
+    if (record == nullptr || side.size < sizeof(AVDOVIDecoderConfigurationRecord)) {
         return false;
     }
     // Profile 5's base layer is in Dolby's own IPTPQc2; a compatibility id of 0 says that no
