@@ -100,6 +100,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
                              : MovieStatus::Failed;
         return summary;
     }
+    if (task.folderReady && !task.folderReady()) {
+        return summary;
+    }
 
     const int step = StepForMovie(options, capture.Fps());
     const std::atomic<int> startMark{span->first};
@@ -126,6 +129,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     target.WaitForWriters();
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
     summary.images = target.Written();
+    summary.written = target.WrittenFrames();
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
     summary.unreadable = result.unreadable;
     if (result.unreadable.count > 0) {
