@@ -93,35 +93,39 @@ std::string RecordProblem(const std::string& movie, const platform::WriteFailure
 }
 
 // --resume: the movie is skipped when its record says it was done with these settings and its
-// files are all there; otherwise what an earlier export of it left is cleared, and it is
-// exported with its record written as started before the first image and as done last.
+// files are all there; otherwise it is exported from scratch, what an earlier export of it left
+// cleared once its folder is ready, its record written as started before the first image and as
+// done last.
 MovieSummary ExportWithRecord(MovieTask task, const BatchOptions& options, OutputFolders& folders,
                               const std::atomic<bool>& stop, MovieProgress& progress,
                               MessageLog& log, const QJsonObject& settings) {
     const std::string digest = SettingsDigest(settings);
     const std::string recordPath = CompletionRecordPath(task.folder, task.movie);
-    if (const std::optional<CompletionRecord> record = ReadCompletionRecord(recordPath)) {
-        if (IsComplete(*record, digest, task.folder)) {
-            MovieSummary summary{task.movie, task.folder, MovieStatus::AlreadyDone};
-            for (const CompletionRecord::Image& image : record->images) {
-                summary.written.push_back(image.frame);
-            }
-            summary.images = static_cast<int>(summary.written.size());
-            summary.unreadable = record->unreadable;
-            return summary;
+    const std::optional<CompletionRecord> record = ReadCompletionRecord(recordPath);
+    if (record && IsComplete(*record, digest, task.folder)) {
+        MovieSummary summary{task.movie, task.folder, MovieStatus::AlreadyDone};
+        for (const CompletionRecord::Image& image : record->images) {
+            summary.written.push_back(image.frame);
         }
-        if (const int left = ClearEarlierExport(*record, task.folder, task.movie); left > 0) {
-            log.Add(
-                QCoreApplication::translate(
-                    "batch", "%1: 前回の書き出しのファイルを削除できません (%n 個): %2", nullptr,
-                    left)
-                    .arg(QString::fromStdString(task.movie), QString::fromStdString(task.folder))
-                    .toStdString());
-            return {task.movie, task.folder, MovieStatus::Failed};
-        }
+        summary.images = static_cast<int>(summary.written.size());
+        summary.unreadable = record->unreadable;
+        return summary;
     }
-    ClearAbandonedTemporaries(task.folder);
+    // Once the folder has been judged (the earlier export's files passed over): a folder that
+    // is refused keeps the earlier export as it was.
     task.folderReady = [&] {
+        if (record) {
+            if (const int left = ClearEarlierExport(*record, task.folder, task.movie); left > 0) {
+                log.Add(QCoreApplication::translate(
+                            "batch", "%1: 前回の書き出しのファイルを削除できません (%n 個): %2",
+                            nullptr, left)
+                            .arg(QString::fromStdString(task.movie),
+                                 QString::fromStdString(task.folder))
+                            .toStdString());
+                return false;
+            }
+        }
+        ClearAbandonedTemporaries(task.folder);
         CompletionRecord started;
         started.settings = settings;
         started.digest = digest;

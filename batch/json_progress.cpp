@@ -85,6 +85,10 @@ void JsonProgress::End(int index, const MovieSummary& summary, const ProgressFig
         summary.status == MovieStatus::Done || summary.status == MovieStatus::AlreadyDone;
     ProgressFigures last = figures;
     last.images = summary.images;
+    // A movie that never came to its walk has no range to tell.
+    if (!done && summary.walked == 0 && summary.status != MovieStatus::Interrupted) {
+        last.total = 0;
+    }
     QJsonObject event = Figures(index, last, done);
     event[QStringLiteral("event")] = QStringLiteral("end");
     event[QStringLiteral("index")] = index;
