@@ -129,10 +129,16 @@ std::optional<double> TimeCommandLine(std::vector<std::string> arguments,
     return seconds;
 }
 
-// Seconds of one `stillpick --export` run with its progress as text (into a file, as a script
-// or a job runner takes it) or as JSON lines; stdout and stderr go to files in `out`'s parent.
-std::optional<double> TimeWithProgress(std::vector<std::string> arguments,
-                                       const std::filesystem::path& out, bool json) {
+// One `stillpick --export` run with its progress as text (into a file, as a script or a job
+// runner takes it) or as JSON lines: its seconds on the clock and of processor time (user and
+// system, every thread), which the machine's other load changes less. Standard error goes to
+// a file beside `out`.
+struct ProgressRun {
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+};
+std::optional<ProgressRun> TimeWithProgress(std::vector<std::string> arguments,
+                                            const std::filesystem::path& out, bool json) {
     std::filesystem::remove_all(out);
     std::filesystem::create_directories(out);
     arguments.insert(arguments.begin(), {STILLPICK_EXECUTABLE, "--export", "--out", out.string()});
@@ -140,66 +146,73 @@ std::optional<double> TimeWithProgress(std::vector<std::string> arguments,
         arguments.insert(arguments.begin() + 2, {"--progress", "json"});
     }
     const std::string errors = (out.parent_path() / "progress_err.txt").string();
+    rusage usage{};
     const Clock::time_point start = Clock::now();
-    const bool ok = RunProgram(arguments, nullptr, errors);
+    const bool ok = RunProgram(arguments, &usage, errors);
     const double seconds = SecondsSince(start);
     std::filesystem::remove_all(out);
     if (!ok) {
         return std::nullopt;
     }
-    return seconds;
+    const auto toSeconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return ProgressRun{seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime)};
 }
 
 // The cost of --progress json against the text progress: one long movie, and four short ones
 // two at a time (a start and an end event each), every fifth frame written. The two kinds of
-// run take turns, so that a change of the machine's load falls on both.
+// run take turns, so that a change of the machine's load falls on both; each figure is the best.
 bool MeasureProgressCost(const std::filesystem::path& folder, int runs) {
     const std::filesystem::path movie = MakeMovie(folder, "batch_1080p", "1920x1080", 900);
-    std::vector<std::string> shortMovies = {"--jobs", "2"};
-    for (int i = 0; i < 4; ++i) {
-        const std::filesystem::path made =
+    std::vector<std::string> shortMovies = {"--every", "5", "--jobs", "2"};
+    bool made = !movie.empty();
+    for (int i = 0; i < 4 && made; ++i) {
+        const std::filesystem::path shortMovie =
             MakeMovie(folder, "short" + std::to_string(i), "640x360", 150);
-        if (made.empty()) {
-            std::fprintf(stderr, "cannot make the benchmark movies with ffmpeg\n");
-            return false;
-        }
-        shortMovies.push_back(made.string());
+        made = !shortMovie.empty();
+        shortMovies.push_back(shortMovie.string());
     }
-    if (movie.empty()) {
+    if (!made) {
         std::fprintf(stderr, "cannot make the benchmark movies with ffmpeg\n");
         return false;
     }
     const struct {
         const char* name;
         std::vector<std::string> arguments;
-    } cases[] = {{"long_movie", {"--every", "5", movie.string()}}, {"four_short_movies", {}}};
+    } cases[] = {{"long_movie", {"--every", "5", movie.string()}},
+                 {"four_short_movies", shortMovies}};
     bool measured = true;
     for (const auto& c : cases) {
-        std::vector<std::string> arguments = c.arguments;
-        if (arguments.empty()) {
-            arguments = {"--every", "5"};
-            arguments.insert(arguments.end(), shortMovies.begin(), shortMovies.end());
-        }
-        std::optional<double> text;
-        std::optional<double> json;
+        std::optional<ProgressRun> best[2];
         for (int run = 0; run < runs; ++run) {
-            for (const bool asJson : {false, true}) {
-                const std::optional<double> seconds =
-                    TimeWithProgress(arguments, folder / "progress_out", asJson);
-                std::optional<double>& best = asJson ? json : text;
-                if (seconds && (!best || *seconds < *best)) {
-                    best = seconds;
+            for (const bool json : {false, true}) {
+                const std::optional<ProgressRun> measuredRun =
+                    TimeWithProgress(c.arguments, folder / "progress_out", json);
+                std::optional<ProgressRun>& kept = best[json ? 1 : 0];
+                if (!measuredRun) {
+                    continue;
                 }
+                if (!kept) {
+                    kept = measuredRun;
+                }
+                kept->seconds = std::min(kept->seconds, measuredRun->seconds);
+                kept->cpuSeconds = std::min(kept->cpuSeconds, measuredRun->cpuSeconds);
             }
         }
-        if (!text || !json) {
+        if (!best[0] || !best[1]) {
             std::fprintf(stderr, "stillpick --export failed\n");
             measured = false;
             continue;
         }
-        Print(std::string("progress_text_") + c.name + "_seconds", *text);
-        Print(std::string("progress_json_") + c.name + "_seconds", *json);
-        Print(std::string("progress_json_over_text_") + c.name, *json / *text);
+        const std::string name = c.name;
+        Print("progress_text_" + name + "_seconds", best[0]->seconds);
+        Print("progress_json_" + name + "_seconds", best[1]->seconds);
+        Print("progress_json_over_text_" + name, best[1]->seconds / best[0]->seconds);
+        Print("progress_text_" + name + "_cpu_seconds", best[0]->cpuSeconds);
+        Print("progress_json_" + name + "_cpu_seconds", best[1]->cpuSeconds);
+        Print("progress_json_over_text_" + name + "_cpu",
+              best[1]->cpuSeconds / best[0]->cpuSeconds);
     }
     return measured;
 }
