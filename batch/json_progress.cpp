@@ -47,7 +47,8 @@ void JsonProgress::Write(const QJsonObject& event) {
 
 QJsonObject JsonProgress::Figures(int index, const ProgressFigures& figures, bool done) {
     int& percent = m_percent[index];
-    percent = std::max(percent, done ? 100 : PercentDone(figures));
+    // A range of no frames (a movie that never came to its walk) has come no way.
+    percent = std::max(percent, done ? 100 : figures.total > 0 ? PercentDone(figures) : 0);
     const std::optional<double> left = done ? std::optional<double>(0.0) : SecondsLeft(figures);
     return {{QStringLiteral("images"), figures.images},
             {QStringLiteral("frames"), figures.walked},
