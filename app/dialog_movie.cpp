@@ -41,7 +41,7 @@ bool CStillpickDlg::OpenMovie() {
     SetStopped(true);
     // A running worker owns the capture until its walk has ended; the few images its writers
     // still hold are finished without the window waiting for them.
-    m_run.StopWalk();
+    g_run.StopWalk();
     m_prevMoviePath = m_moviePath;
     // The open movie is released only once the new one is open.
     if (const OpenProblem problem = g_capture.Open(m_moviePath); problem != OpenProblem::None) {
