@@ -19,12 +19,12 @@
 #include "batch/movie_export.h"
 #include "batch/movie_folders.h"
 #include "batch/output_folders.h"
-#include "batch/settings_message.h"
-#include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "images/output_folder.h"
 #include "images/settings_file.h"
+#include "texts/settings_message.h"
+#include "texts/write_problem_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "batch/completion_record.h"
-#include "batch/write_problem_text.h"
 #include "images/output_folder.h"
+#include "texts/write_problem_text.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <set>
 
 #include "tests/support/event_wait.h"
-#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 namespace {

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "batch/completion_record.h"
-#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 namespace {
