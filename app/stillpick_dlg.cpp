@@ -78,6 +78,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
     m_bar.SetFrameRequest(
         [this](int position, PreviewPrecision precision, PreviewMove move) {
             m_preview.SetShownSize(ShownFrameSize());
+            m_preview.SetPictureOptions(m_imageEncoding.picture);
             m_preview.Request(position, precision, move);
         },
         [] { return g_exporting.load(); });

@@ -20,6 +20,9 @@ ReadOutcome FrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     if (outcome != ReadOutcome::Frame) {
         return outcome;
     }
+    if (picture.depth() == CV_16U) {
+        picture.convertTo(picture, CV_8U, 1.0 / 257.0);
+    }
     cv::Mat full;
     cv::cvtColor(picture, full, cv::COLOR_BGR2GRAY);
     cv::resize(full, grey, size, 0, 0, cv::INTER_AREA);

@@ -24,7 +24,10 @@ CvWrapper::~CvWrapper() {
 }
 
 void CvWrapper::SetImage(const cv::Mat* image) {
-    if (image != nullptr) {
+    if (image != nullptr && image->depth() == CV_16U) {
+        // A picture of 16 bits a channel, as a run writes them into PNG: shown at 8.
+        image->convertTo(m_image, CV_8U, 1.0 / 257.0);
+    } else if (image != nullptr) {
         m_image = image->clone();
     }
     Draw();
