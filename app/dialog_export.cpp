@@ -71,14 +71,16 @@ void CStillpickDlg::OnExportOneFrame() {
     }
     // The exact frame, never the keyframe shown while the line moved, read and written on the
     // preview's reader thread; only a problem comes back.
-    m_preview.Deliver(index, [this, index, path, extension, encoding = m_imageEncoding](
-                                 ReadOutcome outcome, const cv::Mat& frame) {
+    // What the movie says of when and where its frames were taken, read once per movie.
+    StillTags tags = TagsOfFrame(*g_capture.Tags(), seconds, m_imageEncoding.metadata);
+    m_preview.Deliver(index, [this, index, path, extension, encoding = m_imageEncoding,
+                              tags = std::move(tags)](ReadOutcome outcome, const cv::Mat& frame) {
         if (outcome != ReadOutcome::Frame) {
             PostSingleFrameReport(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
                                       .arg(index)
                                       .toStdString());
         } else if (const std::optional<platform::WriteFailure> failure =
-                       WriteImage(path, frame, encoding)) {
+                       WriteImage(path, frame, encoding, tags)) {
             PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
         }
     });

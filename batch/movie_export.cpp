@@ -111,6 +111,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     target.FollowStopRequest(stop);
     // The frame table is complete (or unusable) by now.
     target.NameBy(options.names, capture.TimesOrStated());
+    target.TagBy(capture.Tags());
     ProgressDisplay display(progress);
 
     progress.first = span->first;

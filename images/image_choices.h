@@ -44,10 +44,15 @@ struct ImageSize {
     friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
-// How the frames are encoded: the size they are brought to and the quality.
+// What the images are told of where and when their frames were taken, as far as the movie says:
+// nothing; the capture time and the camera; or those and the place.
+enum class MetadataChoice { None, Time, All };
+
+// How the frames are encoded: the size they are brought to, the quality and the metadata.
 struct ImageEncoding {
     int quality = kDefaultImageQuality;
     ImageSize size;
+    MetadataChoice metadata = MetadataChoice::All;
 
     friend bool operator==(const ImageEncoding&, const ImageEncoding&) = default;
 };

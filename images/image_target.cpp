@@ -12,6 +12,7 @@ ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::
     : m_folder(std::move(folder)),
       m_namePart(std::move(namePart)),
       m_extension(std::move(extension)),
+      m_metadata(encoding.metadata),
       m_pool(
           writers,
           [encoding](const std::string& path, const cv::Mat& frame) {
@@ -58,7 +59,13 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
         m_pool.Stop();
     }
     listed.file = path.substr(m_folder.size());
-    if (m_pool.Submit(path, std::move(frame))) {
+    StillTags tags;
+    if (m_tags != nullptr) {
+        tags = TagsOfFrame(*m_tags, listed.seconds, m_metadata);
+        listed.captured = tags.captured;
+        listed.place = tags.place;
+    }
+    if (m_pool.Submit(path, std::move(frame), std::move(tags))) {
         m_handedOver.push_back(std::move(listed));
         return std::nullopt;
     }

@@ -40,6 +40,9 @@ public:
     // taken from `times` (a frame it does not know stands at 0 s, no keyframe). Before the first
     // frame is kept.
     void NameBy(NamePattern pattern, std::shared_ptr<const FrameTimes> times);
+    // The images carry what `tags` say of their frames (as far as the encoding's metadata choice
+    // lets them), the frames' times taken from NameBy's. Before the first frame is kept.
+    void TagBy(std::shared_ptr<const MovieTags> tags) { m_tags = std::move(tags); }
     // The images on disk, in the order kept, as the frame list lists them.
     std::vector<ListedFrame> WrittenFrames() const;
 
@@ -60,6 +63,8 @@ private:
     std::string m_extension;
     NamePattern m_pattern;
     std::shared_ptr<const FrameTimes> m_times;
+    std::shared_ptr<const MovieTags> m_tags;
+    MetadataChoice m_metadata;
     // Every frame the writers took, in the order kept; the first Written() of them are on disk.
     std::vector<ListedFrame> m_handedOver;
     // Whether an encoder exists for the images' extension, once looked up.

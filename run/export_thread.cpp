@@ -32,7 +32,11 @@ void ExportThreadProc(ExportJob* job) {
     if (job->capture != nullptr && job->capture->IsOpened()) {
         ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers,
                                job->encoding);
-        target.NameBy(job->names, job->writeFrameList || job->names.UsesTime()
+        // The movie's tags, read once for the run; the capture time needs the frames' times.
+        const std::shared_ptr<const MovieTags> tags = job->capture->Tags();
+        target.TagBy(tags);
+        target.NameBy(job->names, job->writeFrameList || job->names.UsesTime() ||
+                                          TagsNeedFrameTimes(*tags, job->encoding.metadata)
                                       ? TimesForNames(*job->capture, job->flags.stop)
                                       : nullptr);
         // The walk ends when the last image handed to the writers is on disk; after a stop, at

@@ -13,6 +13,7 @@ namespace {
 struct OpenedReader {
     OpenProblem problem = OpenProblem::None;
     std::unique_ptr<FrameReader> reader;
+    MovieTags tags;  // the container's
 };
 
 // `interrupt` (nullptr: none) cuts FFmpeg's opening short.
@@ -33,6 +34,7 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt)
         case Demuxer::Result::Opened:
             // A movie is one whose first frame decodes.
             if (decoder->DecodeNext() && decoder->Width() > 0 && decoder->Height() > 0) {
+                opened.tags = ReadContainerTags(decoder->Container().Format(), decoder->Stream());
                 opened.reader = std::make_unique<FfmpegFrameReader>(path, std::move(decoder));
             } else {
                 opened.problem = OpenProblem::NoVideo;
@@ -76,6 +78,7 @@ OpenProblem MovieCapture::Open(const std::string& path) {
     }
     Release();
     m_reader = std::move(opened.reader);
+    m_tags = std::make_shared<MovieTagSource>(path, std::move(opened.tags));
     m_open = true;
     m_reader->Start(m_interrupt, [this] { TableComplete(); });
     return OpenProblem::None;
@@ -88,7 +91,12 @@ OpenProblem MovieCapture::CanOpen(const std::string& path) {
 void MovieCapture::Release() {
     m_open = false;
     m_reader.reset();
+    m_tags.reset();
     m_nextIndex = 0;
+}
+
+std::shared_ptr<const MovieTags> MovieCapture::Tags() const {
+    return m_tags ? m_tags->Tags() : std::make_shared<const MovieTags>();
 }
 
 void MovieCapture::SetFrameTableHandler(std::function<void()> handler) {
