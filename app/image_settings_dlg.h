@@ -1,5 +1,5 @@
-// The image settings window: the format, the quality, the size and the names of the images, and
-// whether a run also writes the list of its images.
+// The image settings window: the format, the quality, the size, the metadata and the names of the
+// images, and whether a run also writes the list of its images.
 #pragma once
 
 #include <QDialog>
@@ -47,6 +47,7 @@ public:
     QComboBox* m_size = nullptr;
     QSpinBox* m_width = nullptr;
     QSpinBox* m_height = nullptr;
+    QComboBox* m_metadata = nullptr;  // by MetadataChoice
     QLineEdit* m_namePattern = nullptr;
     QCheckBox* m_writeFrameList = nullptr;
 

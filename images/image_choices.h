@@ -47,6 +47,9 @@ struct ImageSize {
 // What the images are told of where and when their frames were taken, as far as the movie says:
 // nothing; the capture time and the camera; or those and the place.
 enum class MetadataChoice { None, Time, All };
+// The choice as the command line names it ("none", "time", "all"), and back.
+std::optional<MetadataChoice> MetadataChoiceOfName(const std::string& name);
+const char* NameOf(MetadataChoice choice);
 
 // How the frames are encoded: the size they are brought to, the quality and the metadata.
 struct ImageEncoding {

@@ -247,6 +247,26 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>書き出しを終えました。%1</source>
         <translation>The export has ended. %1</translation>
     </message>
+    <message>
+        <source>書き込まない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>撮影日時とカメラ</source>
+        <translation>Capture time and camera</translation>
+    </message>
+    <message>
+        <source>撮影日時、カメラと撮影場所 (GPS)</source>
+        <translation>Capture time, camera and place (GPS)</translation>
+    </message>
+    <message>
+        <source>動画にある撮影日時 (動画の作成日時＋フレームの時刻)、カメラ、撮影場所を画像に書き込みます。撮影場所は、画像を渡した相手にも見えます</source>
+        <translation>Writes into the images what the movie tells: the capture time (the movie&apos;s creation time plus the frame&apos;s time), the camera and the place. Whoever gets the images can see the place</translation>
+    </message>
+    <message>
+        <source>撮影情報</source>
+        <translation>Metadata</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -643,6 +663,14 @@ Give an extension of up to %3 letters and digits</translation>
     <message>
         <source>オプションの一覧: stillpick --help</source>
         <translation>Try &apos;stillpick --help&apos; for more information.</translation>
+    </message>
+    <message>
+        <source>--metadata には none、time、all のどれかを指定してください: %1</source>
+        <translation>--metadata takes none, time or all: %1</translation>
+    </message>
+    <message>
+        <source>画像に書き込む撮影情報: none なし、time 撮影日時とカメラ、all それに撮影場所 (GPS) も (既定 all。動画にある情報だけ)。</source>
+        <translation>What the images are told of their frames: none nothing, time the capture time and the camera, all the place (GPS) as well (default all; only what the movie has).</translation>
     </message>
 </context>
 <context>
