@@ -266,5 +266,58 @@ TEST_F(MetadataCli, EveryImageCarriesItsFramesTimeAndPlace) {
     }
 }
 
+TEST_F(MetadataCli, TheChoiceLeavesOutWhatItExcludes) {
+    const TaggedMovie& phone = Movies()[2];
+    const TaggedMovie& drone = Movies()[4];
+    const struct {
+        const char* choice;
+        const TaggedMovie* movie;
+        bool timed;
+        bool placed;
+    } cases[] = {
+        {"none", &phone, false, false},
+        {"time", &phone, true, false},
+        {"time", &drone, true, false},
+        {"all", &drone, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.choice) + " " + c.movie->name);
+        const std::filesystem::path out =
+            folder->Path() / (std::string(c.movie->name) + "_choice_" + c.choice);
+        std::string err;
+        ASSERT_EQ(Stillpick({"--export", "--every", "20", "--list", "--metadata", c.choice, "--out",
+                             out.string(), MoviePath(*c.movie).string()},
+                            &err),
+                  0)
+            << err;
+        const std::vector<ImageTagsRead> images = ReadTagsWithExiftool(out);
+        ASSERT_EQ(images.size(), 3u);
+        for (const ImageTagsRead& image : images) {
+            SCOPED_TRACE(image.file);
+            EXPECT_EQ(image.capturedUtc.has_value(), c.timed);
+            EXPECT_EQ(image.latitude.has_value(), c.placed);
+            EXPECT_EQ(image.make.has_value(), c.timed && c.movie->make.has_value());
+            if (!c.timed) {
+                EXPECT_FALSE(image.anyExif);
+            }
+        }
+        std::ifstream list(out / (std::string(c.movie->name) + "_frames.csv"));
+        std::string header;
+        std::getline(list, header);
+        EXPECT_EQ(header, c.timed
+                              ? "frame,time,keyframe,file,capture_time,latitude,longitude,altitude"
+                              : "frame,time,keyframe,file");
+    }
+    // A choice that is none of them is a usage error, and nothing is written.
+    const std::filesystem::path out = folder->Path() / "choice_wrong";
+    std::string err;
+    EXPECT_EQ(Stillpick({"--export", "--metadata", "gps", "--out", out.string(),
+                         MoviePath(phone).string()},
+                        &err),
+              2);
+    EXPECT_NE(err.find("--metadata"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 }  // namespace
 }  // namespace testing_support
