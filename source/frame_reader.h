@@ -12,6 +12,8 @@
 #include "source/interrupt_flag.h"
 #include "source/read_outcome.h"
 
+class FrameIndexScan;
+
 // How the frames read so far were reached, for benchmarks.
 struct ReadCounters {
     int decoded = 0;   // frames decoded, shown or passed over
@@ -71,4 +73,8 @@ public:
     // next frame is read; the position is then found again by a jump. See
     // MovieCapture::RenewRestedDecoderThreads.
     virtual void RenewRestedDecoderThreads() {}
+
+    // The scan that builds the frame table, for another reader of the same movie to read too;
+    // null for a reader without one.
+    virtual std::shared_ptr<FrameIndexScan> FrameScan() const { return nullptr; }
 };

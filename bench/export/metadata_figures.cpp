@@ -130,10 +130,10 @@ bool PrintMetadataFigures(const std::filesystem::path& folder, int runs) {
                 std::filesystem::create_directories(out);
                 ImageEncoding encoding;
                 encoding.metadata = choice;
-                ImageFileTarget target(out.string() + "/", "tagged", extension,
-                                       ImageWriterPool::OnePerCore(), encoding);
-                target.TagBy(tags);
-                target.NameBy(NamePattern{}, capture.TimesOrStated());
+                ImageNames names(out.string() + "/", "tagged", extension, NamePattern{},
+                                 capture.TimesOrStated());
+                names.TagBy(tags, choice);
+                ImageFileTarget target(std::move(names), ImageWriterPool::OnePerCore(), encoding);
                 const double cpuBefore = ProcessCpuSeconds();
                 const TimedWalk walk = TimeWalk(capture, target, kFrames, 1, false);
                 target.WaitForWriters();

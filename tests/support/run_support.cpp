@@ -21,14 +21,13 @@ void HandoffRecorder::FrameOffered(const cv::Mat& frame) {
     m_frames.push_back(ReadFrameIndex(frame));
 }
 
-void HandoffRecorder::TextOffered(const std::string& text) {
+void HandoffRecorder::ProgressOffered(const WalkProgress& progress) {
     std::lock_guard lock(m_mutex);
-    m_texts.push_back(text);
+    m_progress.push_back(progress);
 }
 
-void HandoffRecorder::RepaintRequested() {
-    const std::atomic<int>* position = m_position;
-    if (position == nullptr || m_holdAt < 0 || position->load() != m_holdAt) {
+void HandoffRecorder::RepaintRequested(int position) {
+    if (m_holdAt < 0 || position != m_holdAt) {
         return;
     }
     m_holdAt = -1;
@@ -36,8 +35,7 @@ void HandoffRecorder::RepaintRequested() {
     m_released.wait();
 }
 
-void HandoffRecorder::HoldAt(const std::atomic<int>& position, int frameIndex) {
-    m_position = &position;
+void HandoffRecorder::HoldAt(int frameIndex) {
     m_holdAt = frameIndex;
 }
 
@@ -54,9 +52,13 @@ void HandoffRecorder::Release() {
     }
 }
 
-std::vector<std::string> HandoffRecorder::Texts() const {
+std::vector<std::string> HandoffRecorder::Texts(const char* unit) const {
     std::lock_guard lock(m_mutex);
-    return m_texts;
+    std::vector<std::string> texts;
+    for (const WalkProgress& progress : m_progress) {
+        texts.push_back(RunProgressText(unit, progress));
+    }
+    return texts;
 }
 
 std::vector<int> HandoffRecorder::Frames() const {
@@ -191,14 +193,15 @@ void RunTest::SetUp() {
     ASSERT_TRUE(g_capture.IsOpened());
     ASSERT_TRUE(WaitForFrameCount(*dialog));
     SetOutputFolder(out);
-    dialog->m_handoff.SetObserver(&recorder);
+    g_run.Handoff().SetObserver(&recorder);
 }
 
 void RunTest::TearDown() {
     // A held worker is let go first; the dialog then stops it and waits for it. The recorder
-    // stays installed until the worker has ended: it outlives the dialog.
+    // stays installed until the worker has ended, and goes with the fixture.
     recorder.Release();
     dialog.reset();
+    g_run.Handoff().SetObserver(nullptr);
     g_imageExt = "jpg";
     g_saveNow = false;
 }

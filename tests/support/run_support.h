@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "run/progress_handoff.h"
 #include "tests/support/scripted_prompts.h"
@@ -20,7 +21,7 @@
 
 namespace testing_support {
 
-// Sees every frame and text the worker offers, and can hold the worker at a frame. It changes
+// Sees every frame and progress the worker offers, and can hold the worker at a frame. It changes
 // nothing of what the worker does: the frames it sees are those the worker shows in any case.
 // With HoldAt the worker stops when its position reaches a frame, before it reads that frame,
 // until Release(); meanwhile the test must not process events, since the UI thread would wait
@@ -28,24 +29,24 @@ namespace testing_support {
 class HandoffRecorder final : public ProgressHandoff::Observer {
 public:
     void FrameOffered(const cv::Mat& frame) override;
-    void TextOffered(const std::string& text) override;
-    void RepaintRequested() override;
+    void ProgressOffered(const WalkProgress& progress) override;
+    void RepaintRequested(int position) override;
 
-    // `position` is the run's position (the bar's), which the worker moves at every turn.
-    void HoldAt(const std::atomic<int>& position, int frameIndex);
+    // Holds the worker when the run's position, which it moves at every turn, reaches the frame.
+    void HoldAt(int frameIndex);
     // Waits (without processing events) until the worker is held; false after the timeout.
     bool WaitUntilHeld();
     void Release();
 
-    std::vector<std::string> Texts() const;
+    // The progress offered, in the words the bar shows it in, counting `unit`.
+    std::vector<std::string> Texts(const char* unit = kImagesUnit) const;
     // The indices of the frames offered, in order.
     std::vector<int> Frames() const;
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_texts;
+    std::vector<WalkProgress> m_progress;
     std::vector<int> m_frames;
-    std::atomic<const std::atomic<int>*> m_position{nullptr};
     std::atomic<int> m_holdAt{-1};
     std::promise<void> m_held;
     std::shared_future<void> m_heldFuture{m_held.get_future().share()};
@@ -105,9 +106,7 @@ protected:
     // Opens a movie as a typed path does.
     void OpenMovie(const std::filesystem::path& movie);
     // Holds the worker when it reaches `frameIndex` (see HandoffRecorder).
-    void HoldAt(HandoffRecorder& watcher, int frameIndex) {
-        watcher.HoldAt(dialog->m_bar.m_curFrame, frameIndex);
-    }
+    void HoldAt(HandoffRecorder& watcher, int frameIndex) { watcher.HoldAt(frameIndex); }
     // Waits for the worker's end and lets the UI handle the end of the run.
     void WaitForRunEnd();
 
