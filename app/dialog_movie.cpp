@@ -6,10 +6,10 @@
 #include "app/movie_info_text.h"
 #include "app/preview_caption.h"
 #include "app/stillpick_dlg.h"
-#include "batch/open_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/prompts.h"
 #include "res/resource.h"
+#include "texts/open_problem_text.h"
 
 namespace {
 
@@ -86,6 +86,7 @@ void CStillpickDlg::ShowMovieInfo() {
         facts.fps = g_capture.Fps();
         facts.frames = g_capture.FrameCount();
         facts.times = g_capture.Times();
+        facts.colours = g_capture.Colours();
         text = MovieInfoText(facts);
     }
     SetDlgItemText(IDC_MOVIE_INFO, text);

@@ -6,12 +6,12 @@
 #include "app/app_globals.h"
 #include "app/dialog_texts.h"
 #include "app/stillpick_dlg.h"
-#include "batch/name_pattern_text.h"
-#include "batch/unreadable_text.h"
-#include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
+#include "texts/name_pattern_text.h"
+#include "texts/unreadable_text.h"
+#include "texts/write_problem_text.h"
 
 std::optional<NamePattern> CStillpickDlg::PrepareRun() {
     // The worker of a stopped run has not ended yet.

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "batch/frame_range.h"
-#include "batch/open_problem_text.h"
-#include "batch/unreadable_text.h"
-#include "batch/write_problem_text.h"
 #include "images/image_export.h"
 #include "images/image_files.h"
 #include "source/movie_capture.h"
+#include "texts/open_problem_text.h"
+#include "texts/unreadable_text.h"
+#include "texts/write_problem_text.h"
 #include "walk/frame_walk.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "preview/preview_frame.h"
+#include "frame/preview_request.h"
 #include "timeline/bar_geometry.h"
 #include "view/right_click_menu.h"
 

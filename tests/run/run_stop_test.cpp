@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 
+#include "app/app_globals.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "images/writer_budget.h"
@@ -20,10 +21,10 @@
 #include "run/run_lifecycle.h"
 #include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
-#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 #include "tests/support/writer_seams.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 namespace {

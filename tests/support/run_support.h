@@ -16,8 +16,10 @@
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "run/progress_handoff.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 
@@ -54,39 +56,6 @@ private:
     std::shared_future<void> m_released{m_release.get_future().share()};
     bool m_releasedOnce = false;
 };
-
-// Names of the regular files in a folder (not its subfolders), sorted.
-std::vector<std::string> FileNames(const std::filesystem::path& folder);
-// The names in the folder that a write which did not finish would leave (temporary files).
-std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder);
-// Every file in the folder and below it, as paths relative to it, sorted.
-std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder);
-
-// The frame indices of the images "<name>_<index>.<extension>" in the folder, sorted. Each
-// image is read back, and the index its blocks carry must be the one in its name.
-std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
-                                     const std::string& extension);
-
-// One line of a frame list ("<name>_frames.csv") read back.
-struct ListLine {
-    int index = 0;
-    double seconds = 0.0;
-    bool keyframe = false;
-    std::string file;
-};
-// The lines after the header; a line that does not read adds a line of index -1. Names are
-// taken as written (the tests' names need no quotes).
-std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path);
-
-// A clip read back with OpenCV.
-struct Clip {
-    bool opened = false;
-    std::vector<int> frames;  // the index each frame carries
-    double fps = 0;
-    int width = 0;
-    int height = 0;
-};
-Clip ReadClip(const std::filesystem::path& path);
 
 // The dialog, created and shown, with the shared indexed movie open, an output folder in a
 // temporary folder, scripted prompts and the recorder installed in the hand-off.
