@@ -45,11 +45,12 @@ ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture
     WalkTarget::Settlement settlement = target.Settled(outcome.walk.kept);
     outcome.written = settlement.settled;
     outcome.failure = outcome.walk.failure ? outcome.walk.failure : std::move(settlement.failure);
+    outcome.frames = target.WrittenFrames();
     // What is on disk, whatever ended the walk.
     if (images.writeFrameList) {
         outcome.listFailure =
             WriteFrameList(FrameListPath(images.folder, images.namePart),
-                           WithUnreadable(target.WrittenFrames(), outcome.walk.unreadable.indices));
+                           WithUnreadable(outcome.frames, outcome.walk.unreadable.indices));
     }
     return outcome;
 }
