@@ -1,5 +1,6 @@
-// The image settings window: the format, the quality, the size, the metadata and the names of the
-// images, and whether a run also writes the list of its images.
+// The image settings window: the format, the quality, the size, HDR's tone mapping, the bits per
+// colour, the metadata and the names of the images, and whether a run also writes the list of its
+// images.
 #pragma once
 
 #include <QDialog>
@@ -47,6 +48,8 @@ public:
     QComboBox* m_size = nullptr;
     QSpinBox* m_width = nullptr;
     QSpinBox* m_height = nullptr;
+    QComboBox* m_toneMap = nullptr;
+    QComboBox* m_depth = nullptr;
     QComboBox* m_metadata = nullptr;  // by MetadataChoice
     QLineEdit* m_namePattern = nullptr;
     QCheckBox* m_writeFrameList = nullptr;
@@ -56,4 +59,6 @@ private:
     void EnableControls();
 
     bool m_formatFromSettingsFile = false;
+    // The settings file names PNG.
+    bool m_pngFromSettingsFile = false;
 };

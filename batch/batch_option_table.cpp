@@ -73,6 +73,29 @@ std::string ReadQuality(const std::string& value, BatchOptions& options) {
     return "";
 }
 
+std::string ReadToneMap(const std::string& value, BatchOptions& options) {
+    const std::optional<ToneMap> toneMap = ToneMapNamed(value);
+    if (!toneMap) {
+        return QCoreApplication::translate(
+                   "batch",
+                   "--tonemap には mobius、hable、reinhard、clip のどれかを指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.picture.toneMap = *toneMap;
+    return "";
+}
+
+std::string ReadDepth(const std::string& value, BatchOptions& options) {
+    if (value != "8" && value != "16") {
+        return QCoreApplication::translate("batch", "--depth には 8 か 16 を指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.picture.depth = value == "16" ? 16 : 8;
+    return "";
+}
+
 std::string ReadMetadata(const std::string& value, BatchOptions& options) {
     const std::optional<MetadataChoice> choice = MetadataChoiceOfName(value);
     if (!choice) {
@@ -239,6 +262,19 @@ const std::array kRows = {
                    QT_TRANSLATE_NOOP(
                        "batch", "JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。"),
                    ReadQuality},
+    BatchOptionRow{
+        "tonemap", "OP",
+        QT_TRANSLATE_NOOP("batch",
+                          "HDR (PQ、HLG) の動画を SDR の画像にするトーンマッピング: mobius (既定。"
+                          "中間の明るさと色をそのままに、明るい部分をなだらかに収める)、hable、"
+                          "reinhard、clip。"),
+        ReadToneMap},
+    BatchOptionRow{
+        "depth", "8|16",
+        QT_TRANSLATE_NOOP("batch",
+                          "PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の"
+                          "階調をすべて残します (JPEG と WebP は 8 ビット)。"),
+        ReadDepth},
     BatchOptionRow{
         "size", "WxH",
         QT_TRANSLATE_NOOP(

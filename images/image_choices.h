@@ -8,6 +8,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "source/picture_conversion.h"
+
 enum class ImageFormat { Jpeg, Png, Webp };
 
 // The extension (without its dot) that names and chooses the format.
@@ -51,10 +53,13 @@ enum class MetadataChoice { None, Time, All };
 std::optional<MetadataChoice> MetadataChoiceOfName(const std::string& name);
 const char* NameOf(MetadataChoice choice);
 
-// How the frames are encoded: the size they are brought to, the quality and the metadata.
+// How the frames are encoded: the size they are brought to and the quality, how the movie's
+// frames are made pictures for them (HDR's tone mapping, 16 bits where PNG keeps them), and what
+// they are told of where and when their frames were taken.
 struct ImageEncoding {
     int quality = kDefaultImageQuality;
     ImageSize size;
+    PictureOptions picture;
     MetadataChoice metadata = MetadataChoice::All;
 
     friend bool operator==(const ImageEncoding&, const ImageEncoding&) = default;

@@ -25,6 +25,14 @@ bool WaitForFrameTable(MovieCapture& capture, const std::atomic<bool>& stop) {
 ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture,
                                 const std::atomic<bool>& stop, const WalkWithTarget& walk) {
     ImageExportOutcome outcome;
+    // The images' pictures are made as the encoding asks; afterwards the capture gives 8-bit
+    // pictures again, as everything else that reads it expects.
+    capture.SetPictureOptions(images.encoding.picture);
+    const struct Restore {
+        MovieCapture& capture;
+        ToneMap toneMap;
+        ~Restore() { capture.SetPictureOptions(PictureOptions{toneMap, 8}); }
+    } restore{capture, images.encoding.picture.toneMap};
     // The movie's tags, read once for the export; the capture time needs the frames' times.
     const std::shared_ptr<const MovieTags> tags = capture.Tags();
     std::shared_ptr<const FrameTimes> times;

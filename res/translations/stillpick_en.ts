@@ -261,6 +261,30 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>%1 (guessed)</translation>
     </message>
     <message>
+        <source>HDR (PQ、HLG) の動画を SDR の画像にする方法。mobius は中間の明るさと色をそのままに、明るい部分をなだらかに収めます。hable は全体が暗く、clip は明るい部分が白く飛びます</source>
+        <translation>How HDR (PQ, HLG) movies become SDR images. mobius keeps the mid-tones and colours as they are and rolls the highlights off smoothly; hable makes the whole picture darker, clip burns out the highlights</translation>
+    </message>
+    <message>
+        <source>8 ビット</source>
+        <translation>8 bits</translation>
+    </message>
+    <message>
+        <source>16 ビット (PNG)</source>
+        <translation>16 bits (PNG)</translation>
+    </message>
+    <message>
+        <source>PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の階調をすべて残します</source>
+        <translation>Bits per colour of PNG images. 16 bits keep every level of a movie deeper than 8 bits (10 bits and the like)</translation>
+    </message>
+    <message>
+        <source>HDR の変換</source>
+        <translation>HDR conversion</translation>
+    </message>
+    <message>
+        <source>ビット数</source>
+        <translation>Bit depth</translation>
+    </message>
+    <message>
         <source>書き込まない</source>
         <translation>None</translation>
     </message>
@@ -611,6 +635,22 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
             <numerusform>%1: already done, %n image → %2 (--resume)</numerusform>
             <numerusform>%1: already done, %n images → %2 (--resume)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>--tonemap には mobius、hable、reinhard、clip のどれかを指定してください: %1</source>
+        <translation>--tonemap takes one of mobius, hable, reinhard and clip: %1</translation>
+    </message>
+    <message>
+        <source>--depth には 8 か 16 を指定してください: %1</source>
+        <translation>--depth takes 8 or 16: %1</translation>
+    </message>
+    <message>
+        <source>HDR (PQ、HLG) の動画を SDR の画像にするトーンマッピング: mobius (既定。中間の明るさと色をそのままに、明るい部分をなだらかに収める)、hable、reinhard、clip。</source>
+        <translation>The tone mapping that makes HDR (PQ, HLG) movies SDR images: mobius (the default: mid-tones and colours as they are, highlights rolled off smoothly), hable, reinhard or clip.</translation>
+    </message>
+    <message>
+        <source>PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。</source>
+        <translation>Bits per colour of PNG images (default 8). 16 keeps every level of a movie deeper than 8 bits (JPEG and WebP are 8 bits).</translation>
     </message>
     <message>
         <source>--metadata には none、time、all のどれかを指定してください: %1</source>
