@@ -277,7 +277,7 @@ void CStillpickDlg::PostSingleFrameReport(std::string problem) {
 void CStillpickDlg::OnExportProgress() {
     ProgressHandoff::Contents contents = g_run.Handoff().Take();
     if (!contents.frame.empty()) {
-        m_view.SetImage(&contents.frame);
+        m_view.TakeImage(std::move(contents.frame));
     }
     if (contents.progress) {
         m_bar.SetText(RunProgressText(m_runUnit, *contents.progress));

@@ -34,6 +34,13 @@ void CvWrapper::SetImage(const cv::Mat* image) {
     repaint();
 }
 
+void CvWrapper::TakeImage(cv::Mat&& image) {
+    m_image = std::move(image);
+    image.release();
+    Draw();
+    repaint();
+}
+
 void CvWrapper::Draw() {
     const QSize client = contentsRect().size();
     if (client.isEmpty()) {
