@@ -15,6 +15,8 @@ void CStillpickDlg::OnStartExport() {
     }
     NormalizeRange();
     StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit, Clock());
+    m_tellRunEnd = HasWorker();
+    m_stopRequested = false;
 }
 
 void CStillpickDlg::SetPick(const FramePick& pick) {
@@ -25,6 +27,7 @@ void CStillpickDlg::SetPick(const FramePick& pick) {
 
 void CStillpickDlg::OnAbortExport() {
     // Sets the run state flag, and drops the frames that wait for the writers.
+    m_stopRequested = HasWorker();
     m_run.RequestStop();
     UpdateRunButtons();
 }
@@ -70,7 +73,7 @@ void CStillpickDlg::OnExportOneFrame() {
         return;
     }
     // The exact frame, never the keyframe shown while the line moved, read and written on the
-    // preview's reader thread; only a problem comes back.
+    // preview's reader thread; what became of it comes back.
     m_preview.Deliver(index, [this, index, path, extension, encoding = m_imageEncoding](
                                  ReadOutcome outcome, const cv::Mat& frame) {
         if (outcome != ReadOutcome::Frame) {
@@ -80,6 +83,8 @@ void CStillpickDlg::OnExportOneFrame() {
         } else if (const std::optional<platform::WriteFailure> failure =
                        WriteImage(path, frame, encoding)) {
             PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
+        } else {
+            PostSingleFrameWritten(index, path);
         }
     });
 }

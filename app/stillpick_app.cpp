@@ -5,6 +5,7 @@
 #include <QFont>
 #include <clocale>
 
+#include "app/app_globals.h"
 #include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
 #include "app/ui_language.h"
@@ -40,6 +41,10 @@ void OpenMovieAtStart(CStillpickDlg& dialog, const std::string& moviePath) {
     dialog.Create();
     dialog.SetDlgItemText(IDC_MOVIE_PATH, moviePath);
     dialog.OnMoviePathKillFocus();
+    // With a movie open the keys move the position line from the start.
+    if (g_capture.IsOpened()) {
+        dialog.m_bar.setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool CStillpickApp::InitInstance(const std::string& moviePath) {

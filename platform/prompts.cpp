@@ -3,8 +3,9 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -25,6 +26,11 @@ public:
             // Enter must not remove anything: only a deliberate Yes does.
             box.setDefaultButton(QMessageBox::No);
             box.setEscapeButton(QMessageBox::Cancel);
+        } else if (buttons == MessageButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            // Enter and Escape keep what is going on: only a deliberate Yes ends it.
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
@@ -36,8 +42,35 @@ public:
             case QMessageBox::Cancel:
                 return MessageAnswer::Cancel;
             default:
-                return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+                return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
+                       : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                          : MessageAnswer::Cancel;
         }
+    }
+
+    MessageAnswer Ask(QWidget* owner, const std::string& text,
+                      const QuestionButtons& names) override {
+        QMessageBox box(owner);
+        box.setWindowTitle(QString::fromStdString(ApplicationName()));
+        box.setText(QString::fromUtf8(text.c_str()));
+        box.setIcon(QMessageBox::Question);
+        // Qt would break the lines anywhere in a narrow box (in the middle of a Japanese word);
+        // the text's own lines are short enough for any screen at any scale.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label->setWordWrap(false);
+        }
+        QPushButton* yes = box.addButton(QString::fromStdString(names.yes), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromStdString(names.no), QMessageBox::NoRole);
+        QPushButton* cancel =
+            box.addButton(QString::fromStdString(names.cancel), QMessageBox::RejectRole);
+        // Enter must not remove anything: only a deliberate Yes does.
+        box.setDefaultButton(no);
+        box.setEscapeButton(cancel);
+        box.exec();
+        const QAbstractButton* clicked = box.clickedButton();
+        return clicked == yes  ? MessageAnswer::Yes
+               : clicked == no ? MessageAnswer::No
+                               : MessageAnswer::Cancel;
     }
 
     std::optional<std::string> ChooseOpenFile(
@@ -92,11 +125,12 @@ Prompts* InstallPrompts(Prompts* prompts) {
 }
 
 std::string ApplicationName() {
-    const QString path = QCoreApplication::applicationFilePath();
-    if (path.isEmpty()) {
-        return QCoreApplication::applicationName().toStdString();
-    }
-    return QFileInfo(path).completeBaseName().toStdString();
+    // The program's name as the desktop shows it, whatever the executable is called.
+    return "Stillpick";
+}
+
+MessageAnswer AskQuestion(QWidget* owner, const std::string& text, const QuestionButtons& names) {
+    return CurrentPrompts().Ask(owner, text, names);
 }
 
 MessageAnswer AfxMessageBox(QWidget* owner, const std::string& text, MessageButtons buttons,

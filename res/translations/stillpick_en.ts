@@ -141,7 +141,7 @@
     </message>
     <message>
         <source>出力先フォルダが開けません</source>
-        <translation>Cannot open the output folder</translation>
+        <translation>The output folder cannot be created</translation>
     </message>
     <message numerus="yes">
         <source>%1 %n個</source>
@@ -246,7 +246,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>フレーム %1（近似）</source>
         <comment>the keyframe near the position</comment>
-        <translation>Frame %1 (nearby keyframe)</translation>
+        <translation>Frame %1 (keyframe preview)</translation>
     </message>
     <message>
         <source>フレーム %1</source>
@@ -284,7 +284,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>可変 fps</source>
         <comment>the frame rate of a movie whose frames are not evenly spaced</comment>
-        <translation>variable fps</translation>
+        <translation>variable frame rate</translation>
     </message>
     <message numerus="yes">
         <source>%1&#x3000;%n フレーム</source>
@@ -341,11 +341,11 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>幅×高さに収める</source>
-        <translation>Fit within width × height</translation>
+        <translation>Shrink to fit width × height</translation>
     </message>
     <message>
         <source>幅を指定</source>
-        <translation>Set width</translation>
+        <translation>Fixed width</translation>
     </message>
     <message>
         <source>画像の設定</source>
@@ -361,7 +361,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>画像の大きさ。縦横比は保たれます。「幅×高さに収める」は大きい画像だけを縮めます</source>
-        <translation>The size of the images; their shape is kept. &quot;Fit within width × height&quot; only shrinks images that are larger</translation>
+        <translation>The size of the images; their shape is kept. &quot;Shrink to fit width × height&quot; only shrinks images that are larger</translation>
     </message>
     <message>
         <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)</source>
@@ -369,7 +369,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>書き出した画像の一覧 (&lt;名前&gt;_frames.csv) も書き出す</source>
-        <translation>Also write a list of the images (&lt;name&gt;_frames.csv)</translation>
+        <translation>Also save a frame list (&lt;name&gt;_frames.csv)</translation>
     </message>
     <message>
         <source>連続書出しの終わりに、フレーム番号、時刻、キーフレームか、ファイル名の一覧を画像の横に書き出します</source>
@@ -405,15 +405,78 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>動画ファイルの名前が空です</source>
-        <translation>The movie file name is empty</translation>
+        <translation>No movie file given</translation>
     </message>
     <message>
         <source>読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。</source>
         <translation>Exit with status 1 when a frame of the range cannot be read (a damaged part of the movie).</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>書き出しを終えました。%1</source>
-        <translation>The export has ended. %1</translation>
+        <translation>
+            <numerusform>Export finished: %n image written, %1</numerusform>
+            <numerusform>Export finished: %n images written, %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>書き出しを中止しました: %n 枚を %1 に書き出しました</source>
+        <translation>
+            <numerusform>Export stopped: %n image written to %1</numerusform>
+            <numerusform>Export stopped: %n images written to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>書き出しを終えました: %n 枚を %1 に書き出しました</source>
+        <translation>
+            <numerusform>Export finished: %n image written to %1</numerusform>
+            <numerusform>Export finished: %n images written to %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>書き出しを中止しました</source>
+        <translation>Export stopped</translation>
+    </message>
+    <message>
+        <source>書き出しを終えました</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>フレーム %1 を書き出しました: %2</source>
+        <translation>Frame %1 exported to %2</translation>
+    </message>
+    <message>
+        <source>1 枚書き出しました</source>
+        <translation>One frame exported</translation>
+    </message>
+    <message>
+        <source>出力先フォルダはまだありません。画像を書き出すときに作ります
+%1</source>
+        <translation>The output folder does not exist yet; it is created when images are exported.
+%1</translation>
+    </message>
+    <message>
+        <source>書き出しを実行中です。中止しますか？</source>
+        <translation>An export is running. Stop it?</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <comment>moves the earlier images to the trash</comment>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <comment>deletes the earlier images for good</comment>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <comment>keeps the earlier images and exports beside them</comment>
+        <translation>Keep and Export</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <comment>neither exports nor removes anything</comment>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -603,7 +666,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>出力先フォルダが開けません: %1 (%2)</source>
-        <translation>Cannot open the output folder: %1 (%2)</translation>
+        <translation>The output folder cannot be created: %1 (%2)</translation>
     </message>
     <message>
         <source>%1: フレームの一覧を書き出せませんでした: %2 (%3)</source>
@@ -700,7 +763,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>中止</source>
-        <translation>Abort</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>実行中の書き出しを中止します。書き出し済みの画像は残ります</source>
@@ -708,7 +771,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>・・・</source>
-        <translation>...</translation>
+        <translation>Browse…</translation>
     </message>
     <message>
         <source>開く動画ファイルを選びます</source>
@@ -732,7 +795,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>コマ送り再生（高速処理）</source>
-        <translation>Fast mode (written frames only)</translation>
+        <translation>Fast mode (skip frames in between)</translation>
     </message>
     <message>
         <source>オン: 書き出すフレームだけを読み、その間のフレームは読み飛ばします (プレビューにも書き出すフレームだけが出ます)。間隔が大きいほど速くなります。
@@ -758,7 +821,7 @@ Off: every frame of the range is read and shown in turn.</translation>
     </message>
     <message>
         <source>１枚書出し</source>
-        <translation>Export frame</translation>
+        <translation>Export This Frame</translation>
     </message>
     <message>
         <source>位置線のフレームを 1 枚の画像として出力先フォルダに書き出します</source>
@@ -798,11 +861,11 @@ Off: every frame of the range is read and shown in turn.</translation>
     </message>
     <message>
         <source>このフレームから開始</source>
-        <translation>Set start mark here</translation>
+        <translation>Set Start Mark at Position Line</translation>
     </message>
     <message>
         <source>このフレームで終了</source>
-        <translation>Set end mark here</translation>
+        <translation>Set End Mark at Position Line</translation>
     </message>
     <message>
         <source>開始フレームへ移動</source>
@@ -829,7 +892,7 @@ Off: every frame of the range is read and shown in turn.</translation>
     <name>timeline</name>
     <message>
         <source>出力枚数: %1</source>
-        <translation>Images to write: %1</translation>
+        <translation>%1 images will be exported</translation>
     </message>
 </context>
 <context>
