@@ -1,10 +1,12 @@
 // The image settings window, opened from the main dialog.
+#include "app/app_globals.h"
 #include "app/image_settings_dlg.h"
 #include "app/stillpick_dlg.h"
 
 void CStillpickDlg::OnImageSettings() {
     ImageSettings now{m_imageFormat, m_imageEncoding, m_namePattern, m_writeFrameList};
-    CImageSettingsDlg settings(now, m_settingsFileExtension, this);
+    CImageSettingsDlg settings(now, m_settingsFileExtension, this,
+                               QSize(g_capture.FrameWidth(), g_capture.FrameHeight()));
     if (settings.exec() != QDialog::Accepted) {
         return;
     }

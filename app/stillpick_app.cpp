@@ -52,8 +52,9 @@ bool CStillpickApp::InitInstance(const std::string& moviePath) {
         SetUpFramework(*application);
     }
     CStillpickDlg dialog;
-    dialog.Create();
+    // Before the start-up reads the settings file, whose message names the format remembered.
     dialog.ApplyRememberedChoices(LoadRememberedChoices());
+    dialog.Create();
     if (!moviePath.empty()) {
         OpenMovieAtStart(dialog, moviePath);
     }

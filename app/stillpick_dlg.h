@@ -58,8 +58,8 @@ public:
     void OnImageSettings();
     // The images take the format unless the settings file names theirs.
     void SetImageFormat(ImageFormat format);
-    // The choices kept from the last start, and those to keep for the next. The window must
-    // exist (Create) before they are applied.
+    // The choices kept from the last start, and those to keep for the next; applied before
+    // Create, so that the settings file's message names the format remembered.
     void ApplyRememberedChoices(const RememberedChoices& choices);
     RememberedChoices RememberedChoicesNow() const;
 

@@ -3,13 +3,35 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 
 namespace platform {
 
 namespace {
+
+// The file dialog within the screen's free area, whatever the scale (Qt sizes it for a large
+// screen), with its columns as wide as their contents, so that no translation is cut.
+void FitFileDialog(QFileDialog& dialog, QWidget* owner) {
+    const QScreen* screen = owner != nullptr && owner->screen() != nullptr
+                                ? owner->screen()
+                                : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        // Room for the window manager's frame around it.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        dialog.setMaximumSize(room.expandedTo(QSize(1, 1)));
+        dialog.resize(dialog.sizeHint().boundedTo(room).expandedTo(QSize(1, 1)));
+    }
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        details->header()->setStretchLastSection(false);
+    }
+}
 
 class QtPrompts final : public Prompts {
 public:
@@ -85,6 +107,7 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        FitFileDialog(dialog, owner);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
@@ -98,6 +121,7 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setFileMode(QFileDialog::Directory);
+        FitFileDialog(dialog, owner);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }

@@ -92,6 +92,21 @@ QString BarCtrl::PositionReadout() const {
         QString::fromStdString(timeline::TimeCodeText(*seconds)));
 }
 
+QRect BarCtrl::ReadoutPlate() const {
+    const QFontMetrics metrics(font());
+    const int w = contentsRect().width();
+    const int h = contentsRect().height();
+    const int plateWidth = metrics.horizontalAdvance(PositionReadout()) + 2 * kReadoutPadding;
+    const int plateHeight = std::min(h, metrics.height() + 1);
+    QRect plate(w - plateWidth, h - plateHeight, plateWidth, plateHeight);
+    // The line covers the columns x - 1 and x.
+    const timeline::BarLayout layout = timeline::LayOutBar(Marks(), w);
+    if (layout.hasRange && layout.positionX >= plate.left()) {
+        plate.moveLeft(0);
+    }
+    return plate;
+}
+
 void BarCtrl::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     update();
@@ -194,15 +209,20 @@ void BarCtrl::PaintSurface(QImage& surface) const {
         painter.drawText(TextOrigin(reference, anchor, metrics, text), text);
     };
 
+    // The keyboard's focus: a dotted ring inside the border, as the buttons show theirs;
+    // the readout's plate covers it.
+    if (hasFocus()) {
+        QPen ring(kReadoutText, 1, Qt::DotLine);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(1, 1, -2, -2));
+    }
+
     // The readout sits on a plate of its own at the right end, or at the left end while the
     // position line would run under it: the line never crosses its digits.
     const QString readout = PositionReadout();
-    const int plateWidth = metrics.horizontalAdvance(readout) + 2 * kReadoutPadding;
-    const int plateHeight = std::min(h, metrics.height() + 1);
-    QRect plate(w - plateWidth, h - plateHeight, plateWidth, plateHeight);
-    if (layout.hasRange && layout.positionX >= plate.left() - 1) {
-        plate.moveLeft(0);
-    }
+    const QRect plate = ReadoutPlate();
+    const int plateWidth = plate.width();
     painter.fillRect(plate, kReadoutEdge);
     painter.fillRect(plate.adjusted(1, 1, plate.left() == 0 ? -1 : 0, 0), kReadoutPlate);
     painter.setPen(kReadoutText);
@@ -221,13 +241,6 @@ void BarCtrl::PaintSurface(QImage& surface) const {
     } else if (const auto estimate = Estimate()) {
         drawAnchored(QPoint(centre - 50, h - 3), TextAnchor::CenterBottom,
                      QString::fromStdString(*estimate));
-    }
-    // The keyboard's focus: a dotted ring inside the border, as the buttons show theirs.
-    if (hasFocus()) {
-        QPen ring(kReadoutText, 1, Qt::DotLine);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(area.adjusted(1, 1, -2, -2));
     }
 }
 

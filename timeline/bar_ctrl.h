@@ -52,6 +52,9 @@ public:
     void SetFrameTime(FrameTime time) { m_frameTime = std::move(time); }
     // The position readout: the frame number, and its time code where the time is known.
     QString PositionReadout() const;
+    // Where the readout's plate lies in the client area: at the right end, or at the left end
+    // while the position line would run under it.
+    QRect ReadoutPlate() const;
     // Client x of a frame, measured over the client width (inside the border).
     int FrameToX(int frame) const;
     // Frame at a client x, measured over the outer width (border included); not clamped.

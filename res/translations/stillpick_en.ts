@@ -310,6 +310,14 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>書き出しを実行中です。中止しますか？</source>
         <translation>An export is running. Stop it?</translation>
     </message>
+    <message>
+        <source>幅より小さい画像は拡大する</source>
+        <translation>Enlarge images narrower than the width</translation>
+    </message>
+    <message>
+        <source>「幅を指定」で、幅より小さいフレームを指定の幅まで拡大します。オフなら元の大きさのままです</source>
+        <translation>With &quot;Fixed width&quot;, frames narrower than the width are enlarged to it; when off they keep their size</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>

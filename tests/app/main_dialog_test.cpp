@@ -123,6 +123,7 @@ TEST_F(MainDialog, EnterMovesOnLikeTab) {
     QTest::keyClick(Edit(IDC_OUTPUT_FOLDER), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_BROWSE_OUTPUT_FOLDER));
     // Enter on a button other than "終了" moves on too, without pressing it.
+    Button(IDC_START_EXPORT)->setFocus();
     QTest::keyClick(Button(IDC_START_EXPORT), Qt::Key_Enter);
     EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_ABORT_EXPORT));
     EXPECT_TRUE(dialog.isVisible());

@@ -75,7 +75,7 @@ TEST_F(MovieInfo, WordedInEachLanguage) {
           "640 × 360, 30 fps\n0:00:01.00, 30 frames"}},
         {{160, 120, 25.0, 45, TimesOf(variable)},
          {"160 × 120　可変 fps\n0:00:02.00　45 フレーム",
-          "160 × 120, variable fps\n0:00:02.00, 45 frames"}},
+          "160 × 120, variable frame rate\n0:00:02.00, 45 frames"}},
         // No rate stated, no times known: the size alone.
         {{320, 240, 0.0, 0, nullptr},
          {"320 × 240\n0:00:00.00　0 フレーム", "320 × 240\n0:00:00.00, 0 frames"}},
@@ -118,7 +118,7 @@ TEST_F(MovieInfo, TheDialogsLineFollowsTheFrameTable) {
         {constant, UiLanguage::Japanese, "320 × 240　30 fps\n0:00:01.00　30 フレーム"},
         {constant, UiLanguage::English, "320 × 240, 30 fps\n0:00:01.00, 30 frames"},
         {variable, UiLanguage::Japanese, "160 × 120　可変 fps\n0:00:02.00　45 フレーム"},
-        {variable, UiLanguage::English, "160 × 120, variable fps\n0:00:02.00, 45 frames"},
+        {variable, UiLanguage::English, "160 × 120, variable frame rate\n0:00:02.00, 45 frames"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LineAfterScan(c.language, c.movie), c.line) << c.movie;

@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
     // As CStillpickApp::InitInstance starts the window.
     CStillpickApp::SetUpFramework(application);
     CStillpickDlg dialog;
-    dialog.Create();
     dialog.ApplyRememberedChoices(LoadRememberedChoices());
+    dialog.Create();
     OpenMovieAtStart(dialog, arguments[1].toStdString());
     QTimer::singleShot(0, &dialog, [&] {
         Probe(dialog, arguments[2], arguments[3]);
