@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -74,13 +73,15 @@ public:
                       const QuestionButtons& names) override {
         QMessageBox box(owner);
         box.setWindowTitle(QString::fromStdString(ApplicationName()));
-        box.setText(QString::fromUtf8(text.c_str()));
+        // Qt would break the lines anywhere in a narrow box (in the middle of a Japanese word,
+        // or of "(1 jpg)"): the text keeps its own lines, which are short enough for any screen
+        // at any scale.
+        box.setTextFormat(Qt::RichText);
+        box.setText(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                        .arg(QString::fromUtf8(text.c_str())
+                                 .toHtmlEscaped()
+                                 .replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
         box.setIcon(QMessageBox::Question);
-        // Qt would break the lines anywhere in a narrow box (in the middle of a Japanese word);
-        // the text's own lines are short enough for any screen at any scale.
-        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            label->setWordWrap(false);
-        }
         QPushButton* yes = box.addButton(QString::fromStdString(names.yes), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QString::fromStdString(names.no), QMessageBox::NoRole);
         QPushButton* cancel =

@@ -589,27 +589,27 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
-        <translation>The first frame to write, counted from 0 and included (default 0).</translation>
+        <translation>Write from this frame on, counted from 0 and included (default 0).</translation>
     </message>
     <message>
         <source>このフレームまで書き出します (含む。既定は最後のフレーム)。</source>
-        <translation>The last frame to write, included (default: the movie&apos;s last frame).</translation>
+        <translation>Write up to this frame, included (default: the movie&apos;s last frame).</translation>
     </message>
     <message>
         <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
-        <translation>Fast mode: read only the frames to be written.</translation>
+        <translation>Fast mode: read only the frames to be written, skipping those in between.</translation>
     </message>
     <message>
         <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
-        <translation>The image format, jpg, png or webp (default: what settings.ini says, else jpg).</translation>
+        <translation>Write the images as jpg, png or webp (default: what settings.ini says, else jpg).</translation>
     </message>
     <message>
         <source>JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。</source>
-        <translation>The quality of JPEG and WebP images, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
+        <translation>Write JPEG and WebP images at this quality, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
     </message>
     <message>
         <source>画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。</source>
-        <translation>Shrinks the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
+        <translation>Shrink the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
     </message>
     <message>
         <source>--size と --width は一緒に指定できません</source>
@@ -617,15 +617,15 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>画像の幅を W にします (高さは縦横比を保ちます)。</source>
-        <translation>Makes the images W pixels wide (the height keeps their shape).</translation>
+        <translation>Write the images W pixels wide, larger or smaller (the height keeps their shape).</translation>
     </message>
     <message>
         <source>出力先フォルダ (既定は動画ごとに、動画の横の「&lt;名前&gt;_images」)。</source>
-        <translation>The output folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
+        <translation>Write into this folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
     </message>
     <message>
         <source>出力先フォルダに既存の画像があれば削除してから書き出します。</source>
-        <translation>Delete the images already in the output folder before writing.</translation>
+        <translation>Delete for good the images already in the output folder (not to the trash), then write.</translation>
     </message>
     <message>
         <source>--replace と --keep は一緒に指定できません</source>
@@ -637,7 +637,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>同時に書き出す動画の数 (既定はコア数の半分、最低 1)。</source>
-        <translation>The number of movies exported at once (default: half the processor cores, at least 1).</translation>
+        <translation>Export this many movies at once (default: half the processor cores, at least 1).</translation>
     </message>
     <message>
         <source>書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、ファイル名) を画像の横の「&lt;名前&gt;_frames.csv」に書き出します。</source>
@@ -645,7 +645,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。</source>
-        <translation>Image name pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
+        <translation>Name the images by this pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
     </message>
     <message>
         <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
@@ -677,7 +677,7 @@ Give an extension of up to %3 letters and digits</translation>
     </message>
     <message>
         <source>動画ファイルから静止画を書き出します。</source>
-        <translation>Turns movie files into still images.</translation>
+        <translation>Turn movie files into still images.</translation>
     </message>
     <message>
         <source>動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では 1 つ以上を書き出します。</source>
