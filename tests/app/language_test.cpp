@@ -347,6 +347,11 @@ TEST_F(InEachLanguage, QtsOwnButtonsFollow) {
                   (Both{"はい(&Y)", "&Yes"}.In(language)));
         EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(),
                   (Both{"キャンセル", "Cancel"}.In(language)));
+        // The file dialog's Type column, which Qt's Japanese lacks.
+        EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                              "All other platforms")
+                      .toStdString(),
+                  (Both{"フォルダ", "Folder"}.In(language)));
     }
 }
 
