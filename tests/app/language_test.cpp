@@ -241,6 +241,13 @@ TEST_F(InEachLanguage, MessagesOfRealFailures) {
                       "trash?",
                       "The output folder already holds 1 image (1 jpg).\nMove it to the trash?"};
         EXPECT_EQ(prompts.MessageTexts(), expected);
+        // The question's buttons say what they do.
+        ASSERT_FALSE(prompts.questionButtons.empty());
+        const platform::QuestionButtons& buttons = prompts.questionButtons.back();
+        EXPECT_EQ(buttons.yes, (Both{"はい", "Move to Trash"}.In(language)));
+        EXPECT_EQ(buttons.no, (Both{"いいえ", "Keep and Export"}.In(language)));
+        EXPECT_EQ(buttons.cancel, (Both{"キャンセル", "Cancel"}.In(language)));
+        prompts.questionButtons.clear();
         std::filesystem::remove_all(out);
     }
 }
