@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -26,9 +27,16 @@ void FitFileDialog(QFileDialog& dialog, QWidget* owner) {
         dialog.setMaximumSize(room.expandedTo(QSize(1, 1)));
         dialog.resize(dialog.sizeHint().boundedTo(room).expandedTo(QSize(1, 1)));
     }
-    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        details->header()->setStretchLastSection(false);
+    // Measured once each folder has been read (not at every file, which would take a folder of
+    // thousands of images quadratic time).
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (details != nullptr && model != nullptr) {
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
+            for (int column = 1; column < details->header()->count(); ++column) {
+                details->resizeColumnToContents(column);
+            }
+        });
     }
 }
 
