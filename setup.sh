@@ -15,7 +15,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     qt6-l10n-tools qt6-tools-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgtest-dev libxkbcommon-dev ffmpeg locales
-    desktop-file-utils appstream xvfb xauth openbox man-db binutils)
+    desktop-file-utils appstream xvfb xauth openbox man-db binutils dbus-daemon)
 
 install_missing_packages() {
     local missing=()
