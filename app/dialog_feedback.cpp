@@ -20,7 +20,7 @@ void CStillpickDlg::TellRunEnd() {
         return;
     }
     m_tellRunEnd = false;
-    const int kept = m_run.Outcome().kept;
+    const int kept = g_run.Outcome().kept;
     const QString folder = QString::fromStdString(m_outputFolder);
     const std::string notice =
         (m_stopRequested

@@ -17,8 +17,6 @@
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
 #include "preview/preview_reader.h"
-#include "run/export_job.h"
-#include "run/progress_handoff.h"
 #include "run/run_lifecycle.h"
 #include "source/open_problem.h"
 #include "timeline/bar_ctrl.h"
@@ -39,11 +37,11 @@ public:
     ~CStillpickDlg() override;
 
     // Run state: true while idle or once a stop has been requested. The flag belongs to the run.
-    void SetStopped(bool value) { m_run.SetStopped(value); }
-    bool IsStopped() const { return m_run.IsStopped(); }
+    void SetStopped(bool value) { g_run.SetStopped(value); }
+    bool IsStopped() const { return g_run.IsStopped(); }
     void UpdateRunButtons();
     // True from the start of a run until its end has been handled here and its worker joined.
-    bool HasWorker() const { return m_run.State() != RunState::Idle; }
+    bool HasWorker() const { return g_run.State() != RunState::Idle; }
     // True when no export is running, or the user has agreed to stop the one that is: closing
     // the window or opening another movie asks first, and a "No" leaves the run going.
     bool RunMayEnd();
@@ -137,7 +135,8 @@ public:
     double m_interval = 60.0;
     BarCtrl m_bar;
     CvWrapper m_view;
-    std::atomic<int> m_fastMode{1};
+    // Fast mode; a run follows it from the next exchange with the controls.
+    int m_fastMode = 1;
     // The image settings (their window shows them; a run takes them as they stand at its start):
     // whether a run ends by writing "<movie name>_frames.csv", the list of its images, beside
     // them; and the pattern the images are named by (NamePattern), checked when a run starts.
@@ -154,10 +153,6 @@ public:
     FramePick m_pick;
     void SetPick(const FramePick& pick);
 
-    // A run's hand-off slot; the worker fills it, the UI thread empties it.
-    ProgressHandoff m_handoff;
-    // The worker of the continuous export or the clip test, and its run state.
-    RunLifecycle m_run;
     // Reads the frames the view shows outside a run, and the single frames exported.
     PreviewReader m_preview;
 
@@ -174,13 +169,14 @@ protected:
 
 private:
     // The start checks that the continuous export and the clip test share, in order: no run may
-    // be active; the controls are taken into the members; the output folder must exist or be
-    // made; the question about earlier images must not be cancelled.
-    bool PrepareRun();
+    // be active; a movie must be open; the name pattern must be one; the controls are taken into
+    // the members; the output folder must exist or be made; the question about earlier images
+    // must not be cancelled. The pattern, parsed, when the run may start.
+    std::optional<NamePattern> PrepareRun();
     // Fills the job from the members and the marks as they stand and starts the run's worker;
     // the bar's progress text counts `unit`; `clock`: the frames on the movie's clock in place of
     // every step-th.
-    void StartRun(void (*procedure)(ExportJob*), int step, const char* unit,
+    void StartRun(RunProcedure procedure, NamePattern names, int step, const char* unit,
                   std::shared_ptr<const ClockInterval> clock = nullptr);
     // After a run has been joined: tells the user what went wrong in it, if anything did.
     void ReportRunEnd();
@@ -213,6 +209,8 @@ private:
     // The run under way is an export, whose end is told; and whether the user stopped it.
     bool m_tellRunEnd = false;
     bool m_stopRequested = false;
+    // What the progress of the run under way counts (kImagesUnit, kClipFramesUnit).
+    const char* m_runUnit = "";
     // The path of the movie g_capture has open.
     std::string m_openMoviePath;
     // The folder of the last file chosen in the open-file dialog.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "source/demuxer.h"
+#include "source/ffmpeg_objects.h"
 #include "source/mpeg_picture.h"
 #include "source/packet_index.h"
 #include "source/raw_stream_order.h"
@@ -27,29 +28,41 @@ int64_t OrNone(int64_t timestamp) {
 
 }  // namespace
 
+std::shared_ptr<FrameIndexScan> FrameIndexScan::Start(const std::string& path, int stream) {
+    std::shared_ptr<FrameIndexScan> scan(new FrameIndexScan(path, stream));
+    scan->m_thread = std::thread(&FrameIndexScan::Run, scan.get());
+    return scan;
+}
+
+FrameIndexScan::FrameIndexScan(std::string path, int stream)
+    : m_path(std::move(path)), m_stream(stream) {}
+
 FrameIndexScan::~FrameIndexScan() {
-    Stop();
-}
-
-void FrameIndexScan::Start(const std::string& path, int stream, std::function<void()> onFinished) {
-    Stop();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_table = FrameTable();
-    }
-    m_stop = false;
-    m_thread = std::thread(&FrameIndexScan::Run, this, path, stream, std::move(onFinished));
-}
-
-void FrameIndexScan::Stop() {
     m_stop = true;
     if (m_thread.joinable()) {
         m_thread.join();
     }
 }
 
+int FrameIndexScan::Listen(std::function<void()> complete) {
+    std::lock_guard<std::mutex> lock(m_listenMutex);
+    if (m_complete) {
+        if (complete) {
+            complete();
+        }
+        return 0;
+    }
+    m_listeners.emplace(++m_lastListener, std::move(complete));
+    return m_lastListener;
+}
+
+void FrameIndexScan::Unlisten(int listener) {
+    std::lock_guard<std::mutex> lock(m_listenMutex);
+    m_listeners.erase(listener);
+}
+
 void FrameIndexScan::WaitUntilKnown(int index, std::chrono::milliseconds limit,
-                                    const InterruptFlag* interrupt) {
+                                    const InterruptFlag* interrupt) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto known = [&] {
@@ -70,14 +83,15 @@ int FrameIndexScan::Interrupt(void* scan) {
     return static_cast<FrameIndexScan*>(scan)->m_stop ? 1 : 0;
 }
 
-void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onFinished) {
+void FrameIndexScan::Run() {
+    const int stream = m_stream;
     Demuxer demuxer;
     bool complete = false;
-    if (demuxer.Open(path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
+    if (demuxer.Open(m_path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
         AVFormatContext* format = demuxer.Format();
         // Where the container's index names the frames, the table is the index.
         if (const std::optional<PacketIndex> index =
-                PacketIndex::Of(path, format, demuxer.Stream())) {
+                PacketIndex::Of(m_path, format, demuxer.Stream())) {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const PacketIndex::Entry& entry : index->Entries()) {
                 m_table.AddPacket(entry.timestamp, entry.timestamp, entry.keyframe,
@@ -96,7 +110,8 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
             std::lock_guard<std::mutex> lock(m_mutex);
             m_table.KeepPacketPlaces();
         }
-        AVPacket* packet = av_packet_alloc();
+        const FfmpegPtr<AVPacket> owned(av_packet_alloc());
+        AVPacket* packet = owned.get();
         int sinceWake = 0;
         while (packet != nullptr && !m_stop && !complete) {
             const int result = av_read_frame(format, packet);
@@ -128,7 +143,6 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
             }
             av_packet_unref(packet);
         }
-        av_packet_free(&packet);
     }
     demuxer.Close();
     {
@@ -141,7 +155,14 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
         }
     }
     m_changed.notify_all();
-    if (complete && onFinished) {
-        onFinished();
+    if (complete) {
+        std::lock_guard<std::mutex> lock(m_listenMutex);
+        m_complete = true;
+        for (const auto& [number, listener] : m_listeners) {
+            if (listener) {
+                listener();
+            }
+        }
+        m_listeners.clear();
     }
 }

@@ -10,7 +10,10 @@
 
 #include "source/frame_times.h"
 #include "source/interrupt_flag.h"
+#include "source/picture_conversion.h"
 #include "source/read_outcome.h"
+
+class FrameIndexScan;
 
 // How the frames read so far were reached, for benchmarks.
 struct ReadCounters {
@@ -56,7 +59,7 @@ public:
     // The same frame as a small grey picture of `size` (8-bit, averaged over the area each pixel
     // covers), for looking at what it shows. This default converts the whole frame first.
     virtual ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size);
-    // The same frame halved towards `towards` as HalvedTowards halves it (source/frame_halving.h),
+    // The same frame halved towards `towards` as HalvedTowards halves it (frame/frame_halving.h),
     // the same size: a frame to show, made at that size. This default converts the whole frame
     // first.
     virtual ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards);
@@ -67,8 +70,19 @@ public:
 
     virtual ReadCounters Work() const { return {}; }
 
+    // How Retrieve makes its pictures (halved ones, to show, keep 8 bits). This default, for
+    // readers whose pictures come converted, ignores it.
+    virtual void SetPictureOptions(const PictureOptions&) {}
+    // The colours of the movie's frames as tagged, with the guess where they are not; none
+    // where the reader cannot tell. Safe to ask from any thread.
+    virtual std::optional<ColourDescription> Colours() const { return std::nullopt; }
+
     // The decoder's threads, if it has any and they have slept a while, are made anew before the
     // next frame is read; the position is then found again by a jump. See
     // MovieCapture::RenewRestedDecoderThreads.
     virtual void RenewRestedDecoderThreads() {}
+
+    // The scan that builds the frame table, for another reader of the same movie to read too;
+    // null for a reader without one.
+    virtual std::shared_ptr<FrameIndexScan> FrameScan() const { return nullptr; }
 };

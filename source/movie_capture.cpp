@@ -15,8 +15,9 @@ struct OpenedReader {
     std::unique_ptr<FrameReader> reader;
 };
 
-// `interrupt` (nullptr: none) cuts FFmpeg's opening short.
-OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt) {
+// `interrupt` (nullptr: none) cuts FFmpeg's opening short; see MovieCapture::Open for `scan`.
+OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt,
+                        std::shared_ptr<FrameIndexScan> scan) {
     OpenedReader opened;
     opened.problem = CheckMovieFile(path);
     if (opened.problem != OpenProblem::None) {
@@ -33,7 +34,8 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt)
         case Demuxer::Result::Opened:
             // A movie is one whose first frame decodes.
             if (decoder->DecodeNext() && decoder->Width() > 0 && decoder->Height() > 0) {
-                opened.reader = std::make_unique<FfmpegFrameReader>(path, std::move(decoder));
+                opened.reader =
+                    std::make_unique<FfmpegFrameReader>(path, std::move(decoder), std::move(scan));
             } else {
                 opened.problem = OpenProblem::NoVideo;
             }
@@ -49,6 +51,9 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt)
             return opened;
         case Demuxer::Result::TooLarge:
             opened.problem = OpenProblem::TooLarge;
+            return opened;
+        case Demuxer::Result::DolbyVisionOnly:
+            opened.problem = OpenProblem::DolbyVisionOnly;
             return opened;
         case Demuxer::Result::NotAMovie:
             break;
@@ -69,20 +74,21 @@ MovieCapture::~MovieCapture() {
     Release();
 }
 
-OpenProblem MovieCapture::Open(const std::string& path) {
-    OpenedReader opened = OpenReader(path, &m_interrupt);
+OpenProblem MovieCapture::Open(const std::string& path, std::shared_ptr<FrameIndexScan> scan) {
+    OpenedReader opened = OpenReader(path, &m_interrupt, std::move(scan));
     if (opened.problem != OpenProblem::None) {
         return opened.problem;
     }
     Release();
     m_reader = std::move(opened.reader);
+    m_reader->SetPictureOptions(m_pictureOptions);
     m_open = true;
     m_reader->Start(m_interrupt, [this] { TableComplete(); });
     return OpenProblem::None;
 }
 
 OpenProblem MovieCapture::CanOpen(const std::string& path) {
-    return OpenReader(path, nullptr).problem;
+    return OpenReader(path, nullptr, nullptr).problem;
 }
 
 void MovieCapture::Release() {
@@ -182,4 +188,11 @@ ReadOutcome MovieCapture::RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards
 ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;
+}
+
+void MovieCapture::SetPictureOptions(const PictureOptions& options) {
+    m_pictureOptions = options;
+    if (m_open) {
+        m_reader->SetPictureOptions(options);
+    }
 }

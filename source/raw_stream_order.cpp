@@ -21,10 +21,10 @@ std::unique_ptr<RawStreamOrder> RawStreamOrder::For(const AVCodecParameters* cod
         return nullptr;
     }
     std::unique_ptr<RawStreamOrder> order(new RawStreamOrder);
-    order->m_codec = avcodec_alloc_context3(nullptr);
-    order->m_parser = av_parser_init(codec->codec_id);
+    order->m_codec.reset(avcodec_alloc_context3(nullptr));
+    order->m_parser.reset(av_parser_init(codec->codec_id));
     if (order->m_codec == nullptr || order->m_parser == nullptr ||
-        avcodec_parameters_to_context(order->m_codec, codec) < 0) {
+        avcodec_parameters_to_context(order->m_codec.get(), codec) < 0) {
         return nullptr;
     }
     // Each packet the demuxer gives is one picture already.
@@ -32,20 +32,13 @@ std::unique_ptr<RawStreamOrder> RawStreamOrder::For(const AVCodecParameters* cod
     return order;
 }
 
-RawStreamOrder::~RawStreamOrder() {
-    if (m_parser != nullptr) {
-        av_parser_close(m_parser);
-    }
-    avcodec_free_context(&m_codec);
-}
-
 std::optional<RawStreamOrder::Stamp> RawStreamOrder::Next(const AVPacket* packet) {
     // The parser leaves the count as it was where it cannot read the picture's header.
     m_parser->output_picture_number = INT_MIN;
     uint8_t* picture = nullptr;
     int pictureSize = 0;
-    av_parser_parse2(m_parser, m_codec, &picture, &pictureSize, packet->data, packet->size,
-                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, packet->pos);
+    av_parser_parse2(m_parser.get(), m_codec.get(), &picture, &pictureSize, packet->data,
+                     packet->size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, packet->pos);
     const int count = m_parser->output_picture_number;
     if (count == INT_MIN) {
         return std::nullopt;

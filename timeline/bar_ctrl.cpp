@@ -55,7 +55,12 @@ void BarCtrl::SetRange(int start, int end, int max) {
     m_startFrame = start;
     m_endFrame = end;
     m_maxFrame = max;
-    m_curFrame = m_startFrame.load();
+    m_curFrame = m_startFrame;
+}
+
+void BarCtrl::SetStartMark(int frame) {
+    m_startFrame = frame;
+    emit StartMarkMoved(frame);
 }
 
 void BarCtrl::SetStep(int frames) {
@@ -83,7 +88,7 @@ std::optional<std::string> BarCtrl::Notice() const {
 }
 
 QString BarCtrl::PositionReadout() const {
-    const int frame = m_curFrame.load();
+    const int frame = m_curFrame;
     const std::optional<double> seconds = m_frameTime ? m_frameTime(frame) : std::nullopt;
     if (!seconds) {
         return QString::number(frame);
@@ -139,7 +144,7 @@ void BarCtrl::ShowCurrentFrame() {
 
 void BarCtrl::RequestFrame(PreviewPrecision precision, PreviewMove move) {
     // During a run the worker alone reads the movie and feeds the view.
-    if ((m_runActive != nullptr && *m_runActive) || !m_request) {
+    if ((m_runActive && m_runActive()) || !m_request) {
         return;
     }
     m_request(m_curFrame, precision, move);
@@ -260,7 +265,7 @@ void BarCtrl::mouseMoveEvent(QMouseEvent* event) {
     const auto mode = static_cast<timeline::DragMode>(m_dragMode);
     switch (mode) {
         case timeline::DragStart:
-            m_startFrame = timeline::DraggedFrame(mode, frame, m_maxFrame);
+            SetStartMark(timeline::DraggedFrame(mode, frame, m_maxFrame));
             break;
         case timeline::DragEnd:
             m_endFrame = timeline::DraggedFrame(mode, frame, m_maxFrame);

@@ -110,7 +110,7 @@ TEST_F(DesktopWindow, TheEndOfARunSaysWhatWasWrittenWhere) {
 
     // A stopped run says so.
     HandoffRecorder second;
-    dialog->m_handoff.SetObserver(&second);
+    g_run.Handoff().SetObserver(&second);
     Configure(0, 300, 10, 0);
     HoldAt(second, 50);
     // The images of the first run are kept.
@@ -120,7 +120,7 @@ TEST_F(DesktopWindow, TheEndOfARunSaysWhatWasWrittenWhere) {
     Click(IDC_ABORT_EXPORT);
     second.Release();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-    dialog->m_handoff.SetObserver(&recorder);
+    g_run.Handoff().SetObserver(&recorder);
     const std::optional<std::string> stopped = dialog->m_bar.Notice();
     ASSERT_TRUE(stopped.has_value());
     EXPECT_EQ(stopped->rfind("書き出しを中止しました: ", 0), 0u) << *stopped;

@@ -23,6 +23,7 @@
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "platform/prompts.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/event_wait.h"
 
 namespace {
