@@ -483,7 +483,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
-        <translation>Fast mode: read only the frames to be written, skipping those in between.</translation>
+        <translation>Fast mode: read only the frames to be written.</translation>
     </message>
     <message>
         <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
