@@ -124,30 +124,35 @@ void Free(std::vector<AVFrame*>& frames) {
 bool PrintColourFigures(const std::filesystem::path& folder, int runs) {
     const std::filesystem::path sdr = folder / "colour_sdr_1080p.mkv";
     const std::filesystem::path hdr = folder / "colour_pq_1080p.mkv";
-    if (!std::filesystem::exists(sdr) && !Ffmpeg({"-f",
-                                                  "lavfi",
-                                                  "-i",
-                                                  "testsrc2=s=1920x1080:r=30",
-                                                  "-frames:v",
-                                                  std::to_string(kSdrFrames),
-                                                  "-pix_fmt",
-                                                  "yuv420p",
-                                                  "-c:v",
-                                                  "libx264",
-                                                  "-preset",
-                                                  "veryfast",
-                                                  "-colorspace",
-                                                  "bt709",
-                                                  "-color_primaries",
-                                                  "bt709",
-                                                  "-color_trc",
-                                                  "bt709",
-                                                  "-color_range",
-                                                  "tv",
-                                                  sdr.string()})) {
+    // A movie left empty by an earlier run that failed is made again.
+    const auto missing = [](const std::filesystem::path& movie) {
+        std::error_code error;
+        return std::filesystem::file_size(movie, error) == 0 || error;
+    };
+    if (missing(sdr) && !Ffmpeg({"-f",
+                                 "lavfi",
+                                 "-i",
+                                 "testsrc2=s=1920x1080:r=30",
+                                 "-frames:v",
+                                 std::to_string(kSdrFrames),
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-c:v",
+                                 "libx264",
+                                 "-preset",
+                                 "veryfast",
+                                 "-colorspace",
+                                 "bt709",
+                                 "-color_primaries",
+                                 "bt709",
+                                 "-color_trc",
+                                 "bt709",
+                                 "-color_range",
+                                 "tv",
+                                 sdr.string()})) {
         return false;
     }
-    if (!std::filesystem::exists(hdr) &&
+    if (missing(hdr) &&
         !Ffmpeg({"-f",
                  "lavfi",
                  "-i",
@@ -155,7 +160,8 @@ bool PrintColourFigures(const std::filesystem::path& folder, int runs) {
                  "-frames:v",
                  std::to_string(kHdrFrames),
                  "-vf",
-                 "zscale=pin=709:tin=709:rin=full:p=709:t=linear:npl=400,format=gbrpf32le,"
+                 "format=rgb24,zscale=pin=709:tin=709:rin=full:p=709:t=linear:npl=400,"
+                 "format=gbrpf32le,"
                  "zscale=p=2020:t=smpte2084:m=2020_ncl:r=limited:npl=100,format=yuv420p10le",
                  "-c:v",
                  "libx265",
