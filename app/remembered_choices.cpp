@@ -81,6 +81,10 @@ RememberedChoices LoadRememberedChoices() {
         choices.namePattern = pattern;
     }
     choices.writeFrameList = BoolChoice(store, QStringLiteral("writeFrameList"), false);
+    if (const std::optional<MetadataChoice> metadata = MetadataChoiceOfName(
+            store.value(QStringLiteral("imageMetadata")).toString().toStdString())) {
+        choices.imageEncoding.metadata = *metadata;
+    }
     choices.movieFolder = store.value(QStringLiteral("movieFolder")).toString().toStdString();
     choices.windowGeometry = store.value(QStringLiteral("windowGeometry")).toByteArray();
     return choices;
@@ -98,6 +102,8 @@ void SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("imageSize"),
                    QString::fromLatin1(kSizeWords[static_cast<std::size_t>(size.mode)]));
     store.setValue(QStringLiteral("imageWidth"), size.width);
+    store.setValue(QStringLiteral("imageMetadata"),
+                   QString::fromLatin1(NameOf(choices.imageEncoding.metadata)));
     store.setValue(QStringLiteral("imageHeight"), size.height);
     store.setValue(QStringLiteral("imageEnlarge"), size.enlarge);
     store.setValue(QStringLiteral("namePattern"), QString::fromStdString(choices.namePattern));
