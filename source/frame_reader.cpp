@@ -13,6 +13,16 @@ ReadOutcome FrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards) {
     return outcome;
 }
 
+ReadOutcome FrameReader::RetrieveSized(cv::Mat& picture, cv::Size size) {
+    const ReadOutcome outcome = Retrieve(picture);
+    if (outcome == ReadOutcome::Frame && !size.empty() && size != picture.size()) {
+        cv::Mat sized;
+        cv::resize(picture, sized, size, 0, 0, cv::INTER_AREA);
+        picture = sized;
+    }
+    return outcome;
+}
+
 ReadOutcome FrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     cv::Mat picture;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <opencv2/core.hpp>
 #include <string>
@@ -22,6 +23,9 @@ public:
     // Keeps a deep copy of the frame (an empty frame brings back the hint; nullptr keeps the
     // frame on show) and draws the view before returning.
     void SetImage(const cv::Mat* image);
+    // The same, keeping the frame itself (a run's frame, made at the size it is drawn at)
+    // without copying it.
+    void TakeImage(cv::Mat&& image);
     const cv::Mat& Image() const { return m_image; }
     // The text drawn over the frame's top left corner (which frame it is); empty: none. Drawn
     // with the next frame set.
@@ -44,8 +48,8 @@ private:
     // Draws the frame or the hint into the canvas, which holds what the client area shows.
     // A new canvas (first drawing, new size) starts from the background colour.
     void Draw();
-    void DrawHint();
-    void DrawCaption();
+    void DrawHint(QPainter& painter);
+    void DrawCaption(QPainter& painter);
 
     cv::Mat m_image;
     std::string m_caption;
