@@ -5,12 +5,14 @@
 #include <QByteArray>
 #include <string>
 
+#include "app/frame_choice.h"
 #include "images/image_choices.h"
 
 struct RememberedChoices {
     double interval = 60.0;
     bool intervalInSeconds = false;
     bool fastMode = true;
+    FrameChoice frameChoice;                      // which frames a run keeps
     ImageFormat imageFormat = ImageFormat::Jpeg;  // one that this build can write
     ImageEncoding imageEncoding;                  // a usable quality and size
     std::string movieFolder;    // where the last movie came from; empty when none did
