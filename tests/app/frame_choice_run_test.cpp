@@ -102,6 +102,8 @@ TEST_F(FrameChoiceRun, EachChoiceOfTheWindowWritesItsFrames) {
         for (const int fast : {0, 1}) {
             std::filesystem::remove_all(out);
             Configure(10, 110, 50, fast);
+            // As the interval field's leaving does.
+            dialog->OnIntervalKillFocus();
             EXPECT_EQ(dialog->m_bar.Estimate(), "出力枚数: " + std::to_string(expected.size()));
             dialog->OnStartExport();
             ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
@@ -131,6 +133,7 @@ TEST_F(FrameChoiceRun, PicksAreChosenInTheWindowAndTheChoiceIsRemembered) {
         EXPECT_EQ(fastBox->isEnabled(), c.mode == FrameChoice::Mode::Interval);
         // The most a pick can write: one image per interval.
         Configure(0, 300, 100, 1);
+        dialog->OnIntervalKillFocus();
         EXPECT_EQ(dialog->m_bar.Estimate(), "出力枚数: 4");
     }
     ASSERT_TRUE(ChooseInSettingsWindow(*dialog, [&](CImageSettingsDlg& window) {
