@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "source/decoder_threads.h"
+#include "source/dropped_units.h"
 #include "source/ffmpeg_log.h"
 #include "source/stated_frame_count.h"
 
@@ -195,6 +196,7 @@ void MovieDecoder::Close() {
     m_freshDamage = 0;
     m_freshStart = true;
     m_leadingBefore = INT64_MIN;
+    m_cutPosition = -1;
 }
 
 bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
@@ -373,7 +375,14 @@ bool MovieDecoder::DecodeNext() {
 }
 
 bool MovieDecoder::SendPacket() {
+    // A unit that the decoder would drop whole, with an error in its log, goes before: the
+    // picture loses nothing by it, and the movie is not taken for damaged.
+    RemoveDroppedUnits(m_packet, UnitFraming(m_demuxer.Stream()->codecpar));
     m_damageBeforePacket = m_damage;
+    if ((m_packet->flags & AV_PKT_FLAG_CORRUPT) && m_cutPosition < 0 && m_packet->pos >= 0) {
+        m_cutPosition = m_packet->pos;
+        m_damageBeforeCut = m_damageBeforePacket;
+    }
     if (m_packet->flags & AV_PKT_FLAG_KEY) {
         m_damageBeforeKeyPacket = m_damageBeforePacket;
     }
@@ -420,6 +429,15 @@ std::optional<int> MovieDecoder::KeyframePacketNumber() const {
         }
     }
     return std::nullopt;
+}
+
+int MovieDecoder::DamageBeforeFrame() const {
+    // The packets come from the file in the order of their places.
+    if (m_cutPosition >= 0 && m_hasFrame && m_frame->pkt_pos >= 0 &&
+        m_frame->pkt_pos < m_cutPosition) {
+        return std::min<int>(m_damage, m_damageBeforeCut);
+    }
+    return m_damage;
 }
 
 bool MovieDecoder::FrameDamaged() const {
@@ -553,6 +571,7 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
                   avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
     StopSkipping();
     m_waitForPosition = -1;
+    m_cutPosition = -1;
     m_packetsRead = -1;
     m_packetNumbers.clear();
     if (!sought) {

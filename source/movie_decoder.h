@@ -105,6 +105,10 @@ public:
     int Damage() const { return m_damage; }
     // Damage() as it stood when the last keyframe's packet went to the decoder.
     int DamageBeforeKeyPacket() const { return m_damageBeforeKeyPacket; }
+    // Damage() as far as the current frame may owe to it: where the file is cut off, what the
+    // decoder says of the cut packet, whenever its threads say it, owes nothing to the frames of
+    // the packets before it.
+    int DamageBeforeFrame() const;
     // Every frame of the stream decodes on its own (MJPEG and the like).
     bool IntraOnly() const { return m_intraOnly; }
     // True when the file's own index names the frames (see PacketIndex).
@@ -191,4 +195,8 @@ private:
     int m_packetsRead = 0;
     std::deque<std::pair<int64_t, int>> m_packetNumbers;
     std::atomic<int> m_damage{0};  // counted on the decoder's threads too
+    // Where the first packet that the demuxer could read only in part starts (-1: none since the
+    // movie was opened or sought), and Damage() before it went to the decoder.
+    int64_t m_cutPosition = -1;
+    int m_damageBeforeCut = 0;
 };
