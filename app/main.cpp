@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "app/command_line.h"
 #include "app/run_without_window.h"
 #include "app/stillpick_app.h"
+#include "batch/command_line.h"
 #include "batch/interrupt.h"
 
 namespace {

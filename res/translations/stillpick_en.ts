@@ -8,110 +8,6 @@
         <translation>Stillpick, version %1</translation>
     </message>
     <message>
-        <source>使い方を表示して終了します。</source>
-        <translation>Show this help and exit.</translation>
-    </message>
-    <message>
-        <source>バージョンを表示して終了します。</source>
-        <translation>Show the version and exit.</translation>
-    </message>
-    <message>
-        <source>ウィンドウを開かずに、指定した動画を連続書出しと同じ方法で画像に書き出します。</source>
-        <translation>Export the given movies to images without opening the window, as &quot;Start export&quot; does.</translation>
-    </message>
-    <message>
-        <source>N フレームごとに書き出します (既定 60)。</source>
-        <translation>Write every N-th frame (default 60).</translation>
-    </message>
-    <message>
-        <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
-        <translation>The first frame to write, counted from 0 and included (default 0).</translation>
-    </message>
-    <message>
-        <source>このフレームまで書き出します (含む。既定は最後のフレーム)。</source>
-        <translation>The last frame to write, included (default: the movie&apos;s last frame).</translation>
-    </message>
-    <message>
-        <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
-        <translation>Fast mode: read only the frames to be written.</translation>
-    </message>
-    <message>
-        <source>出力先フォルダ (既定は動画ごとに、動画の横の「&lt;名前&gt;_images」)。</source>
-        <translation>The output folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
-    </message>
-    <message>
-        <source>出力先フォルダに既存の画像があれば削除してから書き出します。</source>
-        <translation>Delete the images already in the output folder before writing.</translation>
-    </message>
-    <message>
-        <source>出力先フォルダに既存の画像があっても残したまま書き出します。</source>
-        <translation>Keep the images already in the output folder and write beside them.</translation>
-    </message>
-    <message>
-        <source>同時に書き出す動画の数 (既定はコア数の半分、最低 1)。</source>
-        <translation>The number of movies exported at once (default: half the processor cores, at least 1).</translation>
-    </message>
-    <message>
-        <source>エラーだけを表示します。</source>
-        <translation>Show errors only.</translation>
-    </message>
-    <message>
-        <source>動画ファイルから静止画を書き出します。</source>
-        <translation>Turns movie files into still images.</translation>
-    </message>
-    <message>
-        <source>動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では 1 つ以上を書き出します。</source>
-        <translation>A movie file (a path or a file:// URI). The window opens one; --export exports one or more.</translation>
-    </message>
-    <message>
-        <source>%1 は 1 回だけ指定してください</source>
-        <translation>%1 may be given only once</translation>
-    </message>
-    <message>
-        <source>%1 には %2 以上の整数を指定してください: %3</source>
-        <translation>%1 needs a whole number of at least %2: %3</translation>
-    </message>
-    <message>
-        <source>--every-seconds には 0 より大きい数を指定してください: %1</source>
-        <translation>--every-seconds needs a number greater than 0: %1</translation>
-    </message>
-    <message>
-        <source>--format には jpg か png を指定してください: %1</source>
-        <translation>--format needs jpg or png: %1</translation>
-    </message>
-    <message>
-        <source>--out にはフォルダを指定してください</source>
-        <translation>--out needs a folder</translation>
-    </message>
-    <message>
-        <source>--replace と --keep は一緒に指定できません</source>
-        <translation>--replace and --keep cannot be used together</translation>
-    </message>
-    <message>
-        <source>ローカルのファイルではありません: %1</source>
-        <translation>Not a local file: %1</translation>
-    </message>
-    <message>
-        <source>不明なオプションです: %1</source>
-        <translation>Unknown option: %1</translation>
-    </message>
-    <message>
-        <source>オプションの指定が正しくありません: %1</source>
-        <translation>Invalid option: %1</translation>
-    </message>
-    <message>
-        <source>%1 は --export と一緒に指定してください</source>
-        <translation>%1 can only be used with --export</translation>
-    </message>
-    <message>
-        <source>ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)</source>
-        <translation>The window opens only one movie (--export can export several)</translation>
-    </message>
-    <message>
-        <source>オプションの一覧: stillpick --help</source>
-        <translation>Try &apos;stillpick --help&apos; for more information.</translation>
-    </message>
-    <message>
         <source>フレーム %1 を読み込めません</source>
         <translation>Cannot read frame %1</translation>
     </message>
@@ -254,26 +150,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>Frame %1</translation>
     </message>
     <message>
-        <source>S 秒ごとに書き出します (フレームの間隔が一定の動画ではフレームレートでフレーム数に換算、一定でない動画では S 秒ごとの時刻に表示されているフレーム)。</source>
-        <translation>Write a frame every S seconds (on a movie with evenly spaced frames, S is turned into frames with the frame rate; otherwise the frame on screen at every S seconds).</translation>
-    </message>
-    <message>
-        <source>書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、ファイル名) を画像の横の「&lt;名前&gt;_frames.csv」に書き出します。</source>
-        <translation>Write a list of the images written (frame number, seconds from the first frame, keyframe or not, file name) to &quot;&lt;name&gt;_frames.csv&quot; beside the images.</translation>
-    </message>
-    <message>
-        <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。</source>
-        <translation>Image name pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
-    </message>
-    <message>
-        <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
-        <translation>Choose frames by what they show (reads every frame; cannot be combined with --fast): sharpest, the sharpest frame of each interval; shots[=T], the first frame of each shot (T is a threshold from 0 to 1, default 0.35); distinct[=D], skip frames nearly the same as the last image written (D is a difference from 0 to 64, default 6).</translation>
-    </message>
-    <message>
-        <source>--pick には sharpest、shots[=0〜1]、distinct[=0〜64] のどれかを指定してください: %1</source>
-        <translation>--pick takes sharpest, shots[=0 to 1] or distinct[=0 to 64]: %1</translation>
-    </message>
-    <message>
         <source>フレームの一覧を書き出せませんでした
 %1
 %2</source>
@@ -298,38 +174,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>%1&#x3000;%2</source>
         <comment>picture size, frame rate</comment>
         <translation>%1, %2</translation>
-    </message>
-    <message>
-        <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
-        <translation>The image format, jpg, png or webp (default: what settings.ini says, else jpg).</translation>
-    </message>
-    <message>
-        <source>画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。</source>
-        <translation>Shrinks the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
-    </message>
-    <message>
-        <source>画像の幅を W にします (高さは縦横比を保ちます)。</source>
-        <translation>Makes the images W pixels wide (the height keeps their shape).</translation>
-    </message>
-    <message>
-        <source>--format には jpg、png、webp のどれかを指定してください: %1</source>
-        <translation>--format takes jpg, png or webp: %1</translation>
-    </message>
-    <message>
-        <source>--quality には 1 から 100 までの整数を指定してください: %1</source>
-        <translation>--quality takes a whole number from 1 to 100: %1</translation>
-    </message>
-    <message>
-        <source>--size と --width は一緒に指定できません</source>
-        <translation>--size and --width cannot be used together</translation>
-    </message>
-    <message>
-        <source>--size には 幅x高さ (それぞれ 1〜%1) を指定してください: %2</source>
-        <translation>--size takes WIDTHxHEIGHT (each 1 to %1): %2</translation>
-    </message>
-    <message>
-        <source>--width には 1 から %1 までの整数を指定してください: %2</source>
-        <translation>--width takes a whole number from 1 to %1: %2</translation>
     </message>
     <message>
         <source>元の大きさ</source>
@@ -396,20 +240,8 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>Image names</translation>
     </message>
     <message>
-        <source>JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。</source>
-        <translation>The quality of JPEG and WebP images, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
-    </message>
-    <message>
         <source>JPEG と WebP の画質 (1〜100)。大きいほどきれいで、ファイルも大きくなります。WebP の 100 は劣化なし</source>
         <translation>The quality of JPEG and WebP images (1 to 100). Higher looks better and makes larger files. WebP at 100 is lossless</translation>
-    </message>
-    <message>
-        <source>動画ファイルの名前が空です</source>
-        <translation>The movie file name is empty</translation>
-    </message>
-    <message>
-        <source>読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。</source>
-        <translation>Exit with status 1 when a frame of the range cannot be read (a damaged part of the movie).</translation>
     </message>
     <message>
         <source>書き出しを終えました。%1</source>
@@ -643,6 +475,174 @@ Give an extension of up to %3 letters and digits</translation>
             <numerusform>%n frame could not be read (%1)</numerusform>
             <numerusform>%n frames could not be read (%1)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>--every-seconds には 0 より大きい数を指定してください: %1</source>
+        <translation>--every-seconds needs a number greater than 0: %1</translation>
+    </message>
+    <message>
+        <source>--format には jpg、png、webp のどれかを指定してください: %1</source>
+        <translation>--format takes jpg, png or webp: %1</translation>
+    </message>
+    <message>
+        <source>--format には jpg か png を指定してください: %1</source>
+        <translation>--format needs jpg or png: %1</translation>
+    </message>
+    <message>
+        <source>--quality には 1 から 100 までの整数を指定してください: %1</source>
+        <translation>--quality takes a whole number from 1 to 100: %1</translation>
+    </message>
+    <message>
+        <source>--size には 幅x高さ (それぞれ 1〜%1) を指定してください: %2</source>
+        <translation>--size takes WIDTHxHEIGHT (each 1 to %1): %2</translation>
+    </message>
+    <message>
+        <source>--width には 1 から %1 までの整数を指定してください: %2</source>
+        <translation>--width takes a whole number from 1 to %1: %2</translation>
+    </message>
+    <message>
+        <source>--out にはフォルダを指定してください</source>
+        <translation>--out needs a folder</translation>
+    </message>
+    <message>
+        <source>--pick には sharpest、shots[=0〜1]、distinct[=0〜64] のどれかを指定してください: %1</source>
+        <translation>--pick takes sharpest, shots[=0 to 1] or distinct[=0 to 64]: %1</translation>
+    </message>
+    <message>
+        <source>N フレームごとに書き出します (既定 60)。</source>
+        <translation>Write every N-th frame (default 60).</translation>
+    </message>
+    <message>
+        <source>S 秒ごとに書き出します (フレームの間隔が一定の動画ではフレームレートでフレーム数に換算、一定でない動画では S 秒ごとの時刻に表示されているフレーム)。</source>
+        <translation>Write a frame every S seconds (on a movie with evenly spaced frames, S is turned into frames with the frame rate; otherwise the frame on screen at every S seconds).</translation>
+    </message>
+    <message>
+        <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
+        <translation>The first frame to write, counted from 0 and included (default 0).</translation>
+    </message>
+    <message>
+        <source>このフレームまで書き出します (含む。既定は最後のフレーム)。</source>
+        <translation>The last frame to write, included (default: the movie&apos;s last frame).</translation>
+    </message>
+    <message>
+        <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
+        <translation>Fast mode: read only the frames to be written.</translation>
+    </message>
+    <message>
+        <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
+        <translation>The image format, jpg, png or webp (default: what settings.ini says, else jpg).</translation>
+    </message>
+    <message>
+        <source>JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。</source>
+        <translation>The quality of JPEG and WebP images, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
+    </message>
+    <message>
+        <source>画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。</source>
+        <translation>Shrinks the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
+    </message>
+    <message>
+        <source>--size と --width は一緒に指定できません</source>
+        <translation>--size and --width cannot be used together</translation>
+    </message>
+    <message>
+        <source>画像の幅を W にします (高さは縦横比を保ちます)。</source>
+        <translation>Makes the images W pixels wide (the height keeps their shape).</translation>
+    </message>
+    <message>
+        <source>出力先フォルダ (既定は動画ごとに、動画の横の「&lt;名前&gt;_images」)。</source>
+        <translation>The output folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
+    </message>
+    <message>
+        <source>出力先フォルダに既存の画像があれば削除してから書き出します。</source>
+        <translation>Delete the images already in the output folder before writing.</translation>
+    </message>
+    <message>
+        <source>--replace と --keep は一緒に指定できません</source>
+        <translation>--replace and --keep cannot be used together</translation>
+    </message>
+    <message>
+        <source>出力先フォルダに既存の画像があっても残したまま書き出します。</source>
+        <translation>Keep the images already in the output folder and write beside them.</translation>
+    </message>
+    <message>
+        <source>同時に書き出す動画の数 (既定はコア数の半分、最低 1)。</source>
+        <translation>The number of movies exported at once (default: half the processor cores, at least 1).</translation>
+    </message>
+    <message>
+        <source>書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、ファイル名) を画像の横の「&lt;名前&gt;_frames.csv」に書き出します。</source>
+        <translation>Write a list of the images written (frame number, seconds from the first frame, keyframe or not, file name) to &quot;&lt;name&gt;_frames.csv&quot; beside the images.</translation>
+    </message>
+    <message>
+        <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。</source>
+        <translation>Image name pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
+    </message>
+    <message>
+        <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
+        <translation>Choose frames by what they show (reads every frame; cannot be combined with --fast): sharpest, the sharpest frame of each interval; shots[=T], the first frame of each shot (T is a threshold from 0 to 1, default 0.35); distinct[=D], skip frames nearly the same as the last image written (D is a difference from 0 to 64, default 6).</translation>
+    </message>
+    <message>
+        <source>読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。</source>
+        <translation>Exit with status 1 when a frame of the range cannot be read (a damaged part of the movie).</translation>
+    </message>
+    <message>
+        <source>エラーだけを表示します。</source>
+        <translation>Show errors only.</translation>
+    </message>
+    <message>
+        <source>%1 には %2 以上の整数を指定してください: %3</source>
+        <translation>%1 needs a whole number of at least %2: %3</translation>
+    </message>
+    <message>
+        <source>使い方を表示して終了します。</source>
+        <translation>Show this help and exit.</translation>
+    </message>
+    <message>
+        <source>バージョンを表示して終了します。</source>
+        <translation>Show the version and exit.</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開かずに、指定した動画を連続書出しと同じ方法で画像に書き出します。</source>
+        <translation>Export the given movies to images without opening the window, as &quot;Start export&quot; does.</translation>
+    </message>
+    <message>
+        <source>動画ファイルから静止画を書き出します。</source>
+        <translation>Turns movie files into still images.</translation>
+    </message>
+    <message>
+        <source>動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では 1 つ以上を書き出します。</source>
+        <translation>A movie file (a path or a file:// URI). The window opens one; --export exports one or more.</translation>
+    </message>
+    <message>
+        <source>動画ファイルの名前が空です</source>
+        <translation>The movie file name is empty</translation>
+    </message>
+    <message>
+        <source>ローカルのファイルではありません: %1</source>
+        <translation>Not a local file: %1</translation>
+    </message>
+    <message>
+        <source>%1 は 1 回だけ指定してください</source>
+        <translation>%1 may be given only once</translation>
+    </message>
+    <message>
+        <source>不明なオプションです: %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>オプションの指定が正しくありません: %1</source>
+        <translation>Invalid option: %1</translation>
+    </message>
+    <message>
+        <source>%1 は --export と一緒に指定してください</source>
+        <translation>%1 can only be used with --export</translation>
+    </message>
+    <message>
+        <source>ウィンドウで開ける動画は 1 つだけです (複数の動画は --export で書き出せます)</source>
+        <translation>The window opens only one movie (--export can export several)</translation>
+    </message>
+    <message>
+        <source>オプションの一覧: stillpick --help</source>
+        <translation>Try &apos;stillpick --help&apos; for more information.</translation>
     </message>
 </context>
 <context>

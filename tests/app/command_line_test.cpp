@@ -5,9 +5,9 @@
 #include <QLineEdit>
 
 #include "app/app_globals.h"
-#include "app/command_line.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "batch/command_line.h"
 #include "batch/open_problem_text.h"
 #include "res/resource.h"
 #include "tests/support/scripted_prompts.h"

@@ -1,5 +1,6 @@
 // The program's command line: a movie to open in the window, --help, --version, or a batch
-// export without a window. Parsed with Qt's command-line parser.
+// export without a window. Parsed with Qt's command-line parser, the export's options from
+// their table (`batch/batch_option_table`).
 #pragma once
 
 #include <QStringList>

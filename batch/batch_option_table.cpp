@@ -1,0 +1,270 @@
+// The rows of the batch export's options.
+#include "batch/batch_option_table.h"
+
+#include <QCoreApplication>
+#include <array>
+
+#include "batch/name_pattern_text.h"
+#include "platform/file_uri.h"
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string Words(const char* japanese) {
+    return QCoreApplication::translate("batch", japanese).toStdString();
+}
+
+// The rows' readers, one a function; a switch's reader ignores its empty value.
+
+std::string ReadEvery(const std::string& value, BatchOptions& options) {
+    return ReadWholeNumber("--every", value, 1, options.everyFrames);
+}
+
+std::string ReadEverySeconds(const std::string& value, BatchOptions& options) {
+    options.everySeconds = ParsePositiveSeconds(value);
+    if (options.everySeconds) {
+        return "";
+    }
+    return QCoreApplication::translate("batch",
+                                       "--every-seconds には 0 より大きい数を指定してください: %1")
+        .arg(Q(value))
+        .toStdString();
+}
+
+std::string ReadFrom(const std::string& value, BatchOptions& options) {
+    return ReadWholeNumber("--from", value, 0, options.fromFrame);
+}
+
+std::string ReadTo(const std::string& value, BatchOptions& options) {
+    return ReadWholeNumber("--to", value, 0, options.toFrame);
+}
+
+std::string ReadFast(const std::string&, BatchOptions& options) {
+    options.fastMode = true;
+    return "";
+}
+
+std::string ReadFormat(const std::string& value, BatchOptions& options) {
+    options.extension = ParseImageFormat(value);
+    if (options.extension) {
+        return "";
+    }
+    return (CanWriteFormat(ImageFormat::Webp)
+                ? QCoreApplication::translate(
+                      "batch", "--format には jpg、png、webp のどれかを指定してください: %1")
+                : QCoreApplication::translate("batch",
+                                              "--format には jpg か png を指定してください: %1"))
+        .arg(Q(value))
+        .toStdString();
+}
+
+std::string ReadQuality(const std::string& value, BatchOptions& options) {
+    const std::optional<int> quality = ParseWholeNumber(value, 1);
+    if (!quality || !IsUsableQuality(*quality)) {
+        return QCoreApplication::translate(
+                   "batch", "--quality には 1 から 100 までの整数を指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.quality = *quality;
+    return "";
+}
+
+std::string ReadSize(const std::string& value, BatchOptions& options) {
+    const std::optional<ImageSize> size = ParseFitWithin(value);
+    if (!size) {
+        return QCoreApplication::translate(
+                   "batch", "--size には 幅x高さ (それぞれ 1〜%1) を指定してください: %2")
+            .arg(kMaxImageSide)
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.size = *size;
+    return "";
+}
+
+std::string ReadWidth(const std::string& value, BatchOptions& options) {
+    const std::optional<int> width = ParseWholeNumber(value, 1);
+    if (!width || *width > kMaxImageSide) {
+        return QCoreApplication::translate(
+                   "batch", "--width には 1 から %1 までの整数を指定してください: %2")
+            .arg(kMaxImageSide)
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.size = ImageSize{ImageSize::Mode::Width, *width, 0};
+    return "";
+}
+
+std::string ReadOut(const std::string& value, BatchOptions& options) {
+    options.outFolder = platform::LocalPathFromArgument(Q(value));
+    if (options.outFolder->empty()) {
+        return Words(QT_TRANSLATE_NOOP("batch", "--out にはフォルダを指定してください"));
+    }
+    return "";
+}
+
+std::string ReadReplace(const std::string&, BatchOptions& options) {
+    options.earlierImages = EarlierImages::Replace;
+    return "";
+}
+
+std::string ReadKeep(const std::string&, BatchOptions& options) {
+    options.earlierImages = EarlierImages::Keep;
+    return "";
+}
+
+std::string ReadJobs(const std::string& value, BatchOptions& options) {
+    std::optional<int> jobs;
+    if (std::string error = ReadWholeNumber("--jobs", value, 1, jobs); !error.empty()) {
+        return error;
+    }
+    options.jobs = *jobs;
+    return "";
+}
+
+std::string ReadList(const std::string&, BatchOptions& options) {
+    options.listFrames = true;
+    return "";
+}
+
+std::string ReadName(const std::string& value, BatchOptions& options) {
+    auto parsed = NamePattern::Parse(value);
+    if (const NamePatternProblem* problem = std::get_if<NamePatternProblem>(&parsed)) {
+        return "--name: " + NamePatternProblemText(value, *problem);
+    }
+    options.names = std::get<NamePattern>(std::move(parsed));
+    return "";
+}
+
+std::string ReadPick(const std::string& value, BatchOptions& options) {
+    const std::optional<FramePick> pick = ParsePick(value);
+    if (!pick) {
+        return QCoreApplication::translate("batch",
+                                           "--pick には sharpest、shots[=0〜1]、distinct[=0〜64] "
+                                           "のどれかを指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.pick = *pick;
+    return "";
+}
+
+std::string ReadStrict(const std::string&, BatchOptions& options) {
+    options.strict = true;
+    return "";
+}
+
+std::string ReadQuiet(const std::string&, BatchOptions& options) {
+    options.quiet = true;
+    return "";
+}
+
+const std::array kRows = {
+    BatchOptionRow{"every", "N",
+                   QT_TRANSLATE_NOOP("batch", "N フレームごとに書き出します (既定 60)。"),
+                   ReadEvery},
+    BatchOptionRow{
+        "every-seconds", "S",
+        QT_TRANSLATE_NOOP(
+            "batch",
+            "S 秒ごとに書き出します (フレームの間隔が一定の動画ではフレームレートでフレーム数に"
+            "換算、一定でない動画では S 秒ごとの時刻に表示されているフレーム)。"),
+        ReadEverySeconds},
+    BatchOptionRow{
+        "from", "F",
+        QT_TRANSLATE_NOOP("batch", "このフレームから書き出します (0 から数えて、含む。既定 0)。"),
+        ReadFrom},
+    BatchOptionRow{
+        "to", "T",
+        QT_TRANSLATE_NOOP("batch", "このフレームまで書き出します (含む。既定は最後のフレーム)。"),
+        ReadTo},
+    BatchOptionRow{
+        "fast", nullptr,
+        QT_TRANSLATE_NOOP("batch", "コマ送り再生（高速処理）: 書き出すフレームだけを読みます。"),
+        ReadFast},
+    BatchOptionRow{"format", "jpg|png|webp",
+                   QT_TRANSLATE_NOOP("batch",
+                                     "画像の形式 jpg、png または webp (既定は settings.ini "
+                                     "の指定、なければ jpg)。"),
+                   ReadFormat},
+    BatchOptionRow{"quality", "N",
+                   QT_TRANSLATE_NOOP(
+                       "batch", "JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。"),
+                   ReadQuality},
+    BatchOptionRow{
+        "size", "WxH",
+        QT_TRANSLATE_NOOP(
+            "batch", "画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。"),
+        ReadSize, "width", QT_TRANSLATE_NOOP("batch", "--size と --width は一緒に指定できません")},
+    BatchOptionRow{"width", "W",
+                   QT_TRANSLATE_NOOP("batch", "画像の幅を W にします (高さは縦横比を保ちます)。"),
+                   ReadWidth},
+    BatchOptionRow{"out", "DIR",
+                   QT_TRANSLATE_NOOP(
+                       "batch", "出力先フォルダ (既定は動画ごとに、動画の横の「<名前>_images」)。"),
+                   ReadOut},
+    BatchOptionRow{
+        "replace", nullptr,
+        QT_TRANSLATE_NOOP("batch", "出力先フォルダに既存の画像があれば削除してから書き出します。"),
+        ReadReplace, "keep",
+        QT_TRANSLATE_NOOP("batch", "--replace と --keep は一緒に指定できません")},
+    BatchOptionRow{
+        "keep", nullptr,
+        QT_TRANSLATE_NOOP("batch", "出力先フォルダに既存の画像があっても残したまま書き出します。"),
+        ReadKeep},
+    BatchOptionRow{
+        "jobs", "N",
+        QT_TRANSLATE_NOOP("batch", "同時に書き出す動画の数 (既定はコア数の半分、最低 1)。"),
+        ReadJobs},
+    BatchOptionRow{
+        "list", nullptr,
+        QT_TRANSLATE_NOOP(
+            "batch",
+            "書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、"
+            "ファイル名) を画像の横の「<名前>_frames.csv」に書き出します。"),
+        ReadList},
+    BatchOptionRow{
+        "name", "PATTERN",
+        QT_TRANSLATE_NOOP(
+            "batch",
+            "画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、"
+            "{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。"),
+        ReadName},
+    BatchOptionRow{
+        "pick", "MODE",
+        QT_TRANSLATE_NOOP(
+            "batch",
+            "写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): "
+            "sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初の"
+            "フレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ"
+            "同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。"),
+        ReadPick},
+    BatchOptionRow{
+        "strict", nullptr,
+        QT_TRANSLATE_NOOP(
+            "batch", "読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。"),
+        ReadStrict},
+    BatchOptionRow{"quiet", nullptr, QT_TRANSLATE_NOOP("batch", "エラーだけを表示します。"),
+                   ReadQuiet},
+};
+
+}  // namespace
+
+std::span<const BatchOptionRow> BatchOptionTable() {
+    return kRows;
+}
+
+std::string ReadWholeNumber(const std::string& name, const std::string& value, int minimum,
+                            std::optional<int>& target) {
+    target = ParseWholeNumber(value, minimum);
+    if (target) {
+        return "";
+    }
+    return QCoreApplication::translate("batch", "%1 には %2 以上の整数を指定してください: %3")
+        .arg(Q(name), QString::number(minimum), Q(value))
+        .toStdString();
+}
