@@ -4,6 +4,12 @@
 #include <QCoreApplication>
 
 std::string PreviewCaption(const PreviewFrame& frame) {
+    if (frame.outcome == ReadOutcome::Undecodable) {
+        // Said plainly, with no other frame on show in its place.
+        return QCoreApplication::translate("app", "フレーム %1 を読み込めません")
+            .arg(frame.index)
+            .toStdString();
+    }
     if (frame.outcome != ReadOutcome::Frame) {
         return "";
     }

@@ -6,5 +6,6 @@
 #include "preview/preview_frame.h"
 
 // "フレーム 120" for the frame at the position, "フレーム 120（近似）" for the keyframe shown
-// while the line moves; empty when the frame has no picture.
+// while the line moves, "フレーム 120 を読み込めません" for a frame the movie counts but that
+// does not decode; empty when there is no frame (past the end, a stop).
 std::string PreviewCaption(const PreviewFrame& frame);

@@ -379,7 +379,11 @@ bool MovieDecoder::SendPacket() {
     // picture loses nothing by it, and the movie is not taken for damaged.
     RemoveDroppedUnits(m_packet, UnitFraming(m_demuxer.Stream()->codecpar));
     m_damageBeforePacket = m_damage;
-    if ((m_packet->flags & AV_PKT_FLAG_CORRUPT) && m_cutPosition < 0 && m_packet->pos >= 0) {
+    // A packet read in part as the file ends: the file is cut off there. (Elsewhere, damage in
+    // the middle of a stream, the decoder may make the packets around it depend on it.)
+    AVIOContext* file = m_demuxer.Format()->pb;
+    if ((m_packet->flags & AV_PKT_FLAG_CORRUPT) && m_cutPosition < 0 && m_packet->pos >= 0 &&
+        file != nullptr && avio_feof(file)) {
         m_cutPosition = m_packet->pos;
         m_damageBeforeCut = m_damageBeforePacket;
     }

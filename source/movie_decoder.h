@@ -195,8 +195,8 @@ private:
     int m_packetsRead = 0;
     std::deque<std::pair<int64_t, int>> m_packetNumbers;
     std::atomic<int> m_damage{0};  // counted on the decoder's threads too
-    // Where the first packet that the demuxer could read only in part starts (-1: none since the
-    // movie was opened or sought), and Damage() before it went to the decoder.
+    // Where the packet that the demuxer could read only in part as the file ended starts (-1:
+    // none since the movie was opened or sought), and Damage() before it went to the decoder.
     int64_t m_cutPosition = -1;
     int m_damageBeforeCut = 0;
 };

@@ -41,7 +41,12 @@ void CvWrapper::Draw() {
         m_canvas = QImage(client, QImage::Format_RGB32);
         m_canvas.fill(palette().color(QPalette::Window));
     }
-    if (m_image.empty()) {
+    if (m_image.empty() && !m_caption.empty()) {
+        // A caption without a frame says why the frame is missing: nothing of an earlier frame
+        // stays on show as if it were this one.
+        m_canvas.fill(palette().color(QPalette::Window));
+        DrawCaption();
+    } else if (m_image.empty()) {
         DrawHint();
     } else {
         DrawImage(m_canvas, m_canvas.rect(), m_image);

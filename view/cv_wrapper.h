@@ -19,8 +19,9 @@ public:
     explicit CvWrapper(QWidget* parent = nullptr);
     ~CvWrapper() override;
 
-    // Keeps a deep copy of the frame (an empty frame brings back the hint; nullptr keeps the
-    // frame on show) and draws the view before returning.
+    // Keeps a deep copy of the frame (an empty frame brings back the hint, or where a caption is
+    // set clears the view and shows the caption alone; nullptr keeps the frame on show) and draws
+    // the view before returning.
     void SetImage(const cv::Mat* image);
     const cv::Mat& Image() const { return m_image; }
     // The text drawn over the frame's top left corner (which frame it is); empty: none. Drawn

@@ -2,19 +2,13 @@
 #include "walk/frame_walk.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <deque>
-#include <thread>
 
 #include "source/movie_capture.h"
 #include "walk/frame_analysis.h"
 
 namespace {
-
-// After a frame that does not decode, which a damaged stretch of a movie can bring many of in a
-// row.
-constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
 // index + step without overflow: a huge interval walks past every frame instead of wrapping.
 int Advance(int index, int step) {
@@ -221,9 +215,8 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             result.end = WalkEnd::EmptyFrame;
             return true;
         }
-        if (read == ReadOutcome::Undecodable) {
-            std::this_thread::sleep_for(kAfterEmptyFrame);
-        }
+        // No pause before the next index: a movie file read again gives the same bytes, so a
+        // damaged stretch of a thousand frames would only cost a hundred seconds of waiting.
         ++index;
         return false;
     };
