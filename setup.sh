@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up Stillpick on Debian 12: installs the missing packages, configures and builds.
 #   ./setup.sh run         build and start the program
-#   ./setup.sh test        build and run every test
+#   ./setup.sh test        build warning-free, run every test and check the sources' format
 #   ./setup.sh sanitize    build and run the tests under ThreadSanitizer and AddressSanitizer
 #   ./setup.sh build       only build (the default)
 set -euo pipefail
@@ -15,7 +15,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     qt6-l10n-tools qt6-tools-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libgtest-dev libxkbcommon-dev ffmpeg locales
-    desktop-file-utils appstream xvfb xauth openbox man-db binutils)
+    desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format)
 
 install_missing_packages() {
     local missing=()
@@ -53,6 +53,28 @@ test_environment() {
     export XDG_RUNTIME_DIR="$runtime"
 }
 
+# Every tracked C++ file as clang-format (the repository's .clang-format) would leave it; fails
+# with the list of those it would change.
+check_format() {
+    local files unformatted=()
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git ls-files '*.cpp' '*.h')
+    else
+        mapfile -t files < <(find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    fi
+    for file in "${files[@]}"; do
+        if ! clang-format --dry-run --Werror "$file" >/dev/null 2>&1; then
+            unformatted+=("$file")
+        fi
+    done
+    if [ ${#unformatted[@]} -ne 0 ]; then
+        echo "Not formatted as .clang-format says (run clang-format -i on them):" >&2
+        printf '    %s\n' "${unformatted[@]}" >&2
+        return 1
+    fi
+    echo "Every C++ file is formatted."
+}
+
 # ThreadSanitizer of GCC 12 cannot map its shadow memory when the kernel randomizes addresses
 # with more bits than it knows; its programs then run with randomization off.
 without_address_randomization() {
@@ -73,23 +95,24 @@ case "$mode" in
         exec "$build_dir/stillpick"
         ;;
     test)
-        configure_and_build "$build_dir"
+        configure_and_build "$build_dir" -DSTILLPICK_WERROR=ON
         test_environment
         ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+        check_format
         ;;
     sanitize)
         test_environment
         # ThreadSanitizer on the test programs whose runs start a worker beside the UI thread
         # (label "threaded"); only those are built.
         cmake -S . -B build-tsan -G Ninja -DSTILLPICK_SANITIZE=thread -DSTILLPICK_BUILD_BENCH=OFF \
-            -DCMAKE_BUILD_TYPE=RelWithDebInfo
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTILLPICK_WERROR=ON
         cmake --build build-tsan -j "$jobs" --target stillpick_threaded_tests
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
             without_address_randomization \
             ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^threaded$'
         # AddressSanitizer with UndefinedBehaviorSanitizer on the whole suite.
         configure_and_build build-asan -DSTILLPICK_SANITIZE=address,undefined \
-            -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+            -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTILLPICK_WERROR=ON
         ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
             ctest --test-dir build-asan --output-on-failure -j "$jobs"
         ;;

@@ -5,10 +5,11 @@
 #include "clip/clip_writer.h"
 
 void CStillpickDlg::OnClipTest() {
-    if (!PrepareRun()) {
+    std::optional<NamePattern> names = PrepareRun();
+    if (!names) {
         return;
     }
     // Whole frames whatever the unit, truncated; the marks as they stand, so that a reversed
     // range walks nothing.
-    StartRun(ClipTestThreadProc, ClipStepFrames(m_interval), kClipFramesUnit);
+    StartRun(ClipTestThreadProc, std::move(*names), ClipStepFrames(m_interval), kClipFramesUnit);
 }

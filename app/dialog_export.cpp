@@ -7,14 +7,17 @@
 #include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "images/image_files.h"
+#include "images/image_names.h"
 #include "res/resource.h"
+#include "run/export_thread.h"
 
 void CStillpickDlg::OnStartExport() {
-    if (!PrepareRun()) {
+    std::optional<NamePattern> names = PrepareRun();
+    if (!names) {
         return;
     }
     NormalizeRange();
-    StartRun(ExportThreadProc, std::max(1, StepFrames()), kImagesUnit, Clock());
+    StartRun(ExportThreadProc, std::move(*names), std::max(1, StepFrames()), kImagesUnit, Clock());
 }
 
 void CStillpickDlg::SetPick(const FramePick& pick) {
@@ -25,7 +28,7 @@ void CStillpickDlg::SetPick(const FramePick& pick) {
 
 void CStillpickDlg::OnAbortExport() {
     // Sets the run state flag, and drops the frames that wait for the writers.
-    m_run.RequestStop();
+    g_run.RequestStop();
     UpdateRunButtons();
 }
 
@@ -57,22 +60,22 @@ void CStillpickDlg::OnExportOneFrame() {
     }
     const int index = m_bar.m_curFrame;
     const std::string extension = g_imageExt;
-    // The name carries the frame's time on the movie's clock where the pattern asks for it.
-    const std::shared_ptr<const FrameTimes> times = g_capture.TimesOrStated();
-    const double seconds =
-        index < times->Count() ? times->seconds[static_cast<std::size_t>(index)] : 0.0;
-    const std::string path = names->ImagePath(m_outputFolder + "/", SplitMovieName(m_moviePath),
-                                              index, seconds, extension);
-    if (path.empty()) {
+    // Named as a run names its images: the name carries the frame's time on the movie's clock
+    // where the pattern asks for it.
+    const ImageNames imageNames(m_outputFolder + "/", SplitMovieName(m_moviePath), extension,
+                                *names, g_capture.TimesOrStated());
+    std::variant<ImageNames::Named, platform::WriteFailure> image = imageNames.For(index);
+    if (const platform::WriteFailure* failure = std::get_if<platform::WriteFailure>(&image)) {
         // No name can be made: the message names the folder instead.
-        PostSingleFrameReport(ImageNotWrittenText(
-            platform::WriteFailure{m_outputFolder, platform::WriteProblem::NoName, 0}, extension));
+        PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
         return;
     }
+    std::string path = std::move(std::get<ImageNames::Named>(image).path);
     // The exact frame, never the keyframe shown while the line moved, read and written on the
     // preview's reader thread; only a problem comes back.
-    m_preview.Deliver(index, [this, index, path, extension, encoding = m_imageEncoding](
-                                 ReadOutcome outcome, const cv::Mat& frame) {
+    m_preview.Deliver(index, [this, index, path = std::move(path), extension,
+                              encoding = m_imageEncoding](ReadOutcome outcome,
+                                                          const cv::Mat& frame) {
         if (outcome != ReadOutcome::Frame) {
             PostSingleFrameReport(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
                                       .arg(index)

@@ -6,10 +6,10 @@
 #include "app/movie_info_text.h"
 #include "app/preview_caption.h"
 #include "app/stillpick_dlg.h"
-#include "batch/open_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/prompts.h"
 #include "res/resource.h"
+#include "texts/open_problem_text.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ bool CStillpickDlg::OpenMovie() {
     SetStopped(true);
     // A running worker owns the capture until its walk has ended; the few images its writers
     // still hold are finished without the window waiting for them.
-    m_run.StopWalk();
+    g_run.StopWalk();
     m_prevMoviePath = m_moviePath;
     // The open movie is released only once the new one is open.
     if (const OpenProblem problem = g_capture.Open(m_moviePath); problem != OpenProblem::None) {
@@ -49,9 +49,9 @@ bool CStillpickDlg::OpenMovie() {
     }
     m_openMoviePath = m_moviePath;
     m_lastChosenFolder = FolderOf(m_openMoviePath);
-    // The preview's reader opens it too, on its own thread; nothing of the earlier movie is
-    // shown any more.
-    m_preview.Open(m_moviePath);
+    // The preview's reader opens it too, on its own thread, reading the capture's frame table;
+    // nothing of the earlier movie is shown any more.
+    m_preview.Open(m_moviePath, g_capture.FrameScan());
     const int frameCount = g_capture.FrameCount();
     m_bar.m_maxFrame = frameCount - 1;
     m_bar.m_endFrame = m_bar.m_maxFrame;

@@ -38,7 +38,7 @@ void CStillpickDlg::OnStepForward() {
 
 // The marks are taken as they are: an export puts them in order when it starts.
 void CStillpickDlg::OnStartHere() {
-    m_bar.m_startFrame = m_bar.m_curFrame.load();
+    m_bar.SetStartMark(m_bar.m_curFrame);
     m_bar.update();
 }
 
@@ -48,7 +48,7 @@ void CStillpickDlg::OnEndHere() {
 }
 
 void CStillpickDlg::OnGoToStart() {
-    m_bar.m_curFrame = m_bar.m_startFrame.load();
+    m_bar.m_curFrame = m_bar.m_startFrame;
     m_bar.update();
     m_bar.ShowCurrentFrame();
 }

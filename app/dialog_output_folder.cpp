@@ -4,11 +4,11 @@
 
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
-#include "batch/write_problem_text.h"
 #include "images/output_folder.h"
 #include "platform/file_ops.h"
 #include "platform/prompts.h"
 #include "platform/trash.h"
+#include "texts/write_problem_text.h"
 
 namespace {
 

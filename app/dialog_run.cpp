@@ -5,35 +5,38 @@
 
 #include "app/app_globals.h"
 #include "app/dialog_texts.h"
-#include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
-#include "batch/name_pattern_text.h"
-#include "batch/unreadable_text.h"
-#include "batch/write_problem_text.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
+#include "texts/name_pattern_text.h"
+#include "texts/unreadable_text.h"
+#include "texts/write_problem_text.h"
 
-bool CStillpickDlg::PrepareRun() {
+std::optional<NamePattern> CStillpickDlg::PrepareRun() {
     // The worker of a stopped run has not ended yet.
-    if (!m_run.CanStart()) {
-        return false;
+    if (!g_run.CanStart()) {
+        return std::nullopt;
     }
     // Before the folder checks: earlier images are never deleted for a run that writes nothing.
     if (!g_capture.IsOpened()) {
         ShowProblem(NoMovieOpenText());
-        return false;
+        return std::nullopt;
     }
-    if (!CheckedNamePattern()) {
-        return false;
+    std::optional<NamePattern> names = CheckedNamePattern();
+    if (!names) {
+        return std::nullopt;
     }
     // A bad interval has been reported by the exchange and keeps its value; the start goes on.
     UpdateData(true);
-    return EnsureOutputFolder() && CheckExistingImages();
+    if (!EnsureOutputFolder() || !CheckExistingImages()) {
+        return std::nullopt;
+    }
+    return names;
 }
 
 void CStillpickDlg::ReportRunEnd() {
-    const RunOutcome& outcome = m_run.Outcome();
+    const RunOutcome& outcome = g_run.Outcome();
     if (outcome.failure) {
         ShowProblem(
             ImageNotWrittenText(*outcome.failure, g_imageExt) +
@@ -68,7 +71,7 @@ void CStillpickDlg::ShowProblem(const std::string& text) {
                             platform::MessageIcon::Exclamation);
 }
 
-void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char* unit,
+void CStillpickDlg::StartRun(RunProcedure procedure, NamePattern names, int step, const char* unit,
                              std::shared_ptr<const ClockInterval> clock) {
     auto job = std::make_unique<ExportJob>();
     job->capture = &g_capture;
@@ -76,10 +79,7 @@ void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char
     job->folder = m_outputFolder + "/";
     job->extension = g_imageExt;
     job->encoding = m_imageEncoding;
-    // Checked by PrepareRun.
-    if (std::optional<NamePattern> names = CheckedNamePattern()) {
-        job->names = std::move(*names);
-    }
+    job->names = std::move(names);
     job->writeFrameList = m_writeFrameList;
     const int writers = g_imageWriters;
     job->writers = writers > 0 ? writers : ImageWriterPool::OnePerCore();
@@ -88,14 +88,13 @@ void CStillpickDlg::StartRun(void (*procedure)(ExportJob*), int step, const char
     job->pick = m_pick;
     job->firstFrame = m_bar.m_startFrame;
     job->lastFrame = m_bar.m_endFrame;
+    job->fastMode = m_fastMode != 0;
     job->shownSize = ShownFrameSize();
-    job->progressText = [unit](const WalkProgress& progress) {
-        return RunProgressText(unit, progress);
-    };
+    m_runUnit = unit;
     // The worker feeds the view from now on; what the preview's reader had yet to read is
     // dropped, without waiting for it.
     m_preview.Cancel();
     m_view.SetCaption("");
-    m_run.Start(procedure, std::move(job));
+    g_run.Start(procedure, std::move(job), this);
     UpdateRunButtons();
 }

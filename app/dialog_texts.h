@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <string>
 
-#include "batch/write_problem_text.h"
 #include "platform/write_failure.h"
+#include "texts/write_problem_text.h"
 
 inline constexpr const char* kNoMovieOpen =
     QT_TRANSLATE_NOOP("app", "動画ファイルが開かれていません");

@@ -15,9 +15,9 @@
 #include <array>
 #include <variant>
 
-#include "batch/name_pattern_text.h"
 #include "images/name_pattern.h"
 #include "platform/prompts.h"
+#include "texts/name_pattern_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 std::string RunProgressText(const char* unit, const WalkProgress& progress) {
-    // Called on the run's worker; the translators are only read there.
+    // Called on the user-interface thread with the progress the run's worker handed over.
     const std::string word =
         QCoreApplication::translate("app", unit, nullptr, progress.count).toStdString();
     char text[64];

@@ -5,10 +5,10 @@
 
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
-#include "batch/settings_message.h"
 #include "images/image_files.h"
 #include "images/settings_file.h"
 #include "platform/prompts.h"
+#include "texts/settings_message.h"
 
 void CStillpickDlg::ReadSettings() {
     const std::string path = SettingsFilePath();

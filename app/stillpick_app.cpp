@@ -2,12 +2,12 @@
 #include "app/stillpick_app.h"
 
 #include <QApplication>
-#include <QFont>
 #include <clocale>
 
 #include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
-#include "app/ui_language.h"
+#include "platform/classic_look.h"
+#include "platform/ui_language.h"
 #include "res/resource.h"
 #include "res/resources.h"
 #include "res/version.h"
@@ -29,10 +29,7 @@ void CStillpickApp::SetUpCore(QCoreApplication&) {
 
 void CStillpickApp::SetUpFramework(QApplication& application) {
     SetUpCore(application);
-    // The dialogs ask for the Windows UI font; VL PGothic has its metrics and glyphs.
-    QFont::insertSubstitution(QStringLiteral("MS UI Gothic"), QStringLiteral("VL PGothic"));
-    // The classic look of the Windows controls the dialog was drawn for.
-    QApplication::setStyle(QStringLiteral("Windows"));
+    platform::UseClassicLook();
     application.setWindowIcon(ApplicationIcon());
 }
 

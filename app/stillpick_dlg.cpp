@@ -10,8 +10,10 @@
 #include "app/about_dlg.h"
 #include "app/app_globals.h"
 #include "app/preview_caption.h"
+#include "app/run_progress_text.h"
 #include "platform/data_exchange.h"
 #include "res/resources.h"
+#include "run/run_events.h"
 #include "view/view_fit.h"
 
 namespace {
@@ -70,8 +72,6 @@ constexpr std::array kKeyCommands = {
 
 CStillpickDlg::CStillpickDlg(QWidget* parent)
     : DialogBase(MainDialogTemplate(), parent),
-      m_run(g_exporting, g_saveNow, m_bar.m_startFrame, m_bar.m_curFrame, m_fastMode, m_handoff,
-            this),
       m_preview([this] { platform::PostEvent(this, kPreviewReady); }) {
     m_fastMode = 1;
     m_hIcon = ApplicationIcon();
@@ -80,7 +80,9 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
             m_preview.SetShownSize(ShownFrameSize());
             m_preview.Request(position, precision, move);
         },
-        &g_exporting);
+        [] { return g_exporting.load(); });
+    // A start mark moved during a run decides the run's next save test.
+    connect(&m_bar, &BarCtrl::StartMarkMoved, this, [](int frame) { g_run.MoveStartMark(frame); });
     m_bar.SetStep(static_cast<int>(m_fps));
     // The count of a long movie is known only after a scan in the background.
     g_capture.SetFrameTableHandler([this] { platform::PostEvent(this, kFrameCountKnown); });
@@ -91,7 +93,7 @@ CStillpickDlg::~CStillpickDlg() {
     m_preview.Stop();
     g_capture.SetFrameTableHandler(nullptr);
     StopNotifications();
-    m_run.StopAndWait();
+    g_run.StopAndWait();
 }
 
 bool CStillpickDlg::OnInitDialog() {
@@ -114,11 +116,13 @@ void CStillpickDlg::DoDataExchange(platform::DataExchange& exchange) {
     exchange.Control(IDC_BAR, m_bar);
     exchange.Control(IDC_VIEW, m_view);
     exchange.Check(IDC_FAST_MODE, m_fastMode);
+    // The walk reads fast mode at every advance: a switch during a run counts from the next.
+    g_run.SetFastMode(m_fastMode != 0);
 }
 
 void CStillpickDlg::UpdateRunButtons() {
     // A stopped run's worker may still be writing: start comes back once it has really ended.
-    EnableDlgItem(IDC_START_EXPORT, IsStopped() && m_run.State() == RunState::Idle);
+    EnableDlgItem(IDC_START_EXPORT, IsStopped() && g_run.State() == RunState::Idle);
     EnableDlgItem(IDC_ABORT_EXPORT, !IsStopped());
 }
 
@@ -197,13 +201,13 @@ void CStillpickDlg::OnOK() {
     }
     // The window closes once the walk has ended; the images the writers still hold are
     // finished before the dialog object goes.
-    m_run.StopWalk();
+    g_run.StopWalk();
     m_preview.Cancel();
     EndDialog(QDialog::Accepted);
 }
 
 void CStillpickDlg::OnCancel() {
-    m_run.StopWalk();
+    g_run.StopWalk();
     m_preview.Cancel();
     EndDialog(QDialog::Rejected);
 }
@@ -270,12 +274,15 @@ void CStillpickDlg::PostSingleFrameReport(std::string problem) {
 }
 
 void CStillpickDlg::OnExportProgress() {
-    ProgressHandoff::Contents contents = m_handoff.Take();
+    ProgressHandoff::Contents contents = g_run.Handoff().Take();
     if (!contents.frame.empty()) {
         m_view.SetImage(&contents.frame);
     }
-    if (contents.text) {
-        m_bar.SetText(std::move(*contents.text));
+    if (contents.progress) {
+        m_bar.SetText(RunProgressText(m_runUnit, *contents.progress));
+    }
+    if (contents.position) {
+        m_bar.m_curFrame = *contents.position;
     }
     m_bar.update();
 }
@@ -286,9 +293,14 @@ void CStillpickDlg::OnExportEnded() {
     if (g_exporting) {
         return;
     }
-    m_run.OnEnded();
+    g_run.OnEnded();
+    // What the run left in the slot after the last event it posted: its last position. (A run
+    // that a wait stopped left nothing: the wait dropped it.)
+    if (const std::optional<int> position = g_run.Handoff().Take().position) {
+        m_bar.m_curFrame = *position;
+    }
     // A walk past the movie's last frames (they read empty) leaves the position inside it.
-    m_bar.m_curFrame = std::clamp(m_bar.m_curFrame.load(), 0, std::max(0, m_bar.m_maxFrame));
+    m_bar.m_curFrame = std::clamp(m_bar.m_curFrame, 0, std::max(0, m_bar.m_maxFrame));
     m_bar.SetText("");
     m_bar.update();
     UpdateRunButtons();

@@ -16,8 +16,6 @@
 #include "platform/dialog_base.h"
 #include "platform/popup_menu.h"
 #include "preview/preview_reader.h"
-#include "run/export_job.h"
-#include "run/progress_handoff.h"
 #include "run/run_lifecycle.h"
 #include "source/open_problem.h"
 #include "timeline/bar_ctrl.h"
@@ -31,11 +29,11 @@ public:
     ~CStillpickDlg() override;
 
     // Run state: true while idle or once a stop has been requested. The flag belongs to the run.
-    void SetStopped(bool value) { m_run.SetStopped(value); }
-    bool IsStopped() const { return m_run.IsStopped(); }
+    void SetStopped(bool value) { g_run.SetStopped(value); }
+    bool IsStopped() const { return g_run.IsStopped(); }
     void UpdateRunButtons();
     // True from the start of a run until its end has been handled here and its worker joined.
-    bool HasWorker() const { return m_run.State() != RunState::Idle; }
+    bool HasWorker() const { return g_run.State() != RunState::Idle; }
 
     void ShowContextMenu(QPoint screenPoint) override;
     // The keys of the position line and the marks, when the focus is not in a text field.
@@ -126,7 +124,8 @@ public:
     double m_interval = 60.0;
     BarCtrl m_bar;
     CvWrapper m_view;
-    std::atomic<int> m_fastMode{1};
+    // Fast mode; a run follows it from the next exchange with the controls.
+    int m_fastMode = 1;
     // The image settings (their window shows them; a run takes them as they stand at its start):
     // whether a run ends by writing "<movie name>_frames.csv", the list of its images, beside
     // them; and the pattern the images are named by (NamePattern), checked when a run starts.
@@ -143,10 +142,6 @@ public:
     FramePick m_pick;
     void SetPick(const FramePick& pick);
 
-    // A run's hand-off slot; the worker fills it, the UI thread empties it.
-    ProgressHandoff m_handoff;
-    // The worker of the continuous export or the clip test, and its run state.
-    RunLifecycle m_run;
     // Reads the frames the view shows outside a run, and the single frames exported.
     PreviewReader m_preview;
 
@@ -163,13 +158,14 @@ protected:
 
 private:
     // The start checks that the continuous export and the clip test share, in order: no run may
-    // be active; the controls are taken into the members; the output folder must exist or be
-    // made; the question about earlier images must not be cancelled.
-    bool PrepareRun();
+    // be active; a movie must be open; the name pattern must be one; the controls are taken into
+    // the members; the output folder must exist or be made; the question about earlier images
+    // must not be cancelled. The pattern, parsed, when the run may start.
+    std::optional<NamePattern> PrepareRun();
     // Fills the job from the members and the marks as they stand and starts the run's worker;
     // the bar's progress text counts `unit`; `clock`: the frames on the movie's clock in place of
     // every step-th.
-    void StartRun(void (*procedure)(ExportJob*), int step, const char* unit,
+    void StartRun(RunProcedure procedure, NamePattern names, int step, const char* unit,
                   std::shared_ptr<const ClockInterval> clock = nullptr);
     // After a run has been joined: tells the user what went wrong in it, if anything did.
     void ReportRunEnd();
@@ -190,6 +186,8 @@ private:
     bool RefuseMovie(OpenProblem problem);
 
     SingleFrameReports m_singleFrameReports;
+    // What the progress of the run under way counts (kImagesUnit, kClipFramesUnit).
+    const char* m_runUnit = "";
     // The path of the movie g_capture has open.
     std::string m_openMoviePath;
     // The folder of the last file chosen in the open-file dialog.

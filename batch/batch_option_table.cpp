@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <array>
 
-#include "batch/name_pattern_text.h"
 #include "platform/file_uri.h"
+#include "texts/name_pattern_text.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "batch/message_log.h"
 #include "batch/movie_export.h"
 #include "batch/output_folders.h"
-#include "batch/settings_message.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "images/output_folder.h"
 #include "images/settings_file.h"
+#include "texts/settings_message.h"
 
 namespace {
 

@@ -6,22 +6,17 @@
 #include <optional>
 
 #include "batch/frame_range.h"
-#include "batch/open_problem_text.h"
-#include "batch/unreadable_text.h"
-#include "batch/write_problem_text.h"
-#include "images/frame_list.h"
+#include "images/image_export.h"
 #include "images/image_files.h"
-#include "images/image_target.h"
-#include "images/image_writer_pool.h"
 #include "source/movie_capture.h"
+#include "texts/open_problem_text.h"
+#include "texts/unreadable_text.h"
+#include "texts/write_problem_text.h"
 #include "walk/frame_walk.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// How often a wait for the frame table looks at the stop request.
-constexpr std::chrono::milliseconds kTableWaitSlice{100};
 
 // The walk's progress goes to the report's figures; frames are not shown anywhere.
 class ProgressDisplay final : public WalkDisplay {
@@ -72,11 +67,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
         return summary;
     }
     // The whole movie's last frame is known once its frames have been counted.
-    while (!capture.WaitForFrameTable(kTableWaitSlice)) {
-        if (stop) {
-            summary.status = MovieStatus::Interrupted;
-            return summary;
-        }
+    if (!WaitForFrameTable(capture, stop)) {
+        summary.status = MovieStatus::Interrupted;
+        return summary;
     }
     const int frameCount = capture.FrameCount();
     const std::optional<FrameSpan> span =
@@ -106,11 +99,10 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const std::atomic<int> fastMode{options.fastMode ? 1 : 0};
     std::atomic<bool> saveNow{false};
     const WalkShared shared{startMark, progress.position, fastMode, stop, saveNow};
-    ImageFileTarget target(task.folder + "/", SplitMovieName(task.movie), task.extension,
-                           task.writers, options.encoding);
-    target.FollowStopRequest(stop);
-    // The frame table is complete (or unusable) by now.
-    target.NameBy(options.names, capture.TimesOrStated());
+    const ImageExport images{task.folder + "/", SplitMovieName(task.movie),
+                             task.extension,    options.encoding,
+                             task.writers,      options.names,
+                             options.listFrames};
     ProgressDisplay display(progress);
 
     progress.first = span->first;
@@ -119,13 +111,15 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const Clock::time_point began = Clock::now();
     progress.walkStarted = began.time_since_epoch().count();
     progress.state = MovieProgress::Walking;
-    const WalkResult result = WalkFrames(
-        capture, WalkRangeOf(*span, step, ClockForMovie(options, capture.Times()), options.pick),
-        shared, target, display);
-    // After a stop the walk has not waited for the images the writers hold.
-    target.WaitForWriters();
+    const WalkRange range =
+        WalkRangeOf(*span, step, ClockForMovie(options, capture.Times()), options.pick);
+    const ImageExportOutcome exported =
+        ExportImages(images, capture, stop, [&](ImageFileTarget& target) {
+            return WalkFrames(capture, range, shared, target, display);
+        });
+    const WalkResult& result = exported.walk;
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-    summary.images = target.Written();
+    summary.images = exported.written;
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
     summary.unreadable = result.unreadable;
     if (result.unreadable.count > 0) {
@@ -136,14 +130,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     }
 
     // An image that a writer finished after a stop may have failed after the walk ended.
-    const std::optional<platform::WriteFailure> failure =
-        result.failure ? result.failure : target.Settled(result.kept).failure;
+    const std::optional<platform::WriteFailure>& failure = exported.failure;
     // The list names what is on disk, whatever ended the walk.
-    const std::optional<platform::WriteFailure> listFailure =
-        options.listFrames
-            ? WriteFrameList(FrameListPath(task.folder + "/", SplitMovieName(task.movie)),
-                             WithUnreadable(target.WrittenFrames(), result.unreadable.indices))
-            : std::nullopt;
+    const std::optional<platform::WriteFailure>& listFailure = exported.listFailure;
     if (failure) {
         log.Add(QCoreApplication::translate("batch", "%1: 画像を書き出せませんでした: %2 (%3)")
                     .arg(QString::fromStdString(task.movie), QString::fromStdString(failure->path),

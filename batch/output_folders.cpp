@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <filesystem>
 
-#include "batch/write_problem_text.h"
 #include "images/output_folder.h"
+#include "texts/write_problem_text.h"
 
 std::string OutputFolders::Key(const std::string& folder) {
     std::error_code error;

@@ -1,7 +1,7 @@
 // Progress and summary texts of a batch export.
 #include "batch/progress_text.h"
 
-#include "batch/unreadable_text.h"
+#include "texts/unreadable_text.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The clip test's worker procedure.
 #pragma once
 
-#include "run/export_job.h"
+#include "run/run_lifecycle.h"
 
-// Walks the job's range and appends the kept frames to one movie clip; it owns the job.
-void ClipTestThreadProc(ExportJob* job);
+// Walks the job's range and appends the kept frames to one movie clip.
+RunOutcome ClipTestThreadProc(const ExportJob& job, RunWalk& walk);

@@ -5,24 +5,16 @@
 #include <variant>
 
 using platform::WriteFailure;
-using platform::WriteProblem;
 
-ImageFileTarget::ImageFileTarget(std::string folder, std::string namePart, std::string extension,
-                                 int writers, ImageEncoding encoding, WriterBudget& budget)
-    : m_folder(std::move(folder)),
-      m_namePart(std::move(namePart)),
-      m_extension(std::move(extension)),
+ImageFileTarget::ImageFileTarget(ImageNames names, int writers, ImageEncoding encoding,
+                                 WriterBudget& budget)
+    : m_names(std::move(names)),
       m_pool(
           writers,
           [encoding](const std::string& path, const cv::Mat& frame) {
               return EncodeImage(path, frame, encoding);
           },
           {}, budget) {}
-
-void ImageFileTarget::NameBy(NamePattern pattern, std::shared_ptr<const FrameTimes> times) {
-    m_pattern = std::move(pattern);
-    m_times = std::move(times);
-}
 
 std::vector<ListedFrame> ImageFileTarget::WrittenFrames() const {
     const std::size_t written =
@@ -31,23 +23,17 @@ std::vector<ListedFrame> ImageFileTarget::WrittenFrames() const {
 }
 
 std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
-    ListedFrame listed{index, 0.0, false, {}};
-    if (m_times != nullptr && index >= 0 && index < m_times->Count()) {
-        listed.seconds = m_times->seconds[static_cast<std::size_t>(index)];
-        listed.keyframe = m_times->keyframes[static_cast<std::size_t>(index)];
+    std::variant<ImageNames::Named, WriteFailure> image = m_names.For(index);
+    if (WriteFailure* failure = std::get_if<WriteFailure>(&image)) {
+        return std::move(*failure);
     }
-    const std::string path =
-        m_pattern.ImagePath(m_folder, m_namePart, index, listed.seconds, m_extension);
+    auto& [path, listed] = std::get<ImageNames::Named>(image);
     // Every image of a run has the same extension: its encoder is looked up once.
-    if (!m_encoderFound && !path.empty()) {
+    if (!m_encoderFound) {
         m_encoderFound = HaveImageWriterFor(path);
     }
-    if (path.empty()) {
-        // The message names the folder that the image was for, as there is no name to tell.
-        return WriteFailure{m_folder, WriteProblem::NoName, 0};
-    }
     if (frame.empty() || !*m_encoderFound) {
-        // No name, no frame or no encoder: refused whatever the writers would do, and said why
+        // No frame or no encoder: refused whatever the writers would do, and said why
         // here, before anything goes to them.
         EncodedImage encoded = EncodeImage(path, frame);
         if (WriteFailure* failure = std::get_if<WriteFailure>(&encoded)) {
@@ -57,7 +43,6 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (m_stopRequest && *m_stopRequest) {
         m_pool.Stop();
     }
-    listed.file = path.substr(m_folder.size());
     if (m_pool.Submit(path, std::move(frame))) {
         m_handedOver.push_back(std::move(listed));
         return std::nullopt;

@@ -4,23 +4,22 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "images/frame_list.h"
+#include "images/image_names.h"
 #include "images/image_writer_pool.h"
-#include "images/name_pattern.h"
 #include "platform/write_failure.h"
 #include "walk/frame_walk.h"
 
 class ImageFileTarget final : public WalkTarget {
 public:
-    // `folder` ends in '/'; the images are named after `namePart` and take the `extension`
-    // (without its dot), encoded as `encoding` says by `writers` threads within `budget`.
-    ImageFileTarget(std::string folder, std::string namePart, std::string extension, int writers,
-                    ImageEncoding encoding = {}, WriterBudget& budget = WriterBudget::Process());
+    // The images are named as `names` says, encoded as `encoding` says by `writers` threads
+    // within `budget`.
+    ImageFileTarget(ImageNames names, int writers, ImageEncoding encoding = {},
+                    WriterBudget& budget = WriterBudget::Process());
 
     EmptyFrame OnEmptyFrame() const override { return EmptyFrame::Skip; }
     // Hands the frame to the writers, waiting only while their queue is full or the budget
@@ -36,10 +35,6 @@ public:
     // finished in the background; WaitForWriters waits for them.
     void Finish() override;
 
-    // Names the images by `pattern` (the default one until then), their times and keyframes
-    // taken from `times` (a frame it does not know stands at 0 s, no keyframe). Before the first
-    // frame is kept.
-    void NameBy(NamePattern pattern, std::shared_ptr<const FrameTimes> times);
     // The images on disk, in the order kept, as the frame list lists them.
     std::vector<ListedFrame> WrittenFrames() const;
 
@@ -55,11 +50,7 @@ public:
     int Written() const { return m_pool.Written(); }
 
 private:
-    std::string m_folder;
-    std::string m_namePart;
-    std::string m_extension;
-    NamePattern m_pattern;
-    std::shared_ptr<const FrameTimes> m_times;
+    ImageNames m_names;
     // Every frame the writers took, in the order kept; the first Written() of them are on disk.
     std::vector<ListedFrame> m_handedOver;
     // Whether an encoder exists for the images' extension, once looked up.

@@ -4,20 +4,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "frame/preview_request.h"
 #include "source/read_outcome.h"
-
-enum class PreviewPrecision {
-    Keyframe,  // the last keyframe at or before the position: one decode away, shown while moving
-    Exact,     // the frame at the position itself
-};
-
-// How the position came to be asked for: a step of the frame buttons or keys, after which more
-// steps back are likely; or any other move (a release, a rest of the line, a jump), which wants
-// its frame alone.
-enum class PreviewMove {
-    Jump,
-    Step,
-};
 
 // A frame the reader has read for the preview, or why it has none.
 struct PreviewFrame {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ void PreviewReader::DropPreviewLocked() {
     m_abandoned = true;
 }
 
-void PreviewReader::Open(const std::string& path) {
+void PreviewReader::Open(const std::string& path, std::shared_ptr<FrameIndexScan> scan) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         DropPreviewLocked();
         ++m_movie;
-        m_commands.push_back(OpenJob{path});
+        m_commands.push_back(OpenJob{path, std::move(scan)});
     }
     m_wake.notify_all();
 }
@@ -174,7 +174,7 @@ void PreviewReader::Do(const OpenJob& job) {
     m_cache.Clear();
     m_lastExact = -1;
     // A movie that does not open here leaves none open: no frame of the earlier one is read.
-    if (job.path.empty() || m_capture.Open(job.path) != OpenProblem::None) {
+    if (job.path.empty() || m_capture.Open(job.path, job.scan) != OpenProblem::None) {
         m_capture.Release();
     }
 }

@@ -1,5 +1,6 @@
 // The preview's reader: a thread of its own with a capture of its own (a second decoder of the
-// window's movie), so that the window never seeks or decodes and never waits for a decode.
+// window's movie, reading the window's frame table), so that the window never seeks or decodes
+// and never waits for a decode.
 #pragma once
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,10 +44,11 @@ public:
     PreviewReader& operator=(const PreviewReader&) = delete;
 
     // Opens the movie at `path` on the reader's capture once the deliveries asked for before are
-    // done; an empty path closes it. The pending request, a frame not yet taken and a preview
-    // read in progress are dropped: from now on nothing of the earlier movie is handed out.
-    // Returns at once.
-    void Open(const std::string& path);
+    // done; an empty path closes it. `scan`, the window's capture's FrameScan() of that movie,
+    // gives the frame table (see MovieCapture::Open). The pending request, a frame not yet taken
+    // and a preview read in progress are dropped: from now on nothing of the earlier movie is
+    // handed out. Returns at once.
+    void Open(const std::string& path, std::shared_ptr<FrameIndexScan> scan = nullptr);
     // Asks for the frame at `position`. An exact step back keeps the stretch before the frame
     // too, so that the next steps come from memory.
     void Request(int position, PreviewPrecision precision, PreviewMove move = PreviewMove::Jump);
@@ -82,6 +85,7 @@ public:
 private:
     struct OpenJob {
         std::string path;
+        std::shared_ptr<FrameIndexScan> scan;
     };
     struct DeliverJob {
         int position = 0;

@@ -1,9 +1,7 @@
-// What a run's worker gets when it starts, and the events it posts to the user-interface thread.
+// What a run's worker gets when it starts: the movie, the range and how its frames are kept and
+// written. Plain data: the run's flags and the way to the window stay with the run.
 #pragma once
 
-#include <QEvent>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,23 +10,6 @@
 #include "walk/frame_walk.h"
 
 class MovieCapture;
-class RunLifecycle;
-
-// A frame or progress text waits in the hand-off slot.
-inline const QEvent::Type WM_EXPORT_PROGRESS = static_cast<QEvent::Type>(QEvent::User + 1);
-// The run has ended.
-inline const QEvent::Type WM_EXPORT_ENDED = static_cast<QEvent::Type>(QEvent::User + 2);
-
-// The flags a run's worker shares with the user-interface thread; they belong to the run.
-struct RunFlags {
-    const std::atomic<bool>* stop = nullptr;  // a stop request: the walk ends after its next read
-    // Write the frame of the next save test whatever the interval (single-frame export during a
-    // run); cleared once written.
-    std::atomic<bool>* saveNow = nullptr;
-};
-
-// The progress text that the bar shows, in the words of the window that started the run.
-using ProgressTextFunction = std::function<std::string(const WalkProgress&)>;
 
 struct ExportJob {
     // The movie, open; while the run is active only the worker reads or seeks it.
@@ -49,15 +30,8 @@ struct ExportJob {
     // By what the frames show, within the interval (see WalkRange).
     FramePick pick;
     int firstFrame = 0;
-    int lastFrame = 0;  // the end mark: its frame is part of the range
-    ProgressTextFunction progressText;
+    int lastFrame = 0;      // the end mark: its frame is part of the range
+    bool fastMode = false;  // at the start; the window may switch it during the run
     // The size the view draws the movie's frames at (none: their own), for the frames shown.
     cv::Size shownSize;
-    // Filled when the run starts: the run the job belongs to, with the state the worker shares
-    // with the user-interface thread and the way frames, texts and the end reach that thread.
-    RunFlags flags;
-    RunLifecycle* run = nullptr;
 };
-
-// The continuous export's worker procedure; it owns the job.
-void ExportThreadProc(ExportJob* job);

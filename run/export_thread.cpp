@@ -1,56 +1,20 @@
-// The continuous export's worker: the walk with kept frames written as image files.
-#include <chrono>
-#include <memory>
+// The continuous export's worker: the image export with the run's walk.
+#include "run/export_thread.h"
 
-#include "images/image_target.h"
-#include "run/export_job.h"
-#include "run/run_lifecycle.h"
-#include "source/movie_capture.h"
+#include "images/image_export.h"
 
-namespace {
-
-// How often the wait for the frame table looks at the stop request.
-constexpr std::chrono::milliseconds kTableWaitSlice{100};
-
-// The frames' times for names and the list: the frame table's, waited for (a stop ends the wait;
-// the table of a long movie takes a moment), else the movie's stated rate.
-std::shared_ptr<const FrameTimes> TimesForNames(MovieCapture& capture,
-                                                const std::atomic<bool>* stop) {
-    while (!capture.WaitForFrameTable(kTableWaitSlice)) {
-        if (stop != nullptr && *stop) {
-            break;
-        }
-    }
-    return capture.TimesOrStated();
-}
-
-}  // namespace
-
-void ExportThreadProc(ExportJob* job) {
-    const std::unique_ptr<ExportJob> owned(job);
+RunOutcome ExportThreadProc(const ExportJob& job, RunWalk& walk) {
+    const ImageExport images{job.folder,  job.namePart, job.extension,     job.encoding,
+                             job.writers, job.names,    job.writeFrameList};
+    ImageExportOutcome exported =
+        ExportImages(images, *job.capture, walk.StopRequest(), [&walk](ImageFileTarget& target) {
+            // A stop tells writers waiting for room at once.
+            return walk.Walk(target, [&target] { target.Stop(); });
+        });
     RunOutcome outcome;
-    if (job->capture != nullptr && job->capture->IsOpened()) {
-        ImageFileTarget target(job->folder, job->namePart, job->extension, job->writers,
-                               job->encoding);
-        target.NameBy(job->names, job->writeFrameList || job->names.UsesTime()
-                                      ? TimesForNames(*job->capture, job->flags.stop)
-                                      : nullptr);
-        // The walk ends when the last image handed to the writers is on disk; after a stop, at
-        // once, the writers dropping what they have not taken.
-        const WalkResult result = job->run->Walk(*job, target, [&target] { target.Stop(); });
-        // After a stop the window no longer waits: the images the writers hold are finished here.
-        target.WaitForWriters();
-        WalkTarget::Settlement settlement = target.Settled(result.kept);
-        outcome.kept = settlement.settled;
-        // An image refused at once, or the first the writers could not store.
-        outcome.failure = result.failure ? result.failure : std::move(settlement.failure);
-        outcome.unreadable = result.unreadable;
-        // What is on disk, whatever ended the run.
-        if (job->writeFrameList) {
-            outcome.listFailure =
-                WriteFrameList(FrameListPath(job->folder, job->namePart),
-                               WithUnreadable(target.WrittenFrames(), result.unreadable.indices));
-        }
-    }
-    job->run->End(std::move(outcome));
+    outcome.kept = exported.written;
+    outcome.failure = std::move(exported.failure);
+    outcome.listFailure = std::move(exported.listFailure);
+    outcome.unreadable = std::move(exported.walk.unreadable);
+    return outcome;
 }

@@ -2,6 +2,7 @@
 #include "run/handoff_display.h"
 
 #include "platform/worker_thread.h"
+#include "run/run_events.h"
 
 bool HandoffDisplay::WantsFrame(bool last) {
     m_lastOfWalk = last;
@@ -29,13 +30,11 @@ void HandoffDisplay::Finish() {
 }
 
 void HandoffDisplay::ShowProgress(const WalkProgress& progress) {
-    if (m_progressText) {
-        Post(m_handoff.OfferText(m_progressText(progress)));
-    }
+    Post(m_handoff.OfferProgress(progress));
 }
 
 void HandoffDisplay::RepaintBar() {
-    Post(m_handoff.RequestRepaint());
+    Post(m_handoff.RequestRepaint(m_position));
 }
 
 void HandoffDisplay::Post(bool needed) {

@@ -90,20 +90,22 @@ bool ProgressHandoff::OfferLastFrame(cv::Mat&& frame) {
     return TakeFrame(std::move(frame));
 }
 
-bool ProgressHandoff::OfferText(std::string text) {
+bool ProgressHandoff::OfferProgress(const WalkProgress& progress) {
     std::lock_guard lock(m_mutex);
     if (m_observer != nullptr) {
-        m_observer->TextOffered(text);
+        m_observer->ProgressOffered(progress);
     }
-    m_text = std::move(text);
+    m_progress = progress;
     return MarkPending();
 }
 
-bool ProgressHandoff::RequestRepaint() {
+bool ProgressHandoff::RequestRepaint(int position) {
     std::lock_guard lock(m_mutex);
     if (m_observer != nullptr) {
-        m_observer->RepaintRequested();
+        m_observer->RepaintRequested(position);
     }
+    // The newest position waits for whatever is taken next, the run's end included.
+    m_position = position;
     if (!PreviewDue(m_nextRepaint)) {
         return false;
     }
@@ -124,8 +126,10 @@ ProgressHandoff::Contents ProgressHandoff::Take() {
     m_takenAt = now;
     contents.frame = std::move(m_frame);
     m_frame.release();
-    contents.text = std::move(m_text);
-    m_text.reset();
+    contents.progress = m_progress;
+    m_progress.reset();
+    contents.position = m_position;
+    m_position.reset();
     m_pending = false;
     m_showingFrame = !contents.frame.empty();
     return contents;

@@ -1,13 +1,14 @@
 // The hand-off slot between a run's worker and the user-interface thread: the newest frame to
-// show and the newest progress text, guarded by a mutex. The worker never waits for the UI.
+// show, the newest progress and position, guarded by a mutex. The worker never waits for the UI.
 #pragma once
 
 #include <chrono>
 #include <mutex>
 #include <optional>
-#include <string>
 
 #include <opencv2/core.hpp>
+
+#include "walk/frame_walk.h"
 
 class ProgressHandoff {
 public:
@@ -43,15 +44,16 @@ public:
     // Takes the frame whatever the interval: the last frame a run showed, passed over before.
     // The observer does not see it again.
     bool OfferLastFrame(cv::Mat&& frame);
-    // Texts are always taken.
-    bool OfferText(std::string text);
-    // Asks only for a repaint of the bar (the position moved); passed over within the preview
-    // interval, like frames.
-    bool RequestRepaint();
+    // Progress is always taken; the user-interface thread words it.
+    bool OfferProgress(const WalkProgress& progress);
+    // The position moved to `position`: it is always kept, but the bar is asked to repaint only
+    // outside the preview interval, like frames.
+    bool RequestRepaint(int position);
 
     struct Contents {
         cv::Mat frame;  // empty when no new frame came
-        std::optional<std::string> text;
+        std::optional<WalkProgress> progress;
+        std::optional<int> position;
     };
     // User-interface side: empties the slot; the next offer posts again. Called on the one
     // thread that shows the frames: its processor time from a Take that brought a frame to the
@@ -65,7 +67,7 @@ public:
     // and preparing frames cost more than kPreviewShare of a core.
     Clock::duration PreviewInterval();
 
-    // Sees every frame and text offered and every repaint requested, taken or not, in order,
+    // Sees every frame and progress offered and every repaint requested, taken or not, in order,
     // on the worker's thread and under the slot's mutex (so it must not call back into the
     // slot). For tests: the slot keeps only the newest. It changes nothing of what is offered:
     // the worker shows the frames it would show without it.
@@ -73,9 +75,9 @@ public:
     public:
         virtual ~Observer() = default;
         virtual void FrameOffered(const cv::Mat& frame) = 0;
-        virtual void TextOffered(const std::string& text) = 0;
+        virtual void ProgressOffered(const WalkProgress& progress) = 0;
         // The walk has moved its position on: one request a turn.
-        virtual void RepaintRequested() {}
+        virtual void RepaintRequested(int /*position*/) {}
     };
     // nullptr removes it. Waits for an offer in progress to end.
     void SetObserver(Observer* observer);
@@ -89,7 +91,8 @@ private:
 
     std::mutex m_mutex;
     cv::Mat m_frame;
-    std::optional<std::string> m_text;
+    std::optional<WalkProgress> m_progress;
+    std::optional<int> m_position;
     bool m_pending = false;
     Clock::duration m_previewInterval = kDefaultPreviewInterval;
     Clock::time_point m_nextFrame;

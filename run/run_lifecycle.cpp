@@ -2,7 +2,16 @@
 #include "run/run_lifecycle.h"
 
 #include "run/handoff_display.h"
+#include "run/run_events.h"
 #include "source/movie_capture.h"
+
+WalkResult RunWalk::Walk(WalkTarget& target, std::function<void()> onStop) {
+    return m_run.Walk(m_job, target, std::move(onStop));
+}
+
+const std::atomic<bool>& RunWalk::StopRequest() const {
+    return m_run.m_stopped;
+}
 
 RunState RunLifecycle::State() const {
     if (!m_worker.IsStarted()) {
@@ -15,19 +24,32 @@ bool RunLifecycle::CanStart() const {
     return State() == RunState::Idle;
 }
 
-void RunLifecycle::Start(void (*procedure)(ExportJob*), std::unique_ptr<ExportJob> job) {
-    job->run = this;
-    job->flags = {&m_stopped, &m_saveNow};
+void RunLifecycle::Start(RunProcedure procedure, std::unique_ptr<ExportJob> job,
+                         QObject* receiver) {
+    m_receiver = receiver;
     m_outcome = {};
     // A request of an earlier run never carries over into this one.
     m_saveNow = false;
+    m_startMark = job->firstFrame;
+    m_position = job->firstFrame;
+    m_fastMode = job->fastMode ? 1 : 0;
     m_stopped = false;
     m_exporting = true;
     {
         std::lock_guard lock(m_walkMutex);
         m_walking = true;
     }
-    m_worker.Start([procedure, owned = job.release()] { procedure(owned); });
+    m_worker.Start([this, procedure, owned = job.release()] {
+        RunOutcome outcome;
+        {
+            const std::unique_ptr<ExportJob> job(owned);
+            if (job->capture != nullptr && job->capture->IsOpened()) {
+                RunWalk walk(*this, *job);
+                outcome = procedure(*job, walk);
+            }
+        }
+        End(std::move(outcome));
+    });
 }
 
 void RunLifecycle::RequestStop() {
@@ -74,10 +96,9 @@ WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target,
     }
     MovieCapture& capture = *job.capture;
     // A stop request also cuts short a slow read or a long seek inside the capture.
-    capture.SetInterruptFlag(job.flags.stop);
-    HandoffDisplay display(m_handoff, m_receiver, job.progressText, job.shownSize);
-    const WalkShared shared{m_startMark, m_position, m_fastMode, *job.flags.stop,
-                            *job.flags.saveNow};
+    capture.SetInterruptFlag(&m_stopped);
+    HandoffDisplay display(m_handoff, m_receiver, m_position, job.shownSize);
+    const WalkShared shared{m_startMark, m_position, m_fastMode, m_stopped, m_saveNow};
     WalkResult result =
         WalkFrames(capture, {job.firstFrame, job.lastFrame, job.step, job.clock, job.pick}, shared,
                    target, display);
@@ -99,10 +120,11 @@ void RunLifecycle::EndWalk() {
 void RunLifecycle::End(RunOutcome outcome) {
     // A worker that did not walk.
     EndWalk();
+    QObject* const receiver = m_receiver;
     m_outcome = std::move(outcome);
     // Stopped first: once the run is no longer exporting a new run may start at any moment, and
     // nothing of this worker may touch the run state after that.
     m_stopped = true;
     m_exporting = false;
-    platform::PostEvent(m_receiver, WM_EXPORT_ENDED);
+    platform::PostEvent(receiver, WM_EXPORT_ENDED);
 }

@@ -111,42 +111,45 @@ Demuxer::Result Demuxer::Open(const std::string& path, int (*interrupt)(void*), 
     const std::string url = "file:" + path;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avio_open2(&m_io, url.c_str(), AVIO_FLAG_READ, &callback, &options);
+    AVIOContext* io = nullptr;
+    const int opened = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, &callback, &options);
     av_dict_free(&options);
     if (opened < 0) {
-        m_io = nullptr;
         return Result::NotAMovie;
     }
+    m_io.reset(io);
     const AVInputFormat* format = nullptr;
-    if (const Result probed = ProbeFormat(m_io, url, &format); probed != Result::Opened) {
+    if (const Result probed = ProbeFormat(m_io.get(), url, &format); probed != Result::Opened) {
         Close();
         return probed;
     }
-    m_format = avformat_alloc_context();
+    m_format.reset(avformat_alloc_context());
     if (m_format == nullptr) {
         Close();
         return Result::NotAMovie;
     }
     m_format->interrupt_callback = callback;
-    m_format->pb = m_io;
+    m_format->pb = m_io.get();
     m_format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // The format found is the one opened (no second guess). What it would open besides, through
     // its own context or through one it makes for a part (which takes this list along), is
     // refused: no protocol is on the list.
     m_format->io_open = &RefuseOtherFiles;
     av_dict_set(&options, "protocol_whitelist", "", 0);
-    const int demuxing = avformat_open_input(&m_format, url.c_str(), format, &options);
+    // A failed opening frees the context and leaves null.
+    AVFormatContext* demuxer = m_format.release();
+    const int demuxing = avformat_open_input(&demuxer, url.c_str(), format, &options);
+    m_format.reset(demuxer);
     av_dict_free(&options);
     if (demuxing < 0) {
-        m_format = nullptr;  // freed by the failed open
         Close();
         return Result::NotAMovie;
     }
-    if (StatesPictureBeyondAnyMovie(m_format)) {
+    if (StatesPictureBeyondAnyMovie(m_format.get())) {
         Close();
         return Result::TooLarge;
     }
-    if (avformat_find_stream_info(m_format, nullptr) < 0) {
+    if (avformat_find_stream_info(m_format.get(), nullptr) < 0) {
         Close();
         return Result::NotAMovie;
     }
@@ -176,7 +179,7 @@ Demuxer::Result Demuxer::PickStream(int stream) {
         }
         m_stream = stream;
     } else {
-        m_stream = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        m_stream = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (m_stream >= 0 && !IsMoviePicture(m_format->streams[m_stream])) {
             m_stream = -1;
             for (int i = 0; i < count && m_stream < 0; ++i) {
@@ -194,8 +197,9 @@ Demuxer::Result Demuxer::PickStream(int stream) {
 }
 
 void Demuxer::Close() {
-    avformat_close_input(&m_format);
-    avio_closep(&m_io);
+    // The demuxer first: it reads from the file until it is closed.
+    m_format.reset();
+    m_io.reset();
     m_decoder = nullptr;
     m_stream = -1;
 }

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "source/ffmpeg_objects.h"
+
 struct AVCodec;
-struct AVFormatContext;
-struct AVIOContext;
 struct AVStream;
 
 class Demuxer {
@@ -37,7 +37,7 @@ public:
     void Close();
     bool IsOpen() const { return m_format != nullptr; }
 
-    AVFormatContext* Format() const { return m_format; }
+    AVFormatContext* Format() const { return m_format.get(); }
     int StreamIndex() const { return m_stream; }
     AVStream* Stream() const;
     // True for containers without an index, such as MPEG transport and program streams, and for
@@ -52,9 +52,10 @@ public:
 
 private:
     Result PickStream(int stream);
-    AVFormatContext* m_format = nullptr;
-    // The chosen file, opened by us: the demuxer itself opens nothing.
-    AVIOContext* m_io = nullptr;
+    // The chosen file, opened by us: the demuxer itself opens nothing. Declared first, so that
+    // it outlives the demuxer reading it.
+    FfmpegPtr<AVIOContext> m_io;
+    FfmpegPtr<AVFormatContext> m_format;
     const AVCodec* m_decoder = nullptr;
     int m_stream = -1;
 };

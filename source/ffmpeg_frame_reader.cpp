@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr std::chrono::milliseconds kTableWait{std::chrono::minutes(10)};
 
 }  // namespace
 
-FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder)
+FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder,
+                                     std::shared_ptr<FrameIndexScan> scan)
     : m_path(std::move(path)),
       m_decoder(std::move(decoder)),
       m_statedFrameCount(m_decoder->StatedFrameCount()),
@@ -27,27 +28,36 @@ FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDeco
       // The opening decoded the first frame: it is the one the first read delivers.
       m_position{.next = 0, .decoded = true, .countedFromStart = true},
       m_tickSeconds(m_decoder->TickSeconds()) {
+    if (scan != nullptr && scan->Path() == m_path && scan->Stream() == m_decoder->Stream()) {
+        m_scan = std::move(scan);
+    }
     // The opening's frame is the keyframe decoding started from.
     m_damageAtJump = m_decoder->DamageBeforeKeyPacket();
 }
 
 FfmpegFrameReader::~FfmpegFrameReader() {
-    // The scan's thread ends before the decoder goes.
-    m_scan.Stop();
+    // The capture's handler is not called once its reader is gone; the scan goes on while
+    // another reader of the movie has it.
+    if (m_scan != nullptr) {
+        m_scan->Unlisten(m_tableListener);
+    }
 }
 
 void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void()> tableComplete) {
     m_interrupt = &interrupt;
     m_decoder->SetInterrupt(m_interrupt);
-    m_scan.Start(m_path, m_decoder->Stream(), std::move(tableComplete));
+    if (m_scan == nullptr) {
+        m_scan = FrameIndexScan::Start(m_path, m_decoder->Stream());
+    }
+    m_tableListener = m_scan->Listen(std::move(tableComplete));
     // Where the file's index names the frames the scan reads no packets, and the first frame
     // that came out is told by the table: waiting for it keeps a damaged opening from shifting
     // every frame after it, however busy the machine.
-    m_scan.WaitUntilKnown(INT_MAX - 1, m_decoder->HasPacketIndex() ? kTableWait : kStartWait,
-                          m_interrupt);
+    m_scan->WaitUntilKnown(INT_MAX - 1, m_decoder->HasPacketIndex() ? kTableWait : kStartWait,
+                           m_interrupt);
     // The opening's frame is the first that came out, which damage may have made a later one.
     const int64_t timestamp = FrameTimestamp();
-    const int opening = m_scan.Read([&](const FrameTable& table) {
+    const int opening = m_scan->Read([&](const FrameTable& table) {
         return table.Usable() && timestamp != FrameTable::kNoTimestamp ? table.IndexOf(timestamp)
                                                                        : -1;
     });
@@ -58,21 +68,22 @@ void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void
 
 bool FfmpegFrameReader::FrameTableComplete() const {
     return m_tableAgrees &&
-           m_scan.Read([](const FrameTable& table) { return table.Finished() && table.Usable(); });
+           m_scan->Read([](const FrameTable& table) { return table.Finished() && table.Usable(); });
 }
 
 bool FfmpegFrameReader::WaitForFrameTable(std::chrono::milliseconds limit) {
-    m_scan.WaitUntilKnown(INT_MAX - 1, limit);
-    return m_scan.Read([](const FrameTable& table) { return table.Finished() || !table.Usable(); });
+    m_scan->WaitUntilKnown(INT_MAX - 1, limit);
+    return m_scan->Read(
+        [](const FrameTable& table) { return table.Finished() || !table.Usable(); });
 }
 
 int FfmpegFrameReader::FrameCount() const {
     if (FrameTableComplete()) {
-        return m_scan.Read([](const FrameTable& table) { return table.Known(); });
+        return m_scan->Read([](const FrameTable& table) { return table.Known(); });
     }
     // A raw stream states no count and gives no timestamps: its packets are its frames.
     if (m_rawStream) {
-        const int packets = m_scan.Read(
+        const int packets = m_scan->Read(
             [](const FrameTable& table) { return table.Finished() ? table.Packets() : 0; });
         if (packets > 0) {
             return packets;
@@ -84,7 +95,7 @@ int FfmpegFrameReader::FrameCount() const {
 std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
     std::lock_guard<std::mutex> lock(m_timesMutex);
     if (m_times == nullptr && FrameTableComplete()) {
-        m_times = m_scan.Read([this](const FrameTable& table) {
+        m_times = m_scan->Read([this](const FrameTable& table) {
             auto times = std::make_shared<FrameTimes>();
             const int count = table.Known();
             times->seconds.reserve(static_cast<size_t>(count));
@@ -155,7 +166,7 @@ std::optional<int> FfmpegFrameReader::KeyframeAtOrBefore(int index) const {
     if (!m_tableAgrees || index < 0) {
         return std::nullopt;
     }
-    const int keyframe = m_scan.Read([&](const FrameTable& table) {
+    const int keyframe = m_scan->Read([&](const FrameTable& table) {
         return table.Usable() && index < table.Known() ? table.KeyframeAtOrBefore(index) : -1;
     });
     return keyframe >= 0 ? std::optional<int>(keyframe) : std::nullopt;
@@ -175,7 +186,7 @@ ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
 
 int64_t FfmpegFrameReader::FrameTimestamp() const {
     if (!m_rawStream &&
-        !m_scan.Read([](const FrameTable& table) { return table.OrderedByStream(); })) {
+        !m_scan->Read([](const FrameTable& table) { return table.OrderedByStream(); })) {
         return m_decoder->Timestamp();
     }
     // The packets of a raw stream carry none, and those of a movie ordered by its stream carry
@@ -185,7 +196,7 @@ int64_t FfmpegFrameReader::FrameTimestamp() const {
     if (position < 0) {
         return FrameTable::kNoTimestamp;
     }
-    return m_scan.Read([&](const FrameTable& table) {
+    return m_scan->Read([&](const FrameTable& table) {
         const int64_t timestamp = table.TimestampAt(position);
         // Only a frame that has its place in the table is told by it.
         return table.Usable() && timestamp != FrameTable::kNoTimestamp &&
@@ -226,19 +237,19 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     // A raw stream whose packets could not all be put in order (see RawStreamOrder) has no jump:
     // there the frames of a gap that counting from the start found are told at once as well.
     const bool jumpsBack =
-        !m_rawStream || m_scan.Read([](const FrameTable& table) { return table.Usable(); });
+        !m_rawStream || m_scan->Read([](const FrameTable& table) { return table.Usable(); });
     if (m_position.Known() && (!m_position.countedFromStart || !jumpsBack) &&
         m_position.next == m_gapEnd && index >= m_gapStart && index < m_gapEnd) {
         return Reach::Undecodable;
     }
     if (WaitsForTable(m_position, index, m_tableAgrees)) {
-        m_scan.WaitUntilKnown(index, kTableWait, m_interrupt);
+        m_scan->WaitUntilKnown(index, kTableWait, m_interrupt);
         if (StopRequested()) {
             return Reach::Interrupted;
         }
     }
     const TableView view =
-        m_scan.Read([&](const FrameTable& table) { return ViewFor(table, index); });
+        m_scan->Read([&](const FrameTable& table) { return ViewFor(table, index); });
     const SeekPlan plan = PlanSeek(m_position, index, view, m_tableAgrees);
     switch (plan.step) {
         case SeekStep::Current:
@@ -320,7 +331,7 @@ bool FfmpegFrameReader::SkipUnreferencedTo(int index) {
     }
     // The frames passed over are then recognised by their timestamps alone.
     // (A movie ordered by its stream has packets whose timestamps are not the frames'.)
-    const int64_t timestamp = m_scan.Read([&](const FrameTable& table) {
+    const int64_t timestamp = m_scan->Read([&](const FrameTable& table) {
         return table.Usable() && index < table.Known() && !table.HasInferred() &&
                        !table.OrderedByStream()
                    ? table.Timestamp(index)
@@ -357,30 +368,18 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
         NoteKeyframe(-1);
         return Reach::Reached;
     }
-    const int frame = m_position.next;
-    // The frame the table gives this timestamp: `frame` itself when the two agree, -1 when the
-    // table cannot tell, -2 when it names no frame by it.
-    const int named = m_scan.Read([&](const FrameTable& table) {
-        if (!table.Usable() || frame >= table.Known() || table.Inferred(frame)) {
-            return -1;
-        }
-        if (table.Timestamp(frame) == timestamp) {
-            return frame;
-        }
-        const int found = timestamp == FrameTable::kNoTimestamp ? -1 : table.IndexOf(timestamp);
-        return found >= 0 ? found : -2;
-    });
-    if (named >= 0) {
+    const Named named = TableNaming(m_position.next, timestamp);
+    if (named.naming == Naming::Frame) {
         // Frames the table counts before this one did not come out of the decoder.
-        if (named > frame) {
-            m_gapStart = frame;
-            m_gapEnd = named;
+        if (named.frame > m_position.next) {
+            m_gapStart = m_position.next;
+            m_gapEnd = named.frame;
         }
-        m_position.next = named;
-        NoteKeyframe(named);
+        m_position.next = named.frame;
+        NoteKeyframe(named.frame);
         return Reach::Reached;
     }
-    if (named == -1) {
+    if (named.naming == Naming::CannotTell) {
         NoteKeyframe(-1);
         return Reach::Reached;
     }
@@ -393,17 +392,30 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     return Reach::Ended;
 }
 
+FfmpegFrameReader::Named FfmpegFrameReader::TableNaming(int wanted, int64_t timestamp) const {
+    return m_scan->Read([&](const FrameTable& table) {
+        if (!table.Usable() || wanted >= table.Known() || table.Inferred(wanted)) {
+            return Named{Naming::CannotTell};
+        }
+        if (table.Timestamp(wanted) == timestamp) {
+            return Named{Naming::Frame, wanted};
+        }
+        const int found = timestamp == FrameTable::kNoTimestamp ? -1 : table.IndexOf(timestamp);
+        return found >= 0 ? Named{Naming::Frame, found} : Named{Naming::NoFrame};
+    });
+}
+
 // Jumps to `keyframe` and decodes up to `anchor`, both known frames, recognising the anchor by its
 // timestamp. A jump that lands past the anchor tries the keyframe before.
 bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
     m_position = {};
     const int64_t target =
-        m_scan.Read([&](const FrameTable& table) { return table.Timestamp(anchor); });
+        m_scan->Read([&](const FrameTable& table) { return table.Timestamp(anchor); });
     // A landing on a frame that the table knows shows that the timestamps agree, only the seek
     // went too far.
     bool landedOnKnownFrame = false;
     for (int attempt = 0; attempt < 3 && keyframe >= 0;) {
-        const auto [start, seekAt, position, leadIn] = m_scan.Read([&](const FrameTable& table) {
+        const auto [start, seekAt, position, leadIn] = m_scan->Read([&](const FrameTable& table) {
             return std::tuple(table.Timestamp(keyframe), table.SeekTimestamp(keyframe),
                               table.KeyframePosition(keyframe), table.KeyframeLeadIn(keyframe));
         });
@@ -438,7 +450,7 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
                 landedBeforeAnchor || (timestamp != FrameTable::kNoTimestamp && timestamp < target);
             const int known = timestamp == FrameTable::kNoTimestamp
                                   ? -1
-                                  : m_scan.Read([&](const FrameTable& table) {
+                                  : m_scan->Read([&](const FrameTable& table) {
                                         return table.IndexOf(timestamp);
                                     });
             landedOnKnownFrame = landedOnKnownFrame || known >= 0;
@@ -461,7 +473,7 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
             m_skipUnreferenced = false;
             continue;
         }
-        const auto [before, inferred] = m_scan.Read([&](const FrameTable& table) {
+        const auto [before, inferred] = m_scan->Read([&](const FrameTable& table) {
             return std::pair(table.KeyframeAtOrBefore(keyframe - 1), table.HasInferred());
         });
         // (Where the table inferred timestamps, the decoder gives such frames others.)
@@ -485,7 +497,7 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
 }
 
 void FfmpegFrameReader::NoteKeyframe(int frame) {
-    const bool keyframe = frame >= 0 && m_tableAgrees ? m_scan.Read([&](const FrameTable& table) {
+    const bool keyframe = frame >= 0 && m_tableAgrees ? m_scan->Read([&](const FrameTable& table) {
         return table.KeyframeAtOrBefore(frame) == frame;
     })
                                                       : m_decoder->FrameIsKeyframe();

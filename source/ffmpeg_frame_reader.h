@@ -19,14 +19,16 @@
 class FfmpegFrameReader final : public FrameReader {
 public:
     // Takes over `decoder`, which has the movie at `path` open with its first frame decoded and
-    // current.
-    FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder);
+    // current. `scan`, where it scans this movie's stream, is the one whose table this reader
+    // reads (another reader's of the same movie); otherwise Start starts one of its own.
+    FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder,
+                      std::shared_ptr<FrameIndexScan> scan = nullptr);
     ~FfmpegFrameReader() override;
     FfmpegFrameReader(const FfmpegFrameReader&) = delete;
     FfmpegFrameReader& operator=(const FfmpegFrameReader&) = delete;
 
-    // Starts the frame table's scan and waits a moment for it, so that a small file's count is
-    // exact at once.
+    // Starts the frame table's scan, or takes the one given, and waits a moment for it, so that
+    // a small file's count is exact at once.
     void Start(const InterruptFlag& interrupt, std::function<void()> tableComplete) override;
     int FrameCount() const override;
     bool FrameTableComplete() const override;
@@ -43,6 +45,7 @@ public:
     ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards) override;
     ReadCounters Work() const override { return m_counters; }
     void RenewRestedDecoderThreads() override;
+    std::shared_ptr<FrameIndexScan> FrameScan() const override { return m_scan; }
 
 private:
     // What became of a frame wanted.
@@ -55,6 +58,18 @@ private:
         // out: the position is forgotten, and frames are no longer left out for this movie.
         LeftOut,
     };
+    // What the frame table makes of the timestamp of a frame decoded where frame `wanted` was
+    // expected (see TableNaming).
+    enum class Naming {
+        Frame,       // it is the timestamp of frame `named`: `wanted`, or one after it
+        CannotTell,  // the table does not know `wanted` yet, or inferred its timestamp
+        NoFrame,     // it is no frame's: decoding contradicts the table
+    };
+    struct Named {
+        Naming naming = Naming::CannotTell;
+        int frame = -1;
+    };
+    Named TableNaming(int wanted, int64_t timestamp) const;
     // Makes frame `index` the decoder's current frame, decoded and not yet delivered.
     Reach ReachFrame(int index);
     Reach ReachOnce(int index);
@@ -91,8 +106,11 @@ private:
     // by their pictures' order counts; its decoded frames are told by their packets' places.
     const bool m_rawStream;
     const InterruptFlag* m_interrupt = nullptr;
-    // Runs from Start until this reader is destroyed.
-    FrameIndexScan m_scan;
+    // Set from Start on; scans at least as long as this reader lives, for other readers of the
+    // movie too.
+    std::shared_ptr<FrameIndexScan> m_scan;
+    // This reader's listener to the scan's end.
+    int m_tableListener = 0;
     DecoderPosition m_position;
     // Cleared for good once decoding contradicts the frame table: frames are then counted from
     // the start, and the table's keyframes, end and count are not used. Read by other threads.

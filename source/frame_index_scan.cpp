@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/demuxer.h"
+#include "source/ffmpeg_objects.h"
 #include "source/mpeg_picture.h"
 #include "source/packet_index.h"
 #include "source/raw_stream_order.h"
@@ -70,29 +71,41 @@ int64_t ContainerTimestamp(const ScannedPacket& packet) {
 
 }  // namespace
 
+std::shared_ptr<FrameIndexScan> FrameIndexScan::Start(const std::string& path, int stream) {
+    std::shared_ptr<FrameIndexScan> scan(new FrameIndexScan(path, stream));
+    scan->m_thread = std::thread(&FrameIndexScan::Run, scan.get());
+    return scan;
+}
+
+FrameIndexScan::FrameIndexScan(std::string path, int stream)
+    : m_path(std::move(path)), m_stream(stream) {}
+
 FrameIndexScan::~FrameIndexScan() {
-    Stop();
-}
-
-void FrameIndexScan::Start(const std::string& path, int stream, std::function<void()> onFinished) {
-    Stop();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_table = FrameTable();
-    }
-    m_stop = false;
-    m_thread = std::thread(&FrameIndexScan::Run, this, path, stream, std::move(onFinished));
-}
-
-void FrameIndexScan::Stop() {
     m_stop = true;
     if (m_thread.joinable()) {
         m_thread.join();
     }
 }
 
+int FrameIndexScan::Listen(std::function<void()> complete) {
+    std::lock_guard<std::mutex> lock(m_listenMutex);
+    if (m_complete) {
+        if (complete) {
+            complete();
+        }
+        return 0;
+    }
+    m_listeners.emplace(++m_lastListener, std::move(complete));
+    return m_lastListener;
+}
+
+void FrameIndexScan::Unlisten(int listener) {
+    std::lock_guard<std::mutex> lock(m_listenMutex);
+    m_listeners.erase(listener);
+}
+
 void FrameIndexScan::WaitUntilKnown(int index, std::chrono::milliseconds limit,
-                                    const InterruptFlag* interrupt) {
+                                    const InterruptFlag* interrupt) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
     const auto known = [&] {
@@ -113,14 +126,15 @@ int FrameIndexScan::Interrupt(void* scan) {
     return static_cast<FrameIndexScan*>(scan)->m_stop ? 1 : 0;
 }
 
-void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onFinished) {
+void FrameIndexScan::Run() {
+    const int stream = m_stream;
     Demuxer demuxer;
     bool complete = false;
-    if (demuxer.Open(path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
+    if (demuxer.Open(m_path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
         AVFormatContext* format = demuxer.Format();
         // Where the container's index names the frames, the table is the index.
         if (const std::optional<PacketIndex> index =
-                PacketIndex::Of(path, format, demuxer.Stream())) {
+                PacketIndex::Of(m_path, format, demuxer.Stream())) {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const PacketIndex::Entry& entry : index->Entries()) {
                 m_table.AddPacket(entry.timestamp, entry.timestamp, entry.keyframe,
@@ -175,7 +189,8 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
             held.clear();
             comparing = false;
         };
-        AVPacket* packet = av_packet_alloc();
+        const FfmpegPtr<AVPacket> owned(av_packet_alloc());
+        AVPacket* packet = owned.get();
         int sinceWake = 0;
         while (packet != nullptr && !m_stop && !complete) {
             const int result = av_read_frame(format, packet);
@@ -221,7 +236,6 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
         if (comparing && complete) {
             decide();
         }
-        av_packet_free(&packet);
     }
     demuxer.Close();
     {
@@ -234,7 +248,14 @@ void FrameIndexScan::Run(std::string path, int stream, std::function<void()> onF
         }
     }
     m_changed.notify_all();
-    if (complete && onFinished) {
-        onFinished();
+    if (complete) {
+        std::lock_guard<std::mutex> lock(m_listenMutex);
+        m_complete = true;
+        for (const auto& [number, listener] : m_listeners) {
+            if (listener) {
+                listener();
+            }
+        }
+        m_listeners.clear();
     }
 }

@@ -1,34 +1,46 @@
 // Reads a movie's packet timestamps on a thread of its own and builds its frame table, so that
-// opening even a long movie never waits for it.
+// opening even a long movie never waits for it. One scan serves every reader of the movie.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "source/frame_table.h"
 #include "source/interrupt_flag.h"
 
+// Shared by the readers of one movie (std::shared_ptr): the scan runs until the last of them
+// lets it go. Every member may be called from any thread.
 class FrameIndexScan {
 public:
-    FrameIndexScan() = default;
+    // Starts scanning stream `stream` of the movie at `path`.
+    static std::shared_ptr<FrameIndexScan> Start(const std::string& path, int stream);
+    // Ends the scan and waits for its thread.
     ~FrameIndexScan();
     FrameIndexScan(const FrameIndexScan&) = delete;
     FrameIndexScan& operator=(const FrameIndexScan&) = delete;
 
-    // Scans stream `stream` of the movie; `onFinished` runs on the scanning thread at its end.
-    void Start(const std::string& path, int stream, std::function<void()> onFinished);
-    // Ends the scan and waits for its thread; the table is then left as it stands.
-    void Stop();
+    // The movie and stream scanned.
+    const std::string& Path() const { return m_path; }
+    int Stream() const { return m_stream; }
+
+    // `complete` runs on the scanning thread once the table is complete, or at once on this
+    // thread where it is complete already; it must not wait. The number returned ends it.
+    int Listen(std::function<void()> complete);
+    // Once this returns, the listener `listener` is no longer called.
+    void Unlisten(int listener);
 
     // Waits until the table knows frame `index`, is finished or is found unusable, `limit` has
     // passed, or `interrupt` (when given) is raised.
     void WaitUntilKnown(int index, std::chrono::milliseconds limit,
-                        const InterruptFlag* interrupt = nullptr);
+                        const InterruptFlag* interrupt = nullptr) const;
 
     // Runs `query` on the table under the lock.
     template <typename Query>
@@ -38,12 +50,20 @@ public:
     }
 
 private:
-    void Run(std::string path, int stream, std::function<void()> onFinished);
+    FrameIndexScan(std::string path, int stream);
+    void Run();
     static int Interrupt(void* scan);
 
+    const std::string m_path;
+    const int m_stream;
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    mutable std::condition_variable m_changed;
     FrameTable m_table;
+    // Held while listeners are called, so that Unlisten waits for a call under way.
+    std::mutex m_listenMutex;
+    std::map<int, std::function<void()>> m_listeners;
+    int m_lastListener = 0;
+    bool m_complete = false;  // under m_listenMutex
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

@@ -3,7 +3,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 ReadOutcome FrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards) {
     const ReadOutcome outcome = Retrieve(picture);

@@ -12,6 +12,8 @@
 #include "source/interrupt_flag.h"
 #include "source/read_outcome.h"
 
+class FrameIndexScan;
+
 // How the frames read so far were reached, for benchmarks.
 struct ReadCounters {
     int decoded = 0;   // frames decoded, shown or passed over
@@ -56,7 +58,7 @@ public:
     // The same frame as a small grey picture of `size` (8-bit, averaged over the area each pixel
     // covers), for looking at what it shows. This default converts the whole frame first.
     virtual ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size);
-    // The same frame halved towards `towards` as HalvedTowards halves it (source/frame_halving.h),
+    // The same frame halved towards `towards` as HalvedTowards halves it (frame/frame_halving.h),
     // the same size: a frame to show, made at that size. This default converts the whole frame
     // first.
     virtual ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards);
@@ -71,4 +73,8 @@ public:
     // next frame is read; the position is then found again by a jump. See
     // MovieCapture::RenewRestedDecoderThreads.
     virtual void RenewRestedDecoderThreads() {}
+
+    // The scan that builds the frame table, for another reader of the same movie to read too;
+    // null for a reader without one.
+    virtual std::shared_ptr<FrameIndexScan> FrameScan() const { return nullptr; }
 };

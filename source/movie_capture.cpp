@@ -15,8 +15,9 @@ struct OpenedReader {
     std::unique_ptr<FrameReader> reader;
 };
 
-// `interrupt` (nullptr: none) cuts FFmpeg's opening short.
-OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt) {
+// `interrupt` (nullptr: none) cuts FFmpeg's opening short; see MovieCapture::Open for `scan`.
+OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt,
+                        std::shared_ptr<FrameIndexScan> scan) {
     OpenedReader opened;
     opened.problem = CheckMovieFile(path);
     if (opened.problem != OpenProblem::None) {
@@ -33,7 +34,8 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt)
         case Demuxer::Result::Opened:
             // A movie is one whose first frame decodes.
             if (decoder->DecodeNext() && decoder->Width() > 0 && decoder->Height() > 0) {
-                opened.reader = std::make_unique<FfmpegFrameReader>(path, std::move(decoder));
+                opened.reader =
+                    std::make_unique<FfmpegFrameReader>(path, std::move(decoder), std::move(scan));
             } else {
                 opened.problem = OpenProblem::NoVideo;
             }
@@ -69,8 +71,8 @@ MovieCapture::~MovieCapture() {
     Release();
 }
 
-OpenProblem MovieCapture::Open(const std::string& path) {
-    OpenedReader opened = OpenReader(path, &m_interrupt);
+OpenProblem MovieCapture::Open(const std::string& path, std::shared_ptr<FrameIndexScan> scan) {
+    OpenedReader opened = OpenReader(path, &m_interrupt, std::move(scan));
     if (opened.problem != OpenProblem::None) {
         return opened.problem;
     }
@@ -82,7 +84,7 @@ OpenProblem MovieCapture::Open(const std::string& path) {
 }
 
 OpenProblem MovieCapture::CanOpen(const std::string& path) {
-    return OpenReader(path, nullptr).problem;
+    return OpenReader(path, nullptr, nullptr).problem;
 }
 
 void MovieCapture::Release() {

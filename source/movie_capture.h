@@ -40,8 +40,11 @@ public:
 
     // Opens the movie at `path`, which must name a regular file (or a symbolic link to one):
     // OpenProblem::None when it opened. Otherwise the problem says why, and the capture keeps the
-    // movie it had, open, at its position, with its frame table.
-    OpenProblem Open(const std::string& path);
+    // movie it had, open, at its position, with its frame table. `scan`, another capture's
+    // FrameScan() of the same movie, is read instead of scanning the movie once more: the two
+    // read one frame table, each at its own pace, and it works as this capture's own would, also
+    // while it runs. A scan of another movie is left alone.
+    OpenProblem Open(const std::string& path, std::shared_ptr<FrameIndexScan> scan = nullptr);
     // What Open would answer: the same checks and the same readers, on a reader of its own that
     // is then dropped; this capture is left alone.
     [[nodiscard]] static OpenProblem CanOpen(const std::string& path);
@@ -124,6 +127,13 @@ public:
     }
 
     Counters Work() const;
+
+    // The open movie's frame table scan, for another capture of it (see Open); null while none
+    // is open and for a movie without one. Safe to ask from any thread while no other thread
+    // opens or releases a movie.
+    std::shared_ptr<FrameIndexScan> FrameScan() const {
+        return m_open ? m_reader->FrameScan() : nullptr;
+    }
 
 private:
     void TableComplete();

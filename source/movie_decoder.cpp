@@ -9,6 +9,7 @@
 
 #include "source/decoder_threads.h"
 #include "source/dropped_units.h"
+#include "source/ffmpeg_compat.h"
 #include "source/ffmpeg_log.h"
 #include "source/stated_frame_count.h"
 
@@ -27,12 +28,12 @@ namespace {
 
 // Clockwise degrees a player turns the picture, from the stream's display matrix.
 int RotationOf(const AVStream* stream) {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (matrix == nullptr) {
+    const ffmpeg_compat::SideData matrix =
+        ffmpeg_compat::StreamSideData(*stream, AV_PKT_DATA_DISPLAYMATRIX);
+    if (matrix.data == nullptr || matrix.size < 9 * sizeof(int32_t)) {
         return 0;
     }
-    const double angle = -av_display_rotation_get(matrix);
+    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix.data));
     if (std::isnan(angle)) {
         return 0;
     }
@@ -100,52 +101,51 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         return opened;
     }
     const AVStream* stream = m_demuxer.Stream();
+    m_movie.intraOnly = IsIntraOnly(stream->codecpar->codec_id);
     if (!OpenCodec()) {
         Close();
         return Demuxer::Result::NoVideo;
     }
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
-    m_heldKeyframe = av_packet_alloc();
-    if (m_frame == nullptr || m_packet == nullptr || m_heldKeyframe == nullptr) {
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
+    if (m_frame == nullptr || m_packet == nullptr) {
         Close();
         return Demuxer::Result::NoVideo;
     }
-    m_packetIndex = PacketIndex::Of(path, m_demuxer.Format(), stream);
-    if (m_packetIndex) {
-        m_packetIndex->CorrectDemuxer(m_demuxer.Stream());
+    m_movie.packetIndex = PacketIndex::Of(path, m_demuxer.Format(), stream);
+    if (m_movie.packetIndex) {
+        m_movie.packetIndex->CorrectDemuxer(m_demuxer.Stream());
     }
-    m_rotation = RotationOf(stream);
-    m_tickSeconds = ToDouble(stream->time_base);
-    m_fps = ToDouble(stream->avg_frame_rate);
-    if (!(m_fps > 0.0 && std::isfinite(m_fps))) {
-        m_fps = ToDouble(stream->r_frame_rate);
+    m_movie.rotation = RotationOf(stream);
+    m_movie.tickSeconds = ToDouble(stream->time_base);
+    double fps = ToDouble(stream->avg_frame_rate);
+    if (!(fps > 0.0 && std::isfinite(fps))) {
+        fps = ToDouble(stream->r_frame_rate);
     }
-    if (!(m_fps > 0.0 && std::isfinite(m_fps))) {
-        m_fps = 0.0;
-    }
+    m_movie.fps = fps > 0.0 && std::isfinite(fps) ? fps : 0.0;
     double seconds = 0.0;
     if (stream->duration != AV_NOPTS_VALUE) {
         seconds = static_cast<double>(stream->duration) * ToDouble(stream->time_base);
     } else if (m_demuxer.Format()->duration != AV_NOPTS_VALUE) {
         seconds = static_cast<double>(m_demuxer.Format()->duration) / AV_TIME_BASE;
     }
-    m_statedFrameCount = ::StatedFrameCount(stream->nb_frames, seconds, m_fps);
+    m_movie.statedFrameCount = ::StatedFrameCount(stream->nb_frames, seconds, m_movie.fps);
     return Demuxer::Result::Opened;
 }
 
 bool MovieDecoder::OpenCodec() {
-    avcodec_free_context(&m_codec);
+    m_codec.reset();
     m_renewCodec = false;
     const AVStream* stream = m_demuxer.Stream();
-    m_codec = avcodec_alloc_context3(m_demuxer.Decoder());
-    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec, stream->codecpar) < 0) {
+    m_codec.reset(avcodec_alloc_context3(m_demuxer.Decoder()));
+    if (m_codec == nullptr || avcodec_parameters_to_context(m_codec.get(), stream->codecpar) < 0) {
         return false;
     }
     m_codec->pkt_timebase = stream->time_base;
     // Errors the decoder logs, on its own threads too, tell of damage it conceals.
     CountLoggedErrors(this, &m_damage);
     m_codec->opaque = this;
+    ffmpeg_compat::CarryPacketPositions(*m_codec);
     // Frame threads decode several frames at once; around damage what they make of a frame
     // depends on their timing, so a movie found damaged is decoded a frame at a time (slices on
     // threads), the same way on every path.
@@ -153,12 +153,10 @@ bool MovieDecoder::OpenCodec() {
     m_codec->thread_count = DecoderThreadCount(stream->codecpar->width, stream->codecpar->height,
                                                static_cast<unsigned>(av_cpu_count()));
     m_codec->thread_type = m_damage > 0 ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
-    m_frameThreads = m_codec->thread_count > 1 && m_damage == 0;
-    m_intraOnly = IsIntraOnly(stream->codecpar->codec_id);
     if (m_codec->thread_count > 1) {
         m_threadSpread.NoteThreadsBefore();
     }
-    const bool opened = avcodec_open2(m_codec, m_demuxer.Decoder(), nullptr) >= 0;
+    const bool opened = avcodec_open2(m_codec.get(), m_demuxer.Decoder(), nullptr) >= 0;
     if (m_codec->thread_count > 1) {
         m_threadSpread.SpreadNewThreads();
     }
@@ -166,37 +164,19 @@ bool MovieDecoder::OpenCodec() {
 }
 
 void MovieDecoder::Close() {
-    sws_freeContext(m_scaler);
-    m_scaler = nullptr;
-    sws_freeContext(m_sizingScaler);
-    m_sizingScaler = nullptr;
-    av_packet_free(&m_packet);
-    av_packet_free(&m_heldKeyframe);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_codec);
+    // Its threads end with it: from here on nothing counts damage for this decoder.
+    m_codec.reset();
     StopCountingLoggedErrors(this);
-    m_demuxer.Close();
+    m_frame.reset();
+    m_packet.reset();
+    m_scaler.reset();
+    m_sizingScaler.reset();
     m_converted.release();
-    m_rotation = 0;
-    m_storedWidth = 0;
-    m_storedHeight = 0;
-    m_displayWidth = 0;
-    m_displayHeight = 0;
-    m_pixelShape = 1.0;
-    m_fps = 0.0;
-    m_statedFrameCount = 0;
-    m_hasFrame = false;
-    m_draining = false;
-    m_waitForKeyframe = false;
-    m_waitForPosition = -1;
-    m_skipUntil = INT64_MIN;
-    m_packetsRead = 0;
-    m_packetNumbers.clear();
-    m_packetIndex.reset();
-    m_freshDamage = 0;
-    m_freshStart = true;
-    m_leadingBefore = INT64_MIN;
-    m_cutPosition = -1;
+    m_demuxer.Close();
+    // The next opening is a session of its own, with nothing of this one's.
+    m_movie = {};
+    m_reading = {};
+    m_damage = 0;
 }
 
 bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
@@ -212,14 +192,14 @@ bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
         default:
             return false;
     }
-    m_skipUntil = timestamp;
+    m_reading.skipUntil = timestamp;
     // Frame threads take the setting along with each packet sent.
     m_codec->skip_frame = AVDISCARD_NONREF;
     return true;
 }
 
 void MovieDecoder::StopSkipping() {
-    m_skipUntil = INT64_MIN;
+    m_reading.skipUntil = INT64_MIN;
     if (m_codec != nullptr) {
         m_codec->skip_frame = AVDISCARD_DEFAULT;
     }
@@ -230,56 +210,59 @@ int MovieDecoder::InterruptRequested(void* decoder) {
 }
 
 int MovieDecoder::Width() const {
-    return m_rotation % 180 == 0 ? m_displayWidth : m_displayHeight;
+    return m_movie.rotation % 180 == 0 ? m_movie.displayWidth : m_movie.displayHeight;
 }
 
 int MovieDecoder::Height() const {
-    return m_rotation % 180 == 0 ? m_displayHeight : m_displayWidth;
+    return m_movie.rotation % 180 == 0 ? m_movie.displayHeight : m_movie.displayWidth;
 }
 
 bool MovieDecoder::FrameHasMovieSize() const {
-    return m_hasFrame && m_frame->width == m_storedWidth && m_frame->height == m_storedHeight;
+    return m_reading.hasFrame && m_frame->width == m_movie.storedWidth &&
+           m_frame->height == m_movie.storedHeight;
 }
 
 bool MovieDecoder::ReadPacket() {
+    AVPacket* packet = m_packet.get();
     for (;;) {
-        const int result = av_read_frame(m_demuxer.Format(), m_packet);
+        const int result = av_read_frame(m_demuxer.Format(), packet);
         if (result == AVERROR(EAGAIN) && !Interrupted()) {
             continue;
         }
         if (result < 0) {
             return false;
         }
-        if (m_packet->stream_index == m_demuxer.StreamIndex() && m_waitForPosition >= 0 &&
-            m_packet->pos >= m_waitForPosition) {
-            m_waitForPosition = -1;
+        const bool ours = packet->stream_index == m_demuxer.StreamIndex();
+        if (ours && m_reading.waitForPosition >= 0 && packet->pos >= m_reading.waitForPosition) {
+            m_reading.waitForPosition = -1;
         }
-        if (m_packet->stream_index == m_demuxer.StreamIndex() && m_waitForPosition < 0 &&
-            (!m_waitForKeyframe || (m_packet->flags & AV_PKT_FLAG_KEY)) && Identified()) {
-            m_waitForKeyframe = false;
-            if (m_packetsRead >= 0) {
+        if (ours && m_reading.waitForPosition < 0 &&
+            (!m_reading.waitForKeyframe || (packet->flags & AV_PKT_FLAG_KEY)) && Identified()) {
+            m_reading.waitForKeyframe = false;
+            if (m_reading.packetsRead >= 0) {
                 // More than any decoder holds back before a frame comes out.
                 constexpr size_t kNumbersKept = 64;
-                m_packetNumbers.emplace_back(m_packet->pos, m_packetsRead++);
-                if (m_packetNumbers.size() > kNumbersKept) {
-                    m_packetNumbers.pop_front();
+                m_reading.packetNumbers.emplace_back(packet->pos, m_reading.packetsRead++);
+                if (m_reading.packetNumbers.size() > kNumbersKept) {
+                    m_reading.packetNumbers.pop_front();
                 }
             }
             if (SkippingUnreferenced() &&
-                (m_packet->pts == AV_NOPTS_VALUE || m_packet->pts >= m_skipUntil)) {
+                (packet->pts == AV_NOPTS_VALUE || packet->pts >= m_reading.skipUntil)) {
                 StopSkipping();
             }
             return true;
         }
-        av_packet_unref(m_packet);
+        av_packet_unref(packet);
     }
 }
 
 bool MovieDecoder::Identified() {
-    if (!m_packetIndex) {
+    if (!m_movie.packetIndex) {
         return true;
     }
-    const std::optional<int64_t> timestamp = m_packetIndex->Identify(m_packet->pos, m_packet->size);
+    const std::optional<int64_t> timestamp =
+        m_movie.packetIndex->Identify(m_packet->pos, m_packet->size);
     if (!timestamp) {
         ++m_damage;  // bytes the demuxer took for a packet after damage
         return false;
@@ -290,34 +273,37 @@ bool MovieDecoder::Identified() {
 }
 
 bool MovieDecoder::DecodeNext() {
-    m_hasFrame = false;
+    m_reading.hasFrame = false;
     if (m_codec == nullptr) {
         return false;
     }
+    AVFrame* frame = m_frame.get();
+    AVPacket* packet = m_packet.get();
     // A damaged packet is passed over, as a player does; the bound ends a stream of nothing else.
     int failures = 0;
     while (failures < 1000 && !Interrupted()) {
-        const int received = avcodec_receive_frame(m_codec, m_frame);
+        const int received = avcodec_receive_frame(m_codec.get(), frame);
         if (received == 0) {
-            m_hasFrame = true;
+            m_reading.hasFrame = true;
             m_threadSpread.Release();
             // An intra-only frame comes out of the packet just sent: the errors logged since
             // then are its own.
-            m_frameLoggedDamage = m_intraOnly && m_damage != m_damageBeforePacket;
-            if (m_storedWidth == 0) {
-                m_storedWidth = m_frame->width;
-                m_storedHeight = m_frame->height;
+            m_reading.frameLoggedDamage =
+                m_movie.intraOnly && m_damage != m_movie.damageBeforePacket;
+            if (m_movie.storedWidth == 0) {
+                m_movie.storedWidth = frame->width;
+                m_movie.storedHeight = frame->height;
                 // The container's word first, then the codec's: as a player decides.
-                m_pixelShape = PixelShape(
-                    av_guess_sample_aspect_ratio(m_demuxer.Format(), m_demuxer.Stream(), m_frame));
-                DisplaySize(m_storedWidth, m_storedHeight, m_pixelShape, m_displayWidth,
-                            m_displayHeight);
+                m_movie.pixelShape = PixelShape(
+                    av_guess_sample_aspect_ratio(m_demuxer.Format(), m_demuxer.Stream(), frame));
+                DisplaySize(m_movie.storedWidth, m_movie.storedHeight, m_movie.pixelShape,
+                            m_movie.displayWidth, m_movie.displayHeight);
             }
             return true;
         }
         if (received == AVERROR_EOF) {
             // Given out every frame before a keyframe held back: on from it afresh.
-            if (m_heldKeyframe->size > 0 && !m_draining) {
+            if (m_reading.heldKeyframe != nullptr && !m_reading.draining) {
                 if (!RestartAtKeyframe()) {
                     return false;
                 }
@@ -330,41 +316,40 @@ bool MovieDecoder::DecodeNext() {
             ++m_damage;
             continue;
         }
-        if (m_draining) {
+        if (m_reading.draining) {
             return false;
         }
         if (!ReadPacket()) {
             if (Interrupted()) {
                 return false;  // the stream is not at its end: the caller seeks or reopens
             }
-            m_draining = true;
-            avcodec_send_packet(m_codec, nullptr);
+            m_reading.draining = true;
+            avcodec_send_packet(m_codec.get(), nullptr);
             continue;
         }
-        if (LacksPictureStart(m_codec->codec_id, m_packet)) {
-            av_packet_unref(m_packet);
+        if (LacksPictureStart(m_codec->codec_id, packet)) {
+            av_packet_unref(packet);
             ++m_damage;
             continue;
         }
-        const bool key = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
-        if (!key && m_leadingBefore != INT64_MIN && m_packet->pts != AV_NOPTS_VALUE &&
-            m_packet->pts < m_leadingBefore) {
+        const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        if (!key && m_reading.leadingBefore != INT64_MIN && packet->pts != AV_NOPTS_VALUE &&
+            packet->pts < m_reading.leadingBefore) {
             // Shown before the keyframe that decoding started from afresh, it refers to frames
             // before that keyframe, which the decoder does not have.
-            av_packet_unref(m_packet);
+            av_packet_unref(packet);
             continue;
         }
         if (key) {
-            m_leadingBefore =
-                m_freshStart && m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : INT64_MIN;
-            m_freshStart = false;
+            m_reading.leadingBefore =
+                m_reading.freshStart && packet->pts != AV_NOPTS_VALUE ? packet->pts : INT64_MIN;
+            m_reading.freshStart = false;
         }
-        if (key && !m_intraOnly && m_damage != m_freshDamage) {
+        if (key && !m_movie.intraOnly && m_damage != m_reading.freshDamage && HoldKeyframe()) {
             // Damage met since the decoder last started afresh may live on in what it keeps
             // (references, parameter sets): the frames it holds come out first, and the keyframe
             // goes to a decoder of its own, as after a jump to it.
-            av_packet_move_ref(m_heldKeyframe, m_packet);
-            avcodec_send_packet(m_codec, nullptr);
+            avcodec_send_packet(m_codec.get(), nullptr);
             continue;
         }
         if (!SendPacket()) {
@@ -377,26 +362,36 @@ bool MovieDecoder::DecodeNext() {
 bool MovieDecoder::SendPacket() {
     // A unit that the decoder would drop whole, with an error in its log, goes before: the
     // picture loses nothing by it, and the movie is not taken for damaged.
-    RemoveDroppedUnits(m_packet, UnitFraming(m_demuxer.Stream()->codecpar));
-    m_damageBeforePacket = m_damage;
+    RemoveDroppedUnits(m_packet.get(), UnitFraming(m_demuxer.Stream()->codecpar));
+    m_movie.damageBeforePacket = m_damage;
     // A packet read in part as the file ends: the file is cut off there. (Elsewhere, damage in
     // the middle of a stream, the decoder may make the packets around it depend on it.)
     AVIOContext* file = m_demuxer.Format()->pb;
-    if ((m_packet->flags & AV_PKT_FLAG_CORRUPT) && m_cutPosition < 0 && m_packet->pos >= 0 &&
-        file != nullptr && avio_feof(file)) {
-        m_cutPosition = m_packet->pos;
-        m_damageBeforeCut = m_damageBeforePacket;
+    if ((m_packet->flags & AV_PKT_FLAG_CORRUPT) && m_reading.cutPosition < 0 &&
+        m_packet->pos >= 0 && file != nullptr && avio_feof(file)) {
+        m_reading.cutPosition = m_packet->pos;
+        m_reading.damageBeforeCut = m_movie.damageBeforePacket;
     }
     if (m_packet->flags & AV_PKT_FLAG_KEY) {
-        m_damageBeforeKeyPacket = m_damageBeforePacket;
+        m_movie.damageBeforeKeyPacket = m_movie.damageBeforePacket;
     }
-    const int sent = avcodec_send_packet(m_codec, m_packet);
-    av_packet_unref(m_packet);
+    ffmpeg_compat::MarkPacketPosition(*m_packet);
+    const int sent = avcodec_send_packet(m_codec.get(), m_packet.get());
+    av_packet_unref(m_packet.get());
     m_lastPacketSent = std::chrono::steady_clock::now();
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
         ++m_damage;
         return false;
     }
+    return true;
+}
+
+bool MovieDecoder::HoldKeyframe() {
+    m_reading.heldKeyframe.reset(av_packet_alloc());
+    if (m_reading.heldKeyframe == nullptr) {
+        return false;  // decoded by the decoder as it is
+    }
+    av_packet_move_ref(m_reading.heldKeyframe.get(), m_packet.get());
     return true;
 }
 
@@ -408,27 +403,28 @@ bool MovieDecoder::RenewRestedThreadsAtNextJump() {
 
 bool MovieDecoder::RestartAtKeyframe() {
     const bool skipping = SkippingUnreferenced();
+    const FfmpegPtr<AVPacket> keyframe = std::move(m_reading.heldKeyframe);
     if (!OpenCodec()) {
-        av_packet_unref(m_heldKeyframe);
-        avcodec_free_context(&m_codec);
+        m_codec.reset();
         return false;
     }
     if (skipping) {
         m_codec->skip_frame = AVDISCARD_NONREF;
     }
-    m_freshDamage = m_damage;
-    av_packet_move_ref(m_packet, m_heldKeyframe);
-    m_leadingBefore = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : INT64_MIN;
+    m_reading.freshDamage = m_damage;
+    av_packet_move_ref(m_packet.get(), keyframe.get());
+    m_reading.leadingBefore = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : INT64_MIN;
     SendPacket();
     return true;
 }
 
 std::optional<int> MovieDecoder::KeyframePacketNumber() const {
-    if (!m_hasFrame || !m_frame->key_frame || m_frame->pkt_pos < 0) {
+    const int64_t position = PacketPosition();
+    if (!FrameIsKeyframe() || position < 0) {
         return std::nullopt;
     }
-    for (const auto& [position, number] : m_packetNumbers) {
-        if (position == m_frame->pkt_pos) {
+    for (const auto& [place, number] : m_reading.packetNumbers) {
+        if (place == position) {
             return number;
         }
     }
@@ -437,24 +433,24 @@ std::optional<int> MovieDecoder::KeyframePacketNumber() const {
 
 int MovieDecoder::DamageBeforeFrame() const {
     // The packets come from the file in the order of their places.
-    if (m_cutPosition >= 0 && m_hasFrame && m_frame->pkt_pos >= 0 &&
-        m_frame->pkt_pos < m_cutPosition) {
-        return std::min<int>(m_damage, m_damageBeforeCut);
+    const int64_t position = PacketPosition();
+    if (m_reading.cutPosition >= 0 && position >= 0 && position < m_reading.cutPosition) {
+        return std::min<int>(m_damage, m_reading.damageBeforeCut);
     }
     return m_damage;
 }
 
 bool MovieDecoder::FrameDamaged() const {
-    return m_hasFrame && (m_frameLoggedDamage || m_frame->decode_error_flags != 0 ||
-                          (m_frame->flags & AV_FRAME_FLAG_CORRUPT) != 0);
+    return m_reading.hasFrame && (m_reading.frameLoggedDamage || m_frame->decode_error_flags != 0 ||
+                                  (m_frame->flags & AV_FRAME_FLAG_CORRUPT) != 0);
 }
 
 bool MovieDecoder::FrameIsKeyframe() const {
-    return m_hasFrame && m_frame->key_frame != 0;
+    return m_reading.hasFrame && ffmpeg_compat::IsKeyframe(*m_frame);
 }
 
 int64_t MovieDecoder::Timestamp() const {
-    if (!m_hasFrame) {
+    if (!m_reading.hasFrame) {
         return INT64_MIN;
     }
     if (m_frame->pts != AV_NOPTS_VALUE) {
@@ -465,31 +461,34 @@ int64_t MovieDecoder::Timestamp() const {
 }
 
 int64_t MovieDecoder::PacketPosition() const {
-    return m_hasFrame && m_frame->pkt_pos >= 0 ? m_frame->pkt_pos : -1;
+    const int64_t position =
+        m_reading.hasFrame ? ffmpeg_compat::PacketPosition(*m_frame) : int64_t{-1};
+    return position >= 0 ? position : -1;
 }
 
 bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     picture.release();
-    if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
+    if (!m_reading.hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
         return false;
     }
     // Pixels that are not square are made square here, in the one conversion that every
     // picture passes: the preview, the single frame and the exports show the display shape.
     int displayWidth = 0;
     int displayHeight = 0;
-    DisplaySize(m_frame->width, m_frame->height, m_pixelShape, displayWidth, displayHeight);
+    DisplaySize(m_frame->width, m_frame->height, m_movie.pixelShape, displayWidth, displayHeight);
     // The size asked for is upright: turned back to the stored picture's.
-    if (m_rotation % 180 != 0) {
+    if (m_movie.rotation % 180 != 0) {
         size = cv::Size(size.height, size.width);
     }
     const bool ownSize = size.width <= 0 || size.height <= 0 ||
                          (size.width == displayWidth && size.height == displayHeight);
     const int width = ownSize ? displayWidth : size.width;
     const int height = ownSize ? displayHeight : size.height;
-    SwsContext*& scaler = ownSize ? m_scaler : m_sizingScaler;
-    scaler = sws_getCachedContext(
-        scaler, m_frame->width, m_frame->height, static_cast<AVPixelFormat>(m_frame->format), width,
-        height, AV_PIX_FMT_BGR24, ownSize ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr, nullptr);
+    FfmpegPtr<SwsContext>& scaler = ownSize ? m_scaler : m_sizingScaler;
+    scaler.reset(sws_getCachedContext(scaler.release(), m_frame->width, m_frame->height,
+                                      static_cast<AVPixelFormat>(m_frame->format), width, height,
+                                      AV_PIX_FMT_BGR24, ownSize ? SWS_BICUBIC : SWS_AREA, nullptr,
+                                      nullptr, nullptr));
     if (scaler == nullptr) {
         return false;
     }
@@ -499,9 +498,9 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     m_converted.create(height + spareLines, width, CV_8UC3);
     uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
-    sws_scale(scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
+    sws_scale(scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
     const cv::Mat converted = m_converted.rowRange(0, height);
-    switch (m_rotation) {
+    switch (m_movie.rotation) {
         case 90:
             cv::rotate(converted, picture, cv::ROTATE_90_CLOCKWISE);
             break;
@@ -521,7 +520,7 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
 }
 
 bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {
-    if (!m_hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
+    if (!m_reading.hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
         return false;
     }
     const AVPixFmtDescriptor* format =
@@ -538,14 +537,15 @@ bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {
     }
     const cv::Mat luma(m_frame->height, m_frame->width, CV_8UC1, m_frame->data[0],
                        static_cast<std::size_t>(m_frame->linesize[0]));
-    if (m_rotation == 90 || m_rotation == 270) {
+    if (m_movie.rotation == 90 || m_movie.rotation == 270) {
         cv::Mat stored;
         cv::resize(luma, stored, cv::Size(size.height, size.width), 0, 0, cv::INTER_AREA);
-        cv::rotate(stored, grey,
-                   m_rotation == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+        cv::rotate(
+            stored, grey,
+            m_movie.rotation == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
     } else {
         cv::resize(luma, grey, size, 0, 0, cv::INTER_AREA);
-        if (m_rotation == 180) {
+        if (m_movie.rotation == 180) {
             cv::rotate(grey, grey, cv::ROTATE_180);
         }
     }
@@ -556,7 +556,6 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
     if (m_codec == nullptr) {
         return false;
     }
-    m_hasFrame = false;
     AVFormatContext* format = m_demuxer.Format();
     const int stream = m_demuxer.StreamIndex();
     const bool byPosition = position >= 0 && m_demuxer.SeeksByPosition();
@@ -574,33 +573,19 @@ bool MovieDecoder::SeekToKeyframe(int64_t timestamp, int64_t position, int64_t l
             : av_seek_frame(format, stream, timestamp, AVSEEK_FLAG_BACKWARD) >= 0 ||
                   avformat_seek_file(format, stream, INT64_MIN, timestamp, timestamp, 0) >= 0;
     StopSkipping();
-    m_waitForPosition = -1;
-    m_cutPosition = -1;
-    m_packetsRead = -1;
-    m_packetNumbers.clear();
-    if (!sought) {
-        return false;
-    }
-    if (leadingIn) {
-        m_waitForPosition = position;
-    }
-    if (m_damage > 0 || m_renewCodec) {
+    if (sought && (m_damage > 0 || m_renewCodec)) {
         m_renewCodec = false;
         // Damage was met: what the decoder keeps across a flush (parameter sets, and what it made
         // of damaged ones) would make the frames after the keyframe depend on where it read
         // before. A decoder of its own decodes them as any jump here does, and a frame at a time
         // from here on (see OpenCodec). Or new threads were asked for.
         if (!OpenCodec()) {
-            avcodec_free_context(&m_codec);
-            return false;
+            m_codec.reset();
         }
-    } else {
-        avcodec_flush_buffers(m_codec);
+    } else if (sought) {
+        avcodec_flush_buffers(m_codec.get());
     }
-    m_draining = false;
-    av_packet_unref(m_heldKeyframe);
-    m_freshDamage = m_damage;
-    m_freshStart = true;
-    m_waitForKeyframe = true;
-    return true;
+    // Decoding starts afresh at the keyframe; the packets' numbers are not known from here on.
+    m_reading = Reading::AfterJump(leadingIn ? position : -1, m_damage);
+    return sought && m_codec != nullptr;
 }

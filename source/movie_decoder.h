@@ -13,13 +13,9 @@
 
 #include "source/decoder_threads.h"
 #include "source/demuxer.h"
+#include "source/ffmpeg_objects.h"
 #include "source/interrupt_flag.h"
 #include "source/packet_index.h"
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
 
 class MovieDecoder {
 public:
@@ -30,6 +26,8 @@ public:
 
     // Opens the movie's main video stream; Demuxer::Result::NoVideo as well when its decoder
     // cannot be set up.
+    // Each opening is a session of its own: what an earlier one found out (its damage included)
+    // is forgotten.
     Demuxer::Result Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_codec != nullptr; }
@@ -52,13 +50,13 @@ public:
     // from a damaged or spliced stream.
     bool FrameHasMovieSize() const;
     // Degrees clockwise by which decoded pictures are turned to stand upright: 0, 90, 180, 270.
-    int Rotation() const { return m_rotation; }
+    int Rotation() const { return m_movie.rotation; }
     // Seconds per tick of the stream's timestamps.
-    double TickSeconds() const { return m_tickSeconds; }
+    double TickSeconds() const { return m_movie.tickSeconds; }
     // Frames per second as the stream reports them, 0 when it reports none.
-    double Fps() const { return m_fps; }
+    double Fps() const { return m_movie.fps; }
     // The frame count that the container states, or the duration times the frame rate.
-    int StatedFrameCount() const { return m_statedFrameCount; }
+    int StatedFrameCount() const { return m_movie.statedFrameCount; }
 
     // Decodes the next frame and makes it the current one; false at the end of the movie, and
     // when interrupted.
@@ -101,18 +99,19 @@ public:
     // referred to (HEVC's sub-layer pictures) or that are not known to tell.
     bool SkipUnreferencedUntil(int64_t timestamp);
     // Packets the decoder has refused or could not decode, and errors it logged (counted once
-    // SetUpFfmpegLog has run), so far: a count that grows where the movie is damaged.
+    // SetUpFfmpegLog has run), since the movie was opened: a count that grows where the movie is
+    // damaged.
     int Damage() const { return m_damage; }
     // Damage() as it stood when the last keyframe's packet went to the decoder.
-    int DamageBeforeKeyPacket() const { return m_damageBeforeKeyPacket; }
+    int DamageBeforeKeyPacket() const { return m_movie.damageBeforeKeyPacket; }
     // Damage() as far as the current frame may owe to it: where the file is cut off, what the
     // decoder says of the cut packet, whenever its threads say it, owes nothing to the frames of
     // the packets before it.
     int DamageBeforeFrame() const;
     // Every frame of the stream decodes on its own (MJPEG and the like).
-    bool IntraOnly() const { return m_intraOnly; }
+    bool IntraOnly() const { return m_movie.intraOnly; }
     // True when the file's own index names the frames (see PacketIndex).
-    bool HasPacketIndex() const { return m_packetIndex.has_value(); }
+    bool HasPacketIndex() const { return m_movie.packetIndex.has_value(); }
     // Where the current frame is a keyframe: the number of its packet among the stream's packets
     // read since the movie was opened, counted from 0; none for other frames, and after a seek.
     // A keyframe that starts a closed group of pictures is shown after every packet before it
@@ -122,12 +121,81 @@ public:
     std::optional<int> KeyframePacketNumber() const;
 
 private:
+    // What an opening finds out about the movie, from its stream and its first frame, and the
+    // damage marks of its decoding: kept until the movie is closed.
+    struct Movie {
+        // Where the container's index names the frames (AVI): the packets read take their
+        // timestamps from it, and a packet it does not list is no frame.
+        std::optional<PacketIndex> packetIndex;
+        int rotation = 0;
+        double fps = 0.0;
+        double tickSeconds = 0.0;
+        int statedFrameCount = 0;
+        // Every frame decodes on its own (MJPEG and the like).
+        bool intraOnly = false;
+        // The first decoded frame's size, as stored (before turning).
+        int storedWidth = 0;
+        int storedHeight = 0;
+        // Its size in square pixels, before turning, and the shape of its pixels (width / height).
+        int displayWidth = 0;
+        int displayHeight = 0;
+        double pixelShape = 1.0;
+        // Damage() when the last packet, and the last keyframe's packet, went to the decoder.
+        int damageBeforePacket = 0;
+        int damageBeforeKeyPacket = 0;
+    };
+
+    // Where reading and decoding stand in the stream: what an opening and every jump start
+    // afresh.
+    struct Reading {
+        bool hasFrame = false;
+        // The decoder logged errors while it decoded the current, intra-only frame.
+        bool frameLoggedDamage = false;
+        // The stream has ended: the decoder gives out the frames it holds.
+        bool draining = false;
+        bool waitForKeyframe = false;
+        // Packets are passed over until one that starts at this position or later (-1: none).
+        int64_t waitForPosition = -1;
+        // See SkipUnreferencedUntil (INT64_MIN: none).
+        int64_t skipUntil = INT64_MIN;
+        // The stream's packets read since opening (-1 after a jump: not known), and the places of
+        // the latest of them with their numbers, which the frames decoded from them name.
+        int packetsRead = 0;
+        std::deque<std::pair<int64_t, int>> packetNumbers;
+        // Damage() when the decoder last started afresh: opened, or jumped to a keyframe.
+        int freshDamage = 0;
+        // Decoding starts afresh at the next keyframe (opened, or after a jump).
+        bool freshStart = true;
+        // Packets of frames shown before this timestamp, the keyframe's that decoding started
+        // from afresh, are passed over (INT64_MIN: none).
+        int64_t leadingBefore = INT64_MIN;
+        // A keyframe's packet held back while the decoder gives out the frames it holds.
+        FfmpegPtr<AVPacket> heldKeyframe;
+        // Where the packet that the demuxer could read only in part as the file ended starts
+        // (-1: none), and Damage() before it went to the decoder.
+        int64_t cutPosition = -1;
+        int damageBeforeCut = 0;
+
+        // Right after a jump, with `damage` met so far: packets are passed over up to the first
+        // keyframe, and up to the one that starts at `waitForPosition` (-1: none).
+        static Reading AfterJump(int64_t waitForPosition, int damage) {
+            Reading reading;
+            reading.waitForKeyframe = true;
+            reading.waitForPosition = waitForPosition;
+            reading.packetsRead = -1;
+            reading.freshDamage = damage;
+            return reading;
+        }
+    };
+
     // Sets up the decoder for the open stream, its threads as the picture's size and the
     // damage met so far ask.
     bool OpenCodec();
     bool ReadPacket();
     // Sends the packet read to the decoder; false when the decoder refuses it.
     bool SendPacket();
+    // Holds the packet read back (see Reading::heldKeyframe); false when it cannot be held.
+    bool HoldKeyframe();
     // Opens a decoder of its own for the keyframe held back while the one before gave out the
     // frames it held, and sends it the keyframe; false when it cannot be opened.
     bool RestartAtKeyframe();
@@ -135,68 +203,25 @@ private:
     // false for a packet that is no frame.
     bool Identified();
     void StopSkipping();
-    bool SkippingUnreferenced() const { return m_skipUntil != INT64_MIN; }
+    bool SkippingUnreferenced() const { return m_reading.skipUntil != INT64_MIN; }
     static int InterruptRequested(void* decoder);
 
     Demuxer m_demuxer;
-    // Where the container's index names the frames (AVI): the packets read take their
-    // timestamps from it, and a packet it does not list is no frame.
-    std::optional<PacketIndex> m_packetIndex;
     const InterruptFlag* m_interrupt = nullptr;
-    AVCodecContext* m_codec = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    // A keyframe's packet held back while the decoder gives out the frames it holds (empty: none).
-    AVPacket* m_heldKeyframe = nullptr;
-    SwsContext* m_scaler = nullptr;
+    FfmpegPtr<AVCodecContext> m_codec;
+    FfmpegPtr<AVFrame> m_frame;
+    FfmpegPtr<AVPacket> m_packet;
+    FfmpegPtr<SwsContext> m_scaler;
     // For conversions to another size, kept apart so that each stays cached.
-    SwsContext* m_sizingScaler = nullptr;
+    FfmpegPtr<SwsContext> m_sizingScaler;
     cv::Mat m_converted;
-    int m_rotation = 0;
-    // The first decoded frame's size, as stored (before turning).
-    int m_storedWidth = 0;
-    int m_storedHeight = 0;
-    // Its size in square pixels, before turning, and the shape of its pixels (width / height).
-    int m_displayWidth = 0;
-    int m_displayHeight = 0;
-    double m_pixelShape = 1.0;
-    double m_fps = 0.0;
-    double m_tickSeconds = 0.0;
-    int m_statedFrameCount = 0;
-    bool m_hasFrame = false;
-    // Several frames are decoded at once on threads of their own.
-    bool m_frameThreads = false;
+    Movie m_movie;
+    Reading m_reading;
     // The next SeekToKeyframe opens the codec anew.
     bool m_renewCodec = false;
     // The codec's threads, spread over the cores until its first frame.
     DecoderThreadSpread m_threadSpread;
     // When the last packet went to the decoder.
     std::chrono::steady_clock::time_point m_lastPacketSent;
-    // Every frame decodes on its own (MJPEG and the like).
-    bool m_intraOnly = false;
-    int m_damageBeforePacket = 0;
-    int m_damageBeforeKeyPacket = 0;
-    // Damage() when the decoder last started afresh: opened, or jumped to a keyframe.
-    int m_freshDamage = 0;
-    // Decoding starts afresh at the next keyframe (opened, or after a jump).
-    bool m_freshStart = true;
-    // Packets of frames shown before this timestamp, the keyframe's that decoding started from
-    // afresh, are passed over (INT64_MIN: none).
-    int64_t m_leadingBefore = INT64_MIN;
-    // The decoder logged errors while it decoded the current, intra-only frame.
-    bool m_frameLoggedDamage = false;
-    bool m_draining = false;
-    bool m_waitForKeyframe = false;
-    // Packets are passed over until one that starts at this position or later (-1: none).
-    int64_t m_waitForPosition = -1;
-    int64_t m_skipUntil = INT64_MIN;
-    // The stream's packets read since opening (-1 after a seek: not known), and the places of the
-    // latest of them with their numbers, which the frames decoded from them name.
-    int m_packetsRead = 0;
-    std::deque<std::pair<int64_t, int>> m_packetNumbers;
     std::atomic<int> m_damage{0};  // counted on the decoder's threads too
-    // Where the packet that the demuxer could read only in part as the file ended starts (-1:
-    // none since the movie was opened or sought), and Damage() before it went to the decoder.
-    int64_t m_cutPosition = -1;
-    int m_damageBeforeCut = 0;
 };

@@ -24,23 +24,16 @@ std::unique_ptr<RawStreamOrder> RawStreamOrder::For(const AVCodecParameters* cod
         return nullptr;
     }
     std::unique_ptr<RawStreamOrder> order(new RawStreamOrder);
-    order->m_codec = avcodec_alloc_context3(nullptr);
-    order->m_parser = av_parser_init(codec->codec_id);
+    order->m_codec.reset(avcodec_alloc_context3(nullptr));
+    order->m_parser.reset(av_parser_init(codec->codec_id));
     if (order->m_codec == nullptr || order->m_parser == nullptr ||
-        avcodec_parameters_to_context(order->m_codec, codec) < 0) {
+        avcodec_parameters_to_context(order->m_codec.get(), codec) < 0) {
         return nullptr;
     }
     // Each packet the demuxer gives is one picture already.
     order->m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
     order->m_framing = UnitFraming(codec);
     return order;
-}
-
-RawStreamOrder::~RawStreamOrder() {
-    if (m_parser != nullptr) {
-        av_parser_close(m_parser);
-    }
-    avcodec_free_context(&m_codec);
 }
 
 std::optional<RawStreamOrder::Stamp> RawStreamOrder::Next(const AVPacket* packet) {
@@ -58,7 +51,7 @@ std::optional<RawStreamOrder::Stamp> RawStreamOrder::Next(const AVPacket* packet
         kept.resize(kept.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         data = kept.data();
     }
-    av_parser_parse2(m_parser, m_codec, &picture, &pictureSize, data, size, AV_NOPTS_VALUE,
+    av_parser_parse2(m_parser.get(), m_codec.get(), &picture, &pictureSize, data, size, AV_NOPTS_VALUE,
                      AV_NOPTS_VALUE, packet->pos);
     const int count = m_parser->output_picture_number;
     if (count == INT_MIN) {

@@ -7,10 +7,9 @@
 #include <memory>
 #include <optional>
 
-struct AVCodecContext;
+#include "source/ffmpeg_objects.h"
+
 struct AVCodecParameters;
-struct AVCodecParserContext;
-struct AVPacket;
 
 // Each packet is given a presentation timestamp that rises with the display order: pictures are
 // shown by their order count, which starts again at an instantaneous refresh (a keyframe whose
@@ -27,7 +26,6 @@ public:
 
     // None for a codec whose order counts are not read (only H.264 and HEVC are).
     static std::unique_ptr<RawStreamOrder> For(const AVCodecParameters* codec);
-    ~RawStreamOrder();
     RawStreamOrder(const RawStreamOrder&) = delete;
     RawStreamOrder& operator=(const RawStreamOrder&) = delete;
 
@@ -38,11 +36,11 @@ public:
 private:
     RawStreamOrder() = default;
 
-    AVCodecContext* m_codec = nullptr;
+    FfmpegPtr<AVCodecContext> m_codec;
     // See UnitFraming: the parser reads a picture's order count from its first slice, which must
     // not be one that the decoder drops.
     int m_framing = -1;
-    AVCodecParserContext* m_parser = nullptr;
+    FfmpegPtr<AVCodecParserContext> m_parser;
     // Added to the order counts of the current refresh period: keeps every timestamp above those
     // of the periods before.
     int64_t m_base = 0;

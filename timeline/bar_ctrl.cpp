@@ -43,7 +43,12 @@ void BarCtrl::SetRange(int start, int end, int max) {
     m_startFrame = start;
     m_endFrame = end;
     m_maxFrame = max;
-    m_curFrame = m_startFrame.load();
+    m_curFrame = m_startFrame;
+}
+
+void BarCtrl::SetStartMark(int frame) {
+    m_startFrame = frame;
+    emit StartMarkMoved(frame);
 }
 
 void BarCtrl::SetStep(int frames) {
@@ -77,7 +82,7 @@ void BarCtrl::ShowCurrentFrame() {
 
 void BarCtrl::RequestFrame(PreviewPrecision precision, PreviewMove move) {
     // During a run the worker alone reads the movie and feeds the view.
-    if ((m_runActive != nullptr && *m_runActive) || !m_request) {
+    if ((m_runActive && m_runActive()) || !m_request) {
         return;
     }
     m_request(m_curFrame, precision, move);
@@ -140,7 +145,7 @@ void BarCtrl::PaintSurface(QImage& surface) const {
         painter.drawText(TextOrigin(reference, anchor, metrics, text), text);
     };
     painter.setPen(kPositionColour);
-    drawAnchored(QPoint(w, h), TextAnchor::RightBottom, QString::number(m_curFrame.load()));
+    drawAnchored(QPoint(w, h), TextAnchor::RightBottom, QString::number(m_curFrame));
 
     painter.setPen(kTextColour);
     const int centre = w / 2;
@@ -167,7 +172,7 @@ void BarCtrl::mouseMoveEvent(QMouseEvent* event) {
     const auto mode = static_cast<timeline::DragMode>(m_dragMode);
     switch (mode) {
         case timeline::DragStart:
-            m_startFrame = timeline::DraggedFrame(mode, frame, m_maxFrame);
+            SetStartMark(timeline::DraggedFrame(mode, frame, m_maxFrame));
             break;
         case timeline::DragEnd:
             m_endFrame = timeline::DraggedFrame(mode, frame, m_maxFrame);

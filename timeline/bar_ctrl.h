@@ -5,13 +5,12 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "preview/preview_frame.h"
+#include "frame/preview_request.h"
 #include "timeline/bar_geometry.h"
 #include "view/right_click_menu.h"
 
@@ -63,21 +62,28 @@ public:
     // frame.
     using FrameRequest =
         std::function<void(int position, PreviewPrecision precision, PreviewMove move)>;
-    // `runActive` is set while a run is active: its worker alone then feeds the view, and nothing
-    // is asked. The flag outlives the bar; nullptr: never set.
-    void SetFrameRequest(FrameRequest request, const std::atomic<bool>* runActive) {
+    // `runActive` says true while a run is active: its worker alone then feeds the view, and
+    // nothing is asked. Empty: never.
+    void SetFrameRequest(FrameRequest request, std::function<bool()> runActive) {
         m_request = std::move(request);
-        m_runActive = runActive;
+        m_runActive = std::move(runActive);
     }
+    // Moves the start mark, as a drag does (StartMarkMoved); the caller repaints.
+    void SetStartMark(int frame);
 
-    // The start mark and the position are read and written by a run's worker too.
-    std::atomic<int> m_startFrame{0};
+    // The bar's own state, on the user-interface thread alone: a run hears of a start mark moved
+    // by StartMarkMoved, and the window sets the position from the run's progress.
+    int m_startFrame = 0;
     int m_endFrame = 0;
     int m_maxFrame = 0;
-    std::atomic<int> m_curFrame{0};
+    int m_curFrame = 0;
     int m_dragMode = DragNone;
     int m_stepFrames = 0;
     std::string m_text;
+
+signals:
+    // The user moved the start mark (dragged it, or SetStartMark).
+    void StartMarkMoved(int frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -99,7 +105,7 @@ private:
     // Shows the frame once the dragged position line has rested for 100 ms.
     QTimer m_restTimer;
     FrameRequest m_request;
-    const std::atomic<bool>* m_runActive = nullptr;
+    std::function<bool()> m_runActive;
     RightClickMenu m_rightClick;
     KeptCount m_keptCount;
 };

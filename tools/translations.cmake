@@ -11,7 +11,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(ts_file "${SOURCE_DIR}/res/translations/stillpick_en.ts")
 # Every folder of the program; the tests and benchmarks have no texts of the program.
-set(folders app batch clip run images walk view timeline source platform res)
+set(folders app batch texts clip run images walk view timeline preview source frame platform res)
 # Without places in the file, a text that only moves within its source leaves the file as it is.
 set(lupdate_options -extensions cpp,h -locations none -no-obsolete -no-ui-lines
     -source-language ja -target-language en)

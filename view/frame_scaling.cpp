@@ -5,7 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 namespace {
 

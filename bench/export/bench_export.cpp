@@ -162,7 +162,8 @@ double RangeFps(bench::DialogRunner& runner, int end, int interval, int fastMode
 double WalkWithoutPreviewFps(const std::filesystem::path& folder, int end, int interval) {
     const std::filesystem::path out = folder / "walk";
     std::filesystem::create_directories(out);
-    ImageFileTarget target(out.string() + "/", "walk", "jpg", ImageWriterPool::OnePerCore());
+    ImageFileTarget target(ImageNames(out.string() + "/", "walk", "jpg"),
+                           ImageWriterPool::OnePerCore());
     const bench::TimedWalk walk = bench::TimeWalk(g_capture, target, end, interval, false);
     std::filesystem::remove_all(out);
     return end / walk.seconds;

@@ -287,38 +287,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>%1: could not write the image: %2 (%3)</translation>
     </message>
     <message>
-        <source>ファイルが見つかりません</source>
-        <translation>File not found</translation>
-    </message>
-    <message>
-        <source>フォルダです</source>
-        <translation>It is a folder</translation>
-    </message>
-    <message>
-        <source>通常のファイルではありません</source>
-        <translation>Not a regular file</translation>
-    </message>
-    <message>
-        <source>読み取りが許可されていません</source>
-        <translation>No permission to read it</translation>
-    </message>
-    <message>
-        <source>動画ファイルとして読めません</source>
-        <translation>Not readable as a movie</translation>
-    </message>
-    <message>
-        <source>再生できる映像がありません</source>
-        <translation>No video that can be played</translation>
-    </message>
-    <message>
-        <source>ほかのファイルを読み込む形式 (プレイリストなど) は開けません</source>
-        <translation>Formats that read other files (playlists and the like) cannot be opened</translation>
-    </message>
-    <message>
-        <source>映像のサイズが大きすぎます</source>
-        <translation>The picture is too large</translation>
-    </message>
-    <message>
         <source>出力先フォルダに既存の画像があります: %1 (--replace で削除して書き出し、--keep で残したまま書き出し)</source>
         <translation>The output folder already holds images: %1 (--replace deletes them first, --keep writes beside them)</translation>
     </message>
@@ -366,74 +334,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         </translation>
     </message>
     <message>
-        <source>
-画像は %1 で書き出します</source>
-        <translation>
-Images are written as %1</translation>
-    </message>
-    <message>
-        <source>設定ファイルが通常のファイルではありません: %1</source>
-        <translation>The settings file is not a regular file: %1</translation>
-    </message>
-    <message>
-        <source>設定ファイルを読み込めません: %1</source>
-        <translation>Cannot read the settings file: %1</translation>
-    </message>
-    <message>
-        <source>設定ファイルの画像の拡張子が正しくありません: 「%1」 (%2)
-英数字 %3 文字までの拡張子を指定してください</source>
-        <translation>The image extension in the settings file is not valid: &quot;%1&quot; (%2)
-Give an extension of up to %3 letters and digits</translation>
-    </message>
-    <message>
-        <source>ディスクに空きがありません</source>
-        <translation>The disk is full</translation>
-    </message>
-    <message>
-        <source>書き込みが許可されていません</source>
-        <translation>No permission to write</translation>
-    </message>
-    <message>
-        <source>読み取り専用の場所です</source>
-        <translation>The location is read-only</translation>
-    </message>
-    <message>
-        <source>フォルダがありません</source>
-        <translation>The folder does not exist</translation>
-    </message>
-    <message>
-        <source>フォルダではありません</source>
-        <translation>Not a folder</translation>
-    </message>
-    <message>
-        <source>同じ名前のフォルダがあります</source>
-        <translation>A folder of the same name is in the way</translation>
-    </message>
-    <message>
-        <source>名前が長すぎます</source>
-        <translation>The name is too long</translation>
-    </message>
-    <message>
-        <source>入出力エラーです</source>
-        <translation>Input/output error</translation>
-    </message>
-    <message>
-        <source>画像の名前が作れません（拡張子: %1）</source>
-        <translation>Cannot make an image name (extension: %1)</translation>
-    </message>
-    <message>
-        <source>書き出すフレームがありません</source>
-        <translation>No frame to write</translation>
-    </message>
-    <message>
-        <source>この形式の画像は書き出せません（%1）</source>
-        <translation>Images of this format cannot be written (%1)</translation>
-    </message>
-    <message>
-        <source>書き込めません (%1)</source>
-        <translation>Cannot write (%1)</translation>
-    </message>
-    <message>
         <source>出力先フォルダが開けません: %1 (%2)</source>
         <translation>Cannot open the output folder: %1 (%2)</translation>
     </message>
@@ -446,35 +346,8 @@ Give an extension of up to %3 letters and digits</translation>
         <translation>--pick cannot be combined with --fast: it looks at the frames it does not write as well</translation>
     </message>
     <message>
-        <source>画像の名前の型が空です</source>
-        <translation>The image name pattern is empty</translation>
-    </message>
-    <message>
-        <source>画像の名前の型に / や .. は使えません (出力フォルダーの外に書き出すことになります): %1</source>
-        <translation>The image name pattern cannot contain / or .. (images would be written outside the output folder): %1</translation>
-    </message>
-    <message>
-        <source>画像の名前の型に使えない項目があります: %1 (使えるのは {name} {frame} {frame:06} {time} です)</source>
-        <translation>The image name pattern has an unknown field: %1 (the fields are {name} {frame} {frame:06} {time})</translation>
-    </message>
-    <message>
-        <source>画像の名前の型の { と } が対になっていません: %1</source>
-        <translation>The { and } of the image name pattern do not match: %1</translation>
-    </message>
-    <message>
-        <source>画像の名前の型には {frame} か {time} を入れてください (どの画像も同じ名前になります): %1</source>
-        <translation>The image name pattern needs {frame} or {time} (otherwise every image gets the same name): %1</translation>
-    </message>
-    <message>
         <source>警告: %1: %2</source>
         <translation>Warning: %1: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>読めないフレームが %n 枚ありました (%1)</source>
-        <translation>
-            <numerusform>%n frame could not be read (%1)</numerusform>
-            <numerusform>%n frames could not be read (%1)</numerusform>
-        </translation>
     </message>
     <message>
         <source>--every-seconds には 0 より大きい数を指定してください: %1</source>
@@ -823,6 +696,136 @@ Off: every frame of the range is read and shown in turn.</translation>
     <message>
         <source>画像の設定…</source>
         <translation>Image Settings…</translation>
+    </message>
+</context>
+<context>
+    <name>texts</name>
+    <message>
+        <source>画像の名前の型が空です</source>
+        <translation>The image name pattern is empty</translation>
+    </message>
+    <message>
+        <source>画像の名前の型に / や .. は使えません (出力フォルダーの外に書き出すことになります): %1</source>
+        <translation>The image name pattern cannot contain / or .. (images would be written outside the output folder): %1</translation>
+    </message>
+    <message>
+        <source>画像の名前の型に使えない項目があります: %1 (使えるのは {name} {frame} {frame:06} {time} です)</source>
+        <translation>The image name pattern has an unknown field: %1 (the fields are {name} {frame} {frame:06} {time})</translation>
+    </message>
+    <message>
+        <source>画像の名前の型の { と } が対になっていません: %1</source>
+        <translation>The { and } of the image name pattern do not match: %1</translation>
+    </message>
+    <message>
+        <source>画像の名前の型には {frame} か {time} を入れてください (どの画像も同じ名前になります): %1</source>
+        <translation>The image name pattern needs {frame} or {time} (otherwise every image gets the same name): %1</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>フォルダです</source>
+        <translation>It is a folder</translation>
+    </message>
+    <message>
+        <source>通常のファイルではありません</source>
+        <translation>Not a regular file</translation>
+    </message>
+    <message>
+        <source>読み取りが許可されていません</source>
+        <translation>No permission to read it</translation>
+    </message>
+    <message>
+        <source>動画ファイルとして読めません</source>
+        <translation>Not readable as a movie</translation>
+    </message>
+    <message>
+        <source>再生できる映像がありません</source>
+        <translation>No video that can be played</translation>
+    </message>
+    <message>
+        <source>ほかのファイルを読み込む形式 (プレイリストなど) は開けません</source>
+        <translation>Formats that read other files (playlists and the like) cannot be opened</translation>
+    </message>
+    <message>
+        <source>映像のサイズが大きすぎます</source>
+        <translation>The picture is too large</translation>
+    </message>
+    <message>
+        <source>
+画像は %1 で書き出します</source>
+        <translation>
+Images are written as %1</translation>
+    </message>
+    <message>
+        <source>設定ファイルが通常のファイルではありません: %1</source>
+        <translation>The settings file is not a regular file: %1</translation>
+    </message>
+    <message>
+        <source>設定ファイルを読み込めません: %1</source>
+        <translation>Cannot read the settings file: %1</translation>
+    </message>
+    <message>
+        <source>設定ファイルの画像の拡張子が正しくありません: 「%1」 (%2)
+英数字 %3 文字までの拡張子を指定してください</source>
+        <translation>The image extension in the settings file is not valid: &quot;%1&quot; (%2)
+Give an extension of up to %3 letters and digits</translation>
+    </message>
+    <message numerus="yes">
+        <source>読めないフレームが %n 枚ありました (%1)</source>
+        <translation>
+            <numerusform>%n frame could not be read (%1)</numerusform>
+            <numerusform>%n frames could not be read (%1)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>ディスクに空きがありません</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>書き込みが許可されていません</source>
+        <translation>No permission to write</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です</source>
+        <translation>The location is read-only</translation>
+    </message>
+    <message>
+        <source>フォルダがありません</source>
+        <translation>The folder does not exist</translation>
+    </message>
+    <message>
+        <source>フォルダではありません</source>
+        <translation>Not a folder</translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダがあります</source>
+        <translation>A folder of the same name is in the way</translation>
+    </message>
+    <message>
+        <source>名前が長すぎます</source>
+        <translation>The name is too long</translation>
+    </message>
+    <message>
+        <source>入出力エラーです</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>画像の名前が作れません（拡張子: %1）</source>
+        <translation>Cannot make an image name (extension: %1)</translation>
+    </message>
+    <message>
+        <source>書き出すフレームがありません</source>
+        <translation>No frame to write</translation>
+    </message>
+    <message>
+        <source>この形式の画像は書き出せません（%1）</source>
+        <translation>Images of this format cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>書き込めません (%1)</source>
+        <translation>Cannot write (%1)</translation>
     </message>
 </context>
 <context>

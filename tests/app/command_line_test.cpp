@@ -8,11 +8,11 @@
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "batch/command_line.h"
-#include "batch/open_problem_text.h"
 #include "res/resource.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
+#include "texts/open_problem_text.h"
 
 namespace {
 

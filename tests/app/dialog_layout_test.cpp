@@ -7,7 +7,7 @@
 
 #include "app/dialog_layout.h"
 #include "app/stillpick_dlg.h"
-#include "app/ui_language.h"
+#include "platform/ui_language.h"
 #include "res/resource.h"
 #include "tests/support/event_wait.h"
 

@@ -14,6 +14,7 @@
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"

@@ -17,12 +17,13 @@
 
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
-#include "batch/open_problem_text.h"
 #include "res/resource.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
+#include "texts/open_problem_text.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include "app/settings.h"
 #include "app/stillpick_dlg.h"
-#include "batch/settings_message.h"
 #include "images/image_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "texts/settings_message.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "app/remembered_choices.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/event_wait.h"
 
 namespace {

@@ -17,16 +17,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "batch/open_problem_text.h"
 #include "images/image_files.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/image_kind.h"
 #include "tests/support/packet_damage.h"
 #include "tests/support/pick_movies.h"
-#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
+#include "tests/support/written_files.h"
+#include "texts/open_problem_text.h"
 
 namespace testing_support {
 namespace {

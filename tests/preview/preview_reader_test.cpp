@@ -60,14 +60,16 @@ protected:
             }
         }
     }
+    // Keyframe and exact requests on the movie of ShortGopMovie, opened: each frame handed out
+    // is the one it says.
+    void ExpectKeyframesAndExactFramesAsAsked();
 
     std::atomic<int> readySignals{0};
     PreviewReader reader{[this] { ++readySignals; }};
     std::vector<PreviewFrame> taken;
 };
 
-TEST_F(Reader, HandsOutTheKeyframeOrTheExactFrameItSays) {
-    reader.Open(ShortGopMovie().string());
+void Reader::ExpectKeyframesAndExactFramesAsAsked() {
     const struct {
         int position;
         PreviewPrecision precision;
@@ -97,6 +99,21 @@ TEST_F(Reader, HandsOutTheKeyframeOrTheExactFrameItSays) {
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].outcome, ReadOutcome::Ended);
     EXPECT_TRUE(taken[0].picture.empty());
+}
+
+TEST_F(Reader, HandsOutTheKeyframeOrTheExactFrameItSays) {
+    reader.Open(ShortGopMovie().string());
+    ExpectKeyframesAndExactFramesAsAsked();
+}
+
+// As the window opens it: with the window's capture's frame table, which the window then lets go
+// of (another movie opened there) while the reader goes on with this one.
+TEST_F(Reader, ReadsTheFrameTableOfTheCaptureItIsGiven) {
+    MovieCapture window;
+    ASSERT_EQ(window.Open(ShortGopMovie().string()), OpenProblem::None);
+    reader.Open(ShortGopMovie().string(), window.FrameScan());
+    window.Release();
+    ExpectKeyframesAndExactFramesAsAsked();
 }
 
 TEST_F(Reader, TheNewestRequestWins) {

@@ -1,6 +1,6 @@
-// The hand-off slot: newest frame and text, posting only when nothing is pending, frame buffers
-// handed over whole, frames and repaints within the preview interval passed over, and the
-// interval following what showing a frame costs the window and preparing it the worker.
+// The hand-off slot: newest frame, progress and position, posting only when nothing is pending,
+// frame buffers handed over whole, frames and repaints within the preview interval passed over, and
+// the interval following what showing a frame costs the window and preparing it the worker.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,12 +19,19 @@ using namespace std::chrono_literals;
 class CountingObserver final : public ProgressHandoff::Observer {
 public:
     void FrameOffered(const cv::Mat& frame) override { frames.push_back(ReadFrameIndex(frame)); }
-    void TextOffered(const std::string& text) override { texts.push_back(text); }
-    void RepaintRequested() override { ++repaints; }
+    void ProgressOffered(const WalkProgress& progress) override {
+        counts.push_back(progress.count);
+    }
+    void RepaintRequested(int position) override { positions.push_back(position); }
     std::vector<int> frames;
-    std::vector<std::string> texts;
-    int repaints = 0;
+    std::vector<int> counts;
+    std::vector<int> positions;
 };
+
+// The progress of the count-th image kept, at frame `index`.
+WalkProgress Progress(int count, int index) {
+    return {count, index, 0, 100, std::nullopt};
+}
 
 cv::Mat Frame(int index) {
     return MakeIndexedFrame(index, 80, 60);
@@ -36,24 +43,29 @@ TEST(ProgressHandoff, KeepsTheNewestAndPostsOnlyWhenNothingIsPending) {
     bool taken = false;
     EXPECT_TRUE(handoff.OfferFrame(Frame(1), taken));
     EXPECT_TRUE(taken);
-    EXPECT_FALSE(handoff.OfferText("1 枚 (0%)"));
+    EXPECT_FALSE(handoff.OfferProgress(Progress(1, 0)));
     EXPECT_FALSE(handoff.OfferFrame(Frame(2), taken));
     EXPECT_TRUE(taken);
-    EXPECT_FALSE(handoff.OfferText("2 枚 (50%)"));
-    EXPECT_FALSE(handoff.RequestRepaint());
+    EXPECT_FALSE(handoff.OfferProgress(Progress(2, 50)));
+    EXPECT_FALSE(handoff.RequestRepaint(51));
 
     ProgressHandoff::Contents contents = handoff.Take();
     EXPECT_EQ(ReadFrameIndex(contents.frame), 2);
-    EXPECT_EQ(contents.text, "2 枚 (50%)");
+    ASSERT_TRUE(contents.progress.has_value());
+    EXPECT_EQ(contents.progress->count, 2);
+    EXPECT_EQ(contents.progress->index, 50);
+    EXPECT_EQ(contents.position, 51);
 
     // Emptied: nothing new to show, and the next offer posts again.
     contents = handoff.Take();
     EXPECT_TRUE(contents.frame.empty());
-    EXPECT_FALSE(contents.text.has_value());
-    EXPECT_TRUE(handoff.RequestRepaint());
+    EXPECT_FALSE(contents.progress.has_value());
+    EXPECT_FALSE(contents.position.has_value());
+    EXPECT_TRUE(handoff.RequestRepaint(52));
     contents = handoff.Take();
     EXPECT_TRUE(contents.frame.empty());
-    EXPECT_TRUE(handoff.OfferText("3 枚 (90%)"));
+    EXPECT_EQ(contents.position, 52);
+    EXPECT_TRUE(handoff.OfferProgress(Progress(3, 90)));
 }
 
 TEST(ProgressHandoff, TheSlotTakesTheFrameItselfAndLeavesAPassedOverOneToTheWorker) {
@@ -117,7 +129,7 @@ TEST(ProgressHandoff, FramesThatCostMoreToShowAreTakenLessOften) {
             handoff.OfferLastFrame(Frame(i));
             handoff.Take();
             BurnProcessorTime(40ms);
-            handoff.OfferText("text");
+            handoff.OfferProgress(Progress(1, 0));
             handoff.Take();
         }
         if (c.adapts) {
@@ -171,7 +183,7 @@ TEST(ProgressHandoff, AFrameWaitsForTheNextRepaintOfThePosition) {
     handoff.SetPreviewInterval(1h);
     // The position moved first: its repaint was taken, and a frame offered within the interval
     // would wake the window once more.
-    EXPECT_TRUE(handoff.RequestRepaint());
+    EXPECT_TRUE(handoff.RequestRepaint(0));
     handoff.Take();
     EXPECT_FALSE(handoff.FrameWanted());
     bool taken = true;
@@ -201,18 +213,20 @@ TEST(ProgressHandoff, FramesAndRepaintsWithinThePreviewIntervalArePassedOver) {
     // The last frame of a run is taken whatever the interval.
     EXPECT_TRUE(handoff.OfferLastFrame(Frame(2)));
     EXPECT_EQ(ReadFrameIndex(handoff.Take().frame), 2);
-    // Texts are never passed over.
-    EXPECT_TRUE(handoff.OfferText("1 枚 (0%)"));
-    EXPECT_EQ(handoff.Take().text, "1 枚 (0%)");
-    // The first repaint request is taken, the next within the interval is not.
-    EXPECT_TRUE(handoff.RequestRepaint());
-    handoff.Take();
-    EXPECT_FALSE(handoff.RequestRepaint());
+    // Progress is never passed over.
+    EXPECT_TRUE(handoff.OfferProgress(Progress(1, 0)));
+    EXPECT_EQ(handoff.Take().progress->count, 1);
+    // The first repaint request is taken, the next within the interval is not; its position
+    // still waits for the next take (at the latest the run's end).
+    EXPECT_TRUE(handoff.RequestRepaint(7));
+    EXPECT_EQ(handoff.Take().position, 7);
+    EXPECT_FALSE(handoff.RequestRepaint(8));
+    EXPECT_EQ(handoff.Take().position, 8);
 
     // The observer sees every offer and every repaint request, taken or not.
     EXPECT_EQ(observer.frames, (std::vector<int>{1, 2}));
-    EXPECT_EQ(observer.texts, std::vector<std::string>{"1 枚 (0%)"});
-    EXPECT_EQ(observer.repaints, 2);
+    EXPECT_EQ(observer.counts, std::vector<int>{1});
+    EXPECT_EQ(observer.positions, (std::vector<int>{7, 8}));
     handoff.SetObserver(nullptr);
 }
 

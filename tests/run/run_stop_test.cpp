@@ -11,19 +11,20 @@
 #include <future>
 #include <memory>
 
+#include "app/app_globals.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "images/writer_budget.h"
 #include "platform/worker_thread.h"
 #include "run/export_job.h"
-#include "run/progress_handoff.h"
+#include "run/run_events.h"
 #include "run/run_lifecycle.h"
 #include "source/movie_capture.h"
 #include "tests/support/event_wait.h"
-#include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
 #include "tests/support/writer_seams.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 namespace {
@@ -63,16 +64,13 @@ private:
 };
 
 // The export's worker procedure, with the slow disk.
-void SlowDiskExport(ExportJob* job) {
-    const std::unique_ptr<ExportJob> owned(job);
+RunOutcome SlowDiskExport(const ExportJob& job, RunWalk& walk) {
     RunOutcome outcome;
-    {
-        SlowDiskTarget target(job->folder);
-        job->run->Walk(*job, target, [&target] { target.Stop(); });
-        target.WaitForWriters();
-        outcome.kept = target.Written();
-    }
-    job->run->End(std::move(outcome));
+    SlowDiskTarget target(job.folder);
+    walk.Walk(target, [&target] { target.Stop(); });
+    target.WaitForWriters();
+    outcome.kept = target.Written();
+    return outcome;
 }
 
 // The window's side: the end of the run is handled as the dialog handles it.
@@ -84,7 +82,7 @@ public:
 protected:
     void customEvent(QEvent* event) override {
         platform::ReceivePostedEvent();
-        if (event->type() == WM_EXPORT_ENDED && !g_exporting) {
+        if (event->type() == WM_EXPORT_ENDED && !run->ExportingFlag()) {
             run->OnEnded();
             ended = true;
         }
@@ -111,15 +109,9 @@ TEST(RunStop, TheWindowNeverWaitsForTheDiskAndOnlyTheImagesNextInTurnAreFinished
         std::filesystem::create_directories(out);
         Gate disk;
         g_disk = &disk;
-        std::atomic<bool> exporting{false};
-        std::atomic<bool> saveNow{false};
-        std::atomic<int> startMark{0};
-        std::atomic<int> position{0};
-        std::atomic<int> fastMode{0};
-        ProgressHandoff handoff;
         Window window;
         {
-            RunLifecycle run(exporting, saveNow, startMark, position, fastMode, handoff, &window);
+            RunLifecycle run;
             window.run = &run;
             auto job = std::make_unique<ExportJob>();
             job->capture = &capture;
@@ -127,7 +119,7 @@ TEST(RunStop, TheWindowNeverWaitsForTheDiskAndOnlyTheImagesNextInTurnAreFinished
             job->step = 1;
             job->firstFrame = 0;
             job->lastFrame = 119;
-            run.Start(SlowDiskExport, std::move(job));
+            run.Start(SlowDiskExport, std::move(job), &window);
             const OpenOnExit openDisk(disk);
             // The first image is on its way to the disk, which holds it.
             ASSERT_TRUE(disk.WaitForArrivals(1));
@@ -141,7 +133,7 @@ TEST(RunStop, TheWindowNeverWaitsForTheDiskAndOnlyTheImagesNextInTurnAreFinished
             }
             EXPECT_TRUE(run.IsStopped());
             // The image next in turn is still being stored: the run has not ended yet.
-            EXPECT_TRUE(exporting);
+            EXPECT_TRUE(run.ExportingFlag());
             EXPECT_EQ(run.State(), RunState::Stopping);
             EXPECT_FALSE(run.CanStart());
             EXPECT_EQ(FileNames(out), std::vector<std::string>{});

@@ -7,9 +7,6 @@
 #include <QEvent>
 #include <QTest>
 
-#include "app/stillpick_dlg.h"
-#include "source/movie_capture.h"
-
 namespace testing_support {
 
 namespace {
@@ -47,20 +44,6 @@ bool HandleEventsPostedSoFar() {
     Marker marker;
     QCoreApplication::postEvent(&marker, new QEvent(kMarkerEvent));
     return QTest::qWaitFor([&] { return marker.arrived; }, kEventWaitMs);
-}
-
-bool WaitForFrameCount(CStillpickDlg& dialog) {
-    if (!g_capture.WaitForFrameTable(kEventWait)) {
-        return false;
-    }
-    // The scan posts the count to the dialog once it has ended; a count that did not change
-    // (or a table found unusable) leaves the bar as it is.
-    return QTest::qWaitFor([&] { return dialog.m_bar.m_maxFrame == g_capture.FrameCount() - 1; },
-                           kEventWaitMs);
-}
-
-bool WaitForPreview(CStillpickDlg& dialog) {
-    return QTest::qWaitFor([&] { return dialog.PreviewSettled(); }, kEventWaitMs);
 }
 
 }  // namespace testing_support

@@ -11,8 +11,6 @@
 
 class QWidget;
 
-class CStillpickDlg;
-
 namespace testing_support {
 
 inline constexpr std::chrono::milliseconds kEventWait{180000};
@@ -23,15 +21,6 @@ inline constexpr int kEventWaitMs = static_cast<int>(kEventWait.count());
 // every event posted before the call has then been handled, with all it set off at once: what
 // has not happened by then was not caused by them. False when the marker never came.
 [[nodiscard]] bool HandleEventsPostedSoFar();
-
-// Waits until the scan of the dialog's movie has ended and the dialog has taken its count: the
-// bar's last frame is then the movie's counted last frame.
-[[nodiscard]] bool WaitForFrameCount(CStillpickDlg& dialog);
-
-// Waits until the dialog's preview has settled: every frame asked for has been read and shown,
-// every single-frame export written and its problem, if any, told; no frame waits for the
-// position line to rest.
-[[nodiscard]] bool WaitForPreview(CStillpickDlg& dialog);
 
 // Answers the next modal window from within the event loop that shows it: made before the call
 // that opens the window, it hands `answer` the active modal widget (or null) every 20 ms until

@@ -1,4 +1,5 @@
-// Test main: a QApplication on the offscreen platform, set up as the program sets itself up.
+// Test main: a QApplication on the offscreen platform, set up as the program sets itself up for
+// the layers the test program tests (tests/support/test_setup.h).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,8 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/stillpick_app.h"
-#include "app/ui_language.h"
+#include "tests/support/test_setup.h"
 
 namespace {
 
@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
     SetDefaultEnvironment();
     const std::string desktopFolders = UseOwnDesktopFolders();
     QApplication application(argc, argv);
-    CStillpickApp::SetUpFramework(application);
-    InstallTranslations(UiLanguage::Japanese);
+    testing_support::SetUpTestProgram(application);
     ::testing::InitGoogleTest(&argc, argv);
     if (InCi()) {
         // Last in the list, so first to see a test's end (ends go in reverse order): the failure

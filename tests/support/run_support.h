@@ -13,14 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_progress_text.h"
 #include "app/stillpick_dlg.h"
 #include "run/progress_handoff.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 
-// Sees every frame and text the worker offers, and can hold the worker at a frame. It changes
+// Sees every frame and progress the worker offers, and can hold the worker at a frame. It changes
 // nothing of what the worker does: the frames it sees are those the worker shows in any case.
 // With HoldAt the worker stops when its position reaches a frame, before it reads that frame,
 // until Release(); meanwhile the test must not process events, since the UI thread would wait
@@ -28,24 +31,24 @@ namespace testing_support {
 class HandoffRecorder final : public ProgressHandoff::Observer {
 public:
     void FrameOffered(const cv::Mat& frame) override;
-    void TextOffered(const std::string& text) override;
-    void RepaintRequested() override;
+    void ProgressOffered(const WalkProgress& progress) override;
+    void RepaintRequested(int position) override;
 
-    // `position` is the run's position (the bar's), which the worker moves at every turn.
-    void HoldAt(const std::atomic<int>& position, int frameIndex);
+    // Holds the worker when the run's position, which it moves at every turn, reaches the frame.
+    void HoldAt(int frameIndex);
     // Waits (without processing events) until the worker is held; false after the timeout.
     bool WaitUntilHeld();
     void Release();
 
-    std::vector<std::string> Texts() const;
+    // The progress offered, in the words the bar shows it in, counting `unit`.
+    std::vector<std::string> Texts(const char* unit = kImagesUnit) const;
     // The indices of the frames offered, in order.
     std::vector<int> Frames() const;
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_texts;
+    std::vector<WalkProgress> m_progress;
     std::vector<int> m_frames;
-    std::atomic<const std::atomic<int>*> m_position{nullptr};
     std::atomic<int> m_holdAt{-1};
     std::promise<void> m_held;
     std::shared_future<void> m_heldFuture{m_held.get_future().share()};
@@ -53,39 +56,6 @@ private:
     std::shared_future<void> m_released{m_release.get_future().share()};
     bool m_releasedOnce = false;
 };
-
-// Names of the regular files in a folder (not its subfolders), sorted.
-std::vector<std::string> FileNames(const std::filesystem::path& folder);
-// The names in the folder that a write which did not finish would leave (temporary files).
-std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder);
-// Every file in the folder and below it, as paths relative to it, sorted.
-std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder);
-
-// The frame indices of the images "<name>_<index>.<extension>" in the folder, sorted. Each
-// image is read back, and the index its blocks carry must be the one in its name.
-std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
-                                     const std::string& extension);
-
-// One line of a frame list ("<name>_frames.csv") read back.
-struct ListLine {
-    int index = 0;
-    double seconds = 0.0;
-    bool keyframe = false;
-    std::string file;
-};
-// The lines after the header; a line that does not read adds a line of index -1. Names are
-// taken as written (the tests' names need no quotes).
-std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path);
-
-// A clip read back with OpenCV.
-struct Clip {
-    bool opened = false;
-    std::vector<int> frames;  // the index each frame carries
-    double fps = 0;
-    int width = 0;
-    int height = 0;
-};
-Clip ReadClip(const std::filesystem::path& path);
 
 // The dialog, created and shown, with the shared indexed movie open, an output folder in a
 // temporary folder, scripted prompts and the recorder installed in the hand-off.
@@ -105,9 +75,7 @@ protected:
     // Opens a movie as a typed path does.
     void OpenMovie(const std::filesystem::path& movie);
     // Holds the worker when it reaches `frameIndex` (see HandoffRecorder).
-    void HoldAt(HandoffRecorder& watcher, int frameIndex) {
-        watcher.HoldAt(dialog->m_bar.m_curFrame, frameIndex);
-    }
+    void HoldAt(HandoffRecorder& watcher, int frameIndex) { watcher.HoldAt(frameIndex); }
     // Waits for the worker's end and lets the UI handle the end of the run.
     void WaitForRunEnd();
 

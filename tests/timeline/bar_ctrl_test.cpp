@@ -247,13 +247,13 @@ TEST_F(Bar, AsksForTheFrameAtThePositionUnlessARunIsActive) {
     constexpr auto kExact = PreviewPrecision::Exact;
     Asked asked;
     std::vector<PreviewMove> moves;
-    std::atomic<bool> runActive{false};
+    bool runActive = false;
     bar.SetFrameRequest(
         [&](int position, PreviewPrecision p, PreviewMove move) {
             asked.emplace_back(position, p);
             moves.push_back(move);
         },
-        &runActive);
+        [&] { return runActive; });
     bar.SetRange(0, 399, 399);
 
     bar.m_curFrame = 17;

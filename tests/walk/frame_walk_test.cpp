@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 #include "source/movie_capture.h"
 #include "source/movie_decoder.h"
 #include "tests/support/crafted_movies.h"

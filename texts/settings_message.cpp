@@ -1,28 +1,28 @@
 // Settings file messages.
-#include "batch/settings_message.h"
+#include "texts/settings_message.h"
 
 #include <QCoreApplication>
 
 std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path) {
     using Problem = ImageExtensionSetting::Problem;
     const QString file = QString::fromStdString(path);
-    const QString fallback = QCoreApplication::translate("batch", "\n画像は %1 で書き出します")
+    const QString fallback = QCoreApplication::translate("texts", "\n画像は %1 で書き出します")
                                  .arg(QString::fromUtf8(kDefaultImageExtension));
     QString text;
     switch (setting.problem) {
         case Problem::None:
             return "";
         case Problem::NotRegularFile:
-            text = QCoreApplication::translate("batch",
+            text = QCoreApplication::translate("texts",
                                                "設定ファイルが通常のファイルではありません: %1")
                        .arg(file);
             break;
         case Problem::Unreadable:
             text =
-                QCoreApplication::translate("batch", "設定ファイルを読み込めません: %1").arg(file);
+                QCoreApplication::translate("texts", "設定ファイルを読み込めません: %1").arg(file);
             break;
         case Problem::NotAnExtension:
-            text = QCoreApplication::translate("batch",
+            text = QCoreApplication::translate("texts",
                                                "設定ファイルの画像の拡張子が正しくありません: "
                                                "「%1」 (%2)\n英数字 %3 "
                                                "文字までの拡張子を指定してください")

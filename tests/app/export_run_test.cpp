@@ -218,13 +218,13 @@ TEST_F(ExportRun, ExtensionsThatCannotBeWrittenStopTheRunWithAMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.extension);
         HandoffRecorder runRecorder;
-        dialog->m_handoff.SetObserver(&runRecorder);
+        g_run.Handoff().SetObserver(&runRecorder);
         prompts.messages.clear();
         g_imageExt = c.extension;
         Configure(0, 130, 60, 0);
         dialog->OnStartExport();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-        dialog->m_handoff.SetObserver(nullptr);
+        g_run.Handoff().SetObserver(nullptr);
 
         // The first image stops the run before it reads on; no count claims it, and nothing
         // appears anywhere.
@@ -447,13 +447,13 @@ TEST_F(ExportRun, EveryFrameOfAnIntervalOneRunIsWrittenWholeWhateverTheWriters) 
             SCOPED_TRACE(testing::Message() << writers << " writers, " << extension);
             std::filesystem::remove_all(out);
             HandoffRecorder runRecorder;
-            dialog->m_handoff.SetObserver(&runRecorder);
+            g_run.Handoff().SetObserver(&runRecorder);
             g_imageWriters = writers;
             g_imageExt = extension;
             Configure(0, 150, 1, 0);
             dialog->OnStartExport();
             ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-            dialog->m_handoff.SetObserver(nullptr);
+            g_run.Handoff().SetObserver(nullptr);
             // Each image holds the frame its name says; the texts count them in order.
             EXPECT_EQ(Written(extension), everyFrame);
             EXPECT_EQ(TemporaryFiles(out), Texts{});

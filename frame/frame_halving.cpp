@@ -1,5 +1,5 @@
 // Halving by 2 x 2 box averages: OpenCV's fast path of INTER_AREA for a factor of exactly 2.
-#include "source/frame_halving.h"
+#include "frame/frame_halving.h"
 
 #include <opencv2/imgproc.hpp>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 // The reason as shown after the file's name in a message, in the program's own words (the
-// Japanese that is translated, under the context "batch"); empty for OpenProblem::None.
+// Japanese that is translated, under the context "texts"); empty for OpenProblem::None.
 const char* OpenProblemText(OpenProblem problem);
 
 // The same reason in the user's language.

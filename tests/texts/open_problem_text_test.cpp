@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "batch/open_problem_text.h"
+#include "texts/open_problem_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The choice of the language and its translators.
-#include "app/ui_language.h"
+#include "platform/ui_language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

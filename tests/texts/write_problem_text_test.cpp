@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "batch/write_problem_text.h"
+#include "texts/write_problem_text.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Naming the frames that could not be read.
-#include "batch/unreadable_text.h"
+#include "texts/unreadable_text.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -19,7 +19,7 @@ std::string UnreadableFramesText(const UnreadableFrames& unreadable) {
     if (unreadable.count > named.size()) {
         named.push_back(QStringLiteral("…"));
     }
-    return QCoreApplication::translate("batch", "読めないフレームが %n 枚ありました (%1)", nullptr,
+    return QCoreApplication::translate("texts", "読めないフレームが %n 枚ありました (%1)", nullptr,
                                        unreadable.count)
         .arg(named.join(QStringLiteral(", ")))
         .toStdString();

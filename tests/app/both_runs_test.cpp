@@ -104,7 +104,7 @@ TEST_P(BothRuns, StepSixtyInNormalAndFastMode) {
         SCOPED_TRACE(testing::Message() << "fast " << c.fastMode << " end " << c.end);
         std::filesystem::remove_all(out);
         HandoffRecorder runRecorder;
-        dialog->m_handoff.SetObserver(&runRecorder);
+        g_run.Handoff().SetObserver(&runRecorder);
         Configure(0, c.end, 60, c.fastMode);
         const int decodedBefore = g_capture.Work().decoded;
 
@@ -112,11 +112,11 @@ TEST_P(BothRuns, StepSixtyInNormalAndFastMode) {
         EXPECT_FALSE(StartEnabled());
         EXPECT_TRUE(AbortEnabled());
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-        dialog->m_handoff.SetObserver(nullptr);
+        g_run.Handoff().SetObserver(nullptr);
 
         EXPECT_EQ(Written(), c.written);
         EXPECT_EQ(FileNames(out), Kind().files(c.written));
-        EXPECT_EQ(runRecorder.Texts(), Progress(c.percents));
+        EXPECT_EQ(runRecorder.Texts(Kind().unit), Progress(c.percents));
         EXPECT_EQ(dialog->m_bar.m_text, "");
         // The position stands on the end mark's frame, inside the movie.
         EXPECT_EQ(dialog->m_bar.m_curFrame, c.end);
@@ -260,7 +260,7 @@ TEST_P(BothRuns, AStopSwitchesTheButtonsAtOnceAndNothingIsKeptAfterTheNextRead) 
     for (const int shown : recorder.Frames()) {
         EXPECT_LT(shown, 100);
     }
-    EXPECT_EQ(recorder.Texts(), Progress({0, 20}));
+    EXPECT_EQ(recorder.Texts(Kind().unit), Progress({0, 20}));
     EXPECT_EQ(dialog->m_bar.m_text, "");
     EXPECT_TRUE(StartEnabled());
 
@@ -290,7 +290,7 @@ TEST_P(BothRuns, SingleFrameDuringARunIsKeptAtTheNextSaveTestAndRestartsTheGrid)
     const Indices expected = {0, 60, 75, 135, 195, 255};
     EXPECT_EQ(Written(), expected);
     EXPECT_EQ(FileNames(out), Kind().files(expected));
-    EXPECT_EQ(recorder.Texts(), Progress({0, 20, 25, 45, 65, 85}));
+    EXPECT_EQ(recorder.Texts(Kind().unit), Progress({0, 20, 25, 45, 65, 85}));
     EXPECT_FALSE(g_saveNow);
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -318,18 +318,18 @@ TEST_P(BothRuns, StartMarkMovedDuringARun) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(out);
         HandoffRecorder runRecorder;
-        dialog->m_handoff.SetObserver(&runRecorder);
+        g_run.Handoff().SetObserver(&runRecorder);
         Configure(0, 300, 60, 0);
         HoldAt(runRecorder, 50);
         Start();
         ASSERT_TRUE(runRecorder.WaitUntilHeld());
-        dialog->m_bar.m_startFrame = c.newStart;
+        dialog->m_bar.SetStartMark(c.newStart);
         runRecorder.Release();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
-        dialog->m_handoff.SetObserver(nullptr);
+        g_run.Handoff().SetObserver(nullptr);
 
         EXPECT_EQ(Written(), c.written);
-        EXPECT_EQ(runRecorder.Texts(), c.texts);
+        EXPECT_EQ(runRecorder.Texts(Kind().unit), c.texts);
     }
 }
 

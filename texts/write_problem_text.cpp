@@ -1,5 +1,5 @@
 // Write problems in words.
-#include "batch/write_problem_text.h"
+#include "texts/write_problem_text.h"
 
 #include <QCoreApplication>
 #include <cstring>
@@ -23,41 +23,41 @@ std::string ExtensionOf(const std::string& path) {
 
 std::string WriteProblemText(const platform::WriteFailure& failure, const std::string& extension) {
     const auto words = [](const char* japanese) {
-        return QCoreApplication::translate("batch", japanese).toStdString();
+        return QCoreApplication::translate("texts", japanese).toStdString();
     };
     switch (failure.problem) {
         case WriteProblem::NoSpace:
-            return words(QT_TRANSLATE_NOOP("batch", "ディスクに空きがありません"));
+            return words(QT_TRANSLATE_NOOP("texts", "ディスクに空きがありません"));
         case WriteProblem::NoPermission:
-            return words(QT_TRANSLATE_NOOP("batch", "書き込みが許可されていません"));
+            return words(QT_TRANSLATE_NOOP("texts", "書き込みが許可されていません"));
         case WriteProblem::ReadOnly:
-            return words(QT_TRANSLATE_NOOP("batch", "読み取り専用の場所です"));
+            return words(QT_TRANSLATE_NOOP("texts", "読み取り専用の場所です"));
         case WriteProblem::NoFolder:
-            return words(QT_TRANSLATE_NOOP("batch", "フォルダがありません"));
+            return words(QT_TRANSLATE_NOOP("texts", "フォルダがありません"));
         case WriteProblem::NotAFolder:
-            return words(QT_TRANSLATE_NOOP("batch", "フォルダではありません"));
+            return words(QT_TRANSLATE_NOOP("texts", "フォルダではありません"));
         case WriteProblem::FolderInTheWay:
-            return words(QT_TRANSLATE_NOOP("batch", "同じ名前のフォルダがあります"));
+            return words(QT_TRANSLATE_NOOP("texts", "同じ名前のフォルダがあります"));
         case WriteProblem::NameTooLong:
-            return words(QT_TRANSLATE_NOOP("batch", "名前が長すぎます"));
+            return words(QT_TRANSLATE_NOOP("texts", "名前が長すぎます"));
         case WriteProblem::InputOutput:
-            return words(QT_TRANSLATE_NOOP("batch", "入出力エラーです"));
+            return words(QT_TRANSLATE_NOOP("texts", "入出力エラーです"));
         case WriteProblem::Other:
             break;
         case WriteProblem::NoName:
-            return QCoreApplication::translate("batch", "画像の名前が作れません（拡張子: %1）")
+            return QCoreApplication::translate("texts", "画像の名前が作れません（拡張子: %1）")
                 .arg(QString::fromStdString(extension))
                 .toStdString();
         case WriteProblem::NoFrame:
-            return words(QT_TRANSLATE_NOOP("batch", "書き出すフレームがありません"));
+            return words(QT_TRANSLATE_NOOP("texts", "書き出すフレームがありません"));
         case WriteProblem::NoEncoder:
-            return QCoreApplication::translate("batch", "この形式の画像は書き出せません（%1）")
+            return QCoreApplication::translate("texts", "この形式の画像は書き出せません（%1）")
                 .arg(QString::fromStdString(ExtensionOf(failure.path)))
                 .toStdString();
     }
     // Any other error number: the system's own words for it.
     char text[128];
-    return QCoreApplication::translate("batch", "書き込めません (%1)")
+    return QCoreApplication::translate("texts", "書き込めません (%1)")
         .arg(QString::fromLocal8Bit(::strerror_r(failure.errorNumber, text, sizeof text)))
         .toStdString();
 }

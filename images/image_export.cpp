@@ -1,0 +1,52 @@
+// The image export sequence.
+#include "images/image_export.h"
+
+#include <chrono>
+
+#include "images/frame_list.h"
+#include "source/movie_capture.h"
+
+namespace {
+
+// How often a wait for the frame table looks at the stop request.
+constexpr std::chrono::milliseconds kTableWaitSlice{100};
+
+}  // namespace
+
+bool WaitForFrameTable(MovieCapture& capture, const std::atomic<bool>& stop) {
+    while (!capture.WaitForFrameTable(kTableWaitSlice)) {
+        if (stop) {
+            return false;
+        }
+    }
+    return true;
+}
+
+ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture,
+                                const std::atomic<bool>& stop, const WalkWithTarget& walk) {
+    ImageExportOutcome outcome;
+    std::shared_ptr<const FrameTimes> times;
+    if (images.writeFrameList || images.names.UsesTime()) {
+        WaitForFrameTable(capture, stop);
+        times = capture.TimesOrStated();
+    }
+    ImageFileTarget target(
+        ImageNames(images.folder, images.namePart, images.extension, images.names, times),
+        images.writers, images.encoding);
+    target.FollowStopRequest(stop);
+    // The walk ends when the last image handed to the writers is on disk; after a stop, at
+    // once, the writers dropping what they have not taken.
+    outcome.walk = walk(target);
+    // After a stop the walk has not waited for the images the writers hold.
+    target.WaitForWriters();
+    WalkTarget::Settlement settlement = target.Settled(outcome.walk.kept);
+    outcome.written = settlement.settled;
+    outcome.failure = outcome.walk.failure ? outcome.walk.failure : std::move(settlement.failure);
+    // What is on disk, whatever ended the walk.
+    if (images.writeFrameList) {
+        outcome.listFailure =
+            WriteFrameList(FrameListPath(images.folder, images.namePart),
+                           WithUnreadable(target.WrittenFrames(), outcome.walk.unreadable.indices));
+    }
+    return outcome;
+}

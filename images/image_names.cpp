@@ -1,0 +1,17 @@
+// Naming an export's images.
+#include "images/image_names.h"
+
+std::variant<ImageNames::Named, platform::WriteFailure> ImageNames::For(int index) const {
+    Named named{{}, {index, 0.0, false, {}}};
+    if (m_times != nullptr && index >= 0 && index < m_times->Count()) {
+        named.listed.seconds = m_times->seconds[static_cast<std::size_t>(index)];
+        named.listed.keyframe = m_times->keyframes[static_cast<std::size_t>(index)];
+    }
+    named.path =
+        m_pattern.ImagePath(m_folder, m_namePart, index, named.listed.seconds, m_extension);
+    if (named.path.empty()) {
+        return platform::WriteFailure{m_folder, platform::WriteProblem::NoName, 0};
+    }
+    named.listed.file = named.path.substr(m_folder.size());
+    return named;
+}

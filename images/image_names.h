@@ -1,0 +1,43 @@
+// How the images of one export are named and listed, shared by a run, the batch and the single
+// frame: the folder, the movie's name, the pattern, the extension and the frames' times.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "images/frame_list.h"
+#include "images/name_pattern.h"
+#include "platform/write_failure.h"
+#include "source/frame_times.h"
+
+class ImageNames {
+public:
+    // `folder` ends in '/'. `times`: where a frame's time and keyframe come from (null, or a
+    // frame it does not know: 0 s, no keyframe).
+    ImageNames(std::string folder, std::string namePart, std::string extension,
+               NamePattern pattern = {}, std::shared_ptr<const FrameTimes> times = nullptr)
+        : m_folder(std::move(folder)),
+          m_namePart(std::move(namePart)),
+          m_extension(std::move(extension)),
+          m_pattern(std::move(pattern)),
+          m_times(std::move(times)) {}
+
+    struct Named {
+        std::string path;
+        ListedFrame listed;  // the frame's line of the list, its file name filled in
+    };
+    // Frame `index`'s image; when no name can be made (an extension holding a '/'), why: the
+    // problem NoName, with the folder for its path as there is no name to tell.
+    std::variant<Named, platform::WriteFailure> For(int index) const;
+
+    const std::string& Folder() const { return m_folder; }
+    const std::string& Extension() const { return m_extension; }
+
+private:
+    std::string m_folder;
+    std::string m_namePart;
+    std::string m_extension;
+    NamePattern m_pattern;
+    std::shared_ptr<const FrameTimes> m_times;
+};

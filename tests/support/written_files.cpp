@@ -1,0 +1,110 @@
+// Reading back what was written: file names, images' indices, frame lists and clips.
+#include "tests/support/written_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include <opencv2/videoio.hpp>
+
+#include "images/image_files.h"
+#include "tests/support/test_movie.h"
+
+namespace testing_support {
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::string& name : FileNames(folder)) {
+        if (name.find(".part") != std::string::npos) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> AllFilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            names.push_back(std::filesystem::relative(entry.path(), folder).string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<int> CheckedImageIndices(const std::filesystem::path& folder, const std::string& name,
+                                     const std::string& extension) {
+    std::vector<int> indices;
+    const std::string prefix = name + "_";
+    const std::string suffix = "." + extension;
+    for (const std::string& file : FileNames(folder)) {
+        if (file.size() <= prefix.size() + suffix.size() || file.rfind(prefix, 0) != 0 ||
+            file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string digits =
+            file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+        const int index = std::stoi(digits);
+        EXPECT_EQ(ReadImageFileIndex(folder / file), index) << file;
+        indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    return indices;
+}
+
+std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path) {
+    std::vector<ListLine> lines;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    if (line != "frame,time,keyframe,file") {
+        lines.push_back({-1, 0.0, false, "header: " + line});
+    }
+    while (std::getline(in, line)) {
+        ListLine listed;
+        int key = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%d,%lf,%d,%n", &listed.index, &listed.seconds, &key,
+                        &used) != 3 ||
+            used == 0) {
+            listed.index = -1;
+        }
+        listed.keyframe = key == 1;
+        listed.file = line.substr(static_cast<std::size_t>(used));
+        lines.push_back(std::move(listed));
+    }
+    return lines;
+}
+
+Clip ReadClip(const std::filesystem::path& path) {
+    Clip clip;
+    cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
+    clip.opened = capture.isOpened();
+    if (!clip.opened) {
+        return clip;
+    }
+    clip.fps = capture.get(cv::CAP_PROP_FPS);
+    clip.width = static_cast<int>(capture.get(cv::CAP_PROP_FRAME_WIDTH));
+    clip.height = static_cast<int>(capture.get(cv::CAP_PROP_FRAME_HEIGHT));
+    cv::Mat frame;
+    while (capture.read(frame) && !frame.empty()) {
+        clip.frames.push_back(ReadFrameIndex(frame));
+    }
+    return clip;
+}
+
+}  // namespace testing_support
