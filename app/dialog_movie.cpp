@@ -86,6 +86,7 @@ void CStillpickDlg::ShowMovieInfo() {
         facts.fps = g_capture.Fps();
         facts.frames = g_capture.FrameCount();
         facts.times = g_capture.Times();
+        facts.colours = g_capture.Colours();
         text = MovieInfoText(facts);
     }
     SetDlgItemText(IDC_MOVIE_INFO, text);

@@ -28,6 +28,31 @@ std::string LengthText(double seconds) {
         .toStdString();
 }
 
+std::string ColourText(const std::optional<ColourDescription>& colours) {
+    if (!colours) {
+        return {};
+    }
+    switch (colours->light) {
+        case ColourLight::Pq:
+            return QCoreApplication::translate("app", "HDR (PQ)").toStdString();
+        case ColourLight::Hlg:
+            return QCoreApplication::translate("app", "HDR (HLG)").toStdString();
+        case ColourLight::Sdr:
+            break;
+    }
+    if (!colours->matrixGuessed) {
+        return {};
+    }
+    const QString matrix = colours->matrix == ColourMatrix::Bt601    ? QStringLiteral("BT.601")
+                           : colours->matrix == ColourMatrix::Bt2020 ? QStringLiteral("BT.2020")
+                                                                     : QStringLiteral("BT.709");
+    return QCoreApplication::translate("app", "%1 (推定)",
+                                       "a colour matrix guessed from the picture size, the movie "
+                                       "stating none")
+        .arg(matrix)
+        .toStdString();
+}
+
 std::string MovieInfoText(const MovieFacts& facts) {
     QString rate;
     if (facts.times != nullptr && facts.times->Count() >= 2 && !EvenlySpaced(*facts.times)) {
@@ -44,6 +69,10 @@ std::string MovieInfoText(const MovieFacts& facts) {
     if (!rate.isEmpty()) {
         size = QCoreApplication::translate("app", "%1　%2", "picture size, frame rate")
                    .arg(size, rate);
+    }
+    if (const std::string colour = ColourText(facts.colours); !colour.empty()) {
+        size = QCoreApplication::translate("app", "%1　%2", "picture size, frame rate")
+                   .arg(size, QString::fromStdString(colour));
     }
     const QString length =
         QCoreApplication::translate("app", "%1　%n フレーム", "length, frame count", facts.frames)

@@ -10,6 +10,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "images/colour_tags.h"
 #include "platform/file_ops.h"
 #include "platform/utf8_text.h"
 #include "platform/whole_file.h"
@@ -87,6 +88,16 @@ std::string MakeImagePath(const std::string& folder, const std::string& namePart
     return folder + FitNamePart(namePart, suffix) + suffix;
 }
 
+namespace {
+
+bool IsPngExtension(const std::string& extension) {
+    return extension.size() == 4 && std::tolower(static_cast<unsigned char>(extension[1])) == 'p' &&
+           std::tolower(static_cast<unsigned char>(extension[2])) == 'n' &&
+           std::tolower(static_cast<unsigned char>(extension[3])) == 'g';
+}
+
+}  // namespace
+
 EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
                          const ImageEncoding& encoding) {
     if (path.empty()) {
@@ -119,7 +130,15 @@ EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
             cv::resize(frame, scaled, size, 0, 0,
                        size.area() < frame.size().area() ? cv::INTER_AREA : cv::INTER_CUBIC);
         }
-        if (cv::imencode(extension, scaled.empty() ? frame : scaled, bytes, parameters)) {
+        const cv::Mat& picture = scaled.empty() ? frame : scaled;
+        // A picture of 16 bits a channel is written so where the format keeps them (PNG), and
+        // rounded to 8 bits for the others.
+        cv::Mat shallow;
+        if (picture.depth() == CV_16U && !IsPngExtension(extension)) {
+            picture.convertTo(shallow, CV_8U, 1.0 / 257.0);
+        }
+        if (cv::imencode(extension, shallow.empty() ? picture : shallow, bytes, parameters)) {
+            TagAsSrgb(extension, bytes);
             return bytes;
         }
     } catch (const std::exception&) {

@@ -20,6 +20,9 @@ public:
         // inside it: the movie is not in the one file the user chose.
         OtherFiles,
         TooLarge,  // a picture larger than any movie's: more than kMaxEdge or kMaxPixels
+        // Dolby Vision without a base layer that other players show (profile 5): its colours
+        // are Dolby's own, and would come out green and purple.
+        DolbyVisionOnly,
     };
     static constexpr int kMaxEdge = 16384;
     static constexpr long long kMaxPixels = 1LL << 28;

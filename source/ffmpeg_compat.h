@@ -15,14 +15,26 @@ extern "C" {
 }
 
 // libavutil 58.7.100 tells a keyframe in AVFrame::flags (AV_FRAME_FLAG_KEY) and deprecates
-// AVFrame::key_frame.
-#define STILLPICK_FRAME_KEY_FLAG (LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(58, 7, 100))
+// AVFrame::key_frame. (Each switch also asks for the macro it uses, where there is one.)
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(58, 7, 100) && defined(AV_FRAME_FLAG_KEY)
+#define STILLPICK_FRAME_KEY_FLAG 1
+#else
+#define STILLPICK_FRAME_KEY_FLAG 0
+#endif
 // libavcodec 60 hands a packet's opaque value on to the frames decoded from it
 // (AV_CODEC_FLAG_COPY_OPAQUE), the way FFmpeg 6.1 gives for AVFrame::pkt_pos, which it deprecates.
-#define STILLPICK_PACKET_OPAQUE (LIBAVCODEC_VERSION_MAJOR >= 60)
+#if LIBAVCODEC_VERSION_MAJOR >= 60 && defined(AV_CODEC_FLAG_COPY_OPAQUE)
+#define STILLPICK_PACKET_OPAQUE 1
+#else
+#define STILLPICK_PACKET_OPAQUE 0
+#endif
 // libavformat 60.15.100 puts a stream's side data into its codec parameters (coded_side_data,
 // read with av_packet_side_data_get) and deprecates av_stream_get_side_data.
-#define STILLPICK_CODED_SIDE_DATA (LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100))
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
+#define STILLPICK_CODED_SIDE_DATA 1
+#else
+#define STILLPICK_CODED_SIDE_DATA 0
+#endif
 
 namespace ffmpeg_compat {
 

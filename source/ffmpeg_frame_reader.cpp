@@ -23,6 +23,7 @@ FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDeco
                                      std::shared_ptr<FrameIndexScan> scan)
     : m_path(std::move(path)),
       m_decoder(std::move(decoder)),
+      m_colours(m_decoder->Colours()),
       m_statedFrameCount(m_decoder->StatedFrameCount()),
       m_rawStream(m_decoder->IsRawStream()),
       // The opening decoded the first frame: it is the one the first read delivers.

@@ -46,6 +46,11 @@ public:
     ReadCounters Work() const override { return m_counters; }
     void RenewRestedDecoderThreads() override;
     std::shared_ptr<FrameIndexScan> FrameScan() const override { return m_scan; }
+    void SetPictureOptions(const PictureOptions& options) override {
+        m_decoder->SetPictureOptions(options);
+    }
+    // Safe to ask from any thread: the first frame's, noted at the opening.
+    std::optional<ColourDescription> Colours() const override { return m_colours; }
 
 private:
     // What became of a frame wanted.
@@ -100,6 +105,7 @@ private:
     // Never null. Its current frame and the frame it decodes next are those m_position names,
     // when m_position is known.
     const std::unique_ptr<MovieDecoder> m_decoder;
+    const ColourDescription m_colours;
     // As the container states it; the count until the table is complete.
     const int m_statedFrameCount;
     // A raw stream, whose frames the scan counts by their packets and, for H.264 and HEVC, orders

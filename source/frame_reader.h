@@ -10,6 +10,7 @@
 
 #include "source/frame_times.h"
 #include "source/interrupt_flag.h"
+#include "source/picture_conversion.h"
 #include "source/read_outcome.h"
 
 class FrameIndexScan;
@@ -68,6 +69,13 @@ public:
     virtual std::optional<int> KeyframeAtOrBefore(int index) const = 0;
 
     virtual ReadCounters Work() const { return {}; }
+
+    // How Retrieve makes its pictures (halved ones, to show, keep 8 bits). This default, for
+    // readers whose pictures come converted, ignores it.
+    virtual void SetPictureOptions(const PictureOptions&) {}
+    // The colours of the movie's frames as tagged, with the guess where they are not; none
+    // where the reader cannot tell. Safe to ask from any thread.
+    virtual std::optional<ColourDescription> Colours() const { return std::nullopt; }
 
     // The decoder's threads, if it has any and they have slept a while, are made anew before the
     // next frame is read; the position is then found again by a jump. See

@@ -52,6 +52,9 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt,
         case Demuxer::Result::TooLarge:
             opened.problem = OpenProblem::TooLarge;
             return opened;
+        case Demuxer::Result::DolbyVisionOnly:
+            opened.problem = OpenProblem::DolbyVisionOnly;
+            return opened;
         case Demuxer::Result::NotAMovie:
             break;
     }
@@ -78,6 +81,7 @@ OpenProblem MovieCapture::Open(const std::string& path, std::shared_ptr<FrameInd
     }
     Release();
     m_reader = std::move(opened.reader);
+    m_reader->SetPictureOptions(m_pictureOptions);
     m_open = true;
     m_reader->Start(m_interrupt, [this] { TableComplete(); });
     return OpenProblem::None;
@@ -184,4 +188,11 @@ ReadOutcome MovieCapture::RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards
 ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;
+}
+
+void MovieCapture::SetPictureOptions(const PictureOptions& options) {
+    m_pictureOptions = options;
+    if (m_open) {
+        m_reader->SetPictureOptions(options);
+    }
 }

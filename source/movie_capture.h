@@ -134,6 +134,14 @@ public:
     std::shared_ptr<FrameIndexScan> FrameScan() const {
         return m_open ? m_reader->FrameScan() : nullptr;
     }
+    // How frames read from now on are made into pictures (see PictureOptions), kept across
+    // openings.
+    void SetPictureOptions(const PictureOptions& options);
+    // The open movie's colours (see FrameReader::Colours); safe to ask from any thread while no
+    // other thread opens or releases a movie.
+    std::optional<ColourDescription> Colours() const {
+        return m_open ? m_reader->Colours() : std::nullopt;
+    }
 
 private:
     void TableComplete();
@@ -147,4 +155,5 @@ private:
     // m_reader is set: kept apart so that other threads may ask.
     std::atomic<bool> m_open{false};
     int m_nextIndex = 0;
+    PictureOptions m_pictureOptions;
 };

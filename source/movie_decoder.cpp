@@ -11,6 +11,7 @@
 #include "source/dropped_units.h"
 #include "source/ffmpeg_compat.h"
 #include "source/ffmpeg_log.h"
+#include "source/picture_conversion.h"
 #include "source/stated_frame_count.h"
 
 extern "C" {
@@ -21,7 +22,6 @@ extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -101,11 +101,16 @@ Demuxer::Result MovieDecoder::Open(const std::string& path) {
         return opened;
     }
     const AVStream* stream = m_demuxer.Stream();
+    if (IsDolbyVisionOnly(*stream)) {
+        Close();
+        return Demuxer::Result::DolbyVisionOnly;
+    }
     m_movie.intraOnly = IsIntraOnly(stream->codecpar->codec_id);
     if (!OpenCodec()) {
         Close();
         return Demuxer::Result::NoVideo;
     }
+    m_pictures.SetJpeg(IsJpegCodec(stream->codecpar->codec_id));
     m_frame.reset(av_frame_alloc());
     m_packet.reset(av_packet_alloc());
     if (m_frame == nullptr || m_packet == nullptr) {
@@ -169,9 +174,6 @@ void MovieDecoder::Close() {
     StopCountingLoggedErrors(this);
     m_frame.reset();
     m_packet.reset();
-    m_scaler.reset();
-    m_sizingScaler.reset();
-    m_converted.release();
     m_demuxer.Close();
     // The next opening is a session of its own, with nothing of this one's.
     m_movie = {};
@@ -484,22 +486,12 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
                          (size.width == displayWidth && size.height == displayHeight);
     const int width = ownSize ? displayWidth : size.width;
     const int height = ownSize ? displayHeight : size.height;
-    FfmpegPtr<SwsContext>& scaler = ownSize ? m_scaler : m_sizingScaler;
-    scaler.reset(sws_getCachedContext(scaler.release(), m_frame->width, m_frame->height,
-                                      static_cast<AVPixelFormat>(m_frame->format), width, height,
-                                      AV_PIX_FMT_BGR24, ownSize ? SWS_BICUBIC : SWS_AREA, nullptr,
-                                      nullptr, nullptr));
-    if (scaler == nullptr) {
+    cv::Mat converted;
+    const bool made = ownSize ? m_pictures.Convert(*m_frame, width, height, converted)
+                              : m_pictures.ConvertForDisplay(*m_frame, width, height, converted);
+    if (!made) {
         return false;
     }
-    // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
-    // line (24 bytes for a width of 120): spare lines below the picture take them.
-    const int spareLines = 1 + 64 / (width * 3);
-    m_converted.create(height + spareLines, width, CV_8UC3);
-    uint8_t* planes[4] = {m_converted.data, nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(m_converted.step[0]), 0, 0, 0};
-    sws_scale(scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-    const cv::Mat converted = m_converted.rowRange(0, height);
     switch (m_movie.rotation) {
         case 90:
             cv::rotate(converted, picture, cv::ROTATE_90_CLOCKWISE);
@@ -513,10 +505,17 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
         default:
             // A picture of its own: the caller may keep it beyond the next frame.
             picture = converted;
-            m_converted = cv::Mat();
             break;
     }
     return true;
+}
+
+ColourDescription MovieDecoder::Colours() const {
+    if (m_reading.hasFrame) {
+        return DescribeColours(*m_frame, IsJpegCodec(m_codec->codec_id));
+    }
+    const AVStream* stream = m_demuxer.Stream();
+    return stream != nullptr ? DescribeColours(*stream->codecpar) : ColourDescription{};
 }
 
 bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {

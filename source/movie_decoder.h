@@ -16,6 +16,7 @@
 #include "source/ffmpeg_objects.h"
 #include "source/interrupt_flag.h"
 #include "source/packet_index.h"
+#include "source/picture_conversion.h"
 
 class MovieDecoder {
 public:
@@ -73,6 +74,10 @@ public:
     // The current frame, upright and in square pixels, at `size` (upright; none: its own display
     // size) by area averaging; false when there is none.
     bool Convert(cv::Mat& picture, cv::Size size = {});
+    // How Convert makes pictures at the frame's own size (smaller ones are to show: 8 bits).
+    void SetPictureOptions(const PictureOptions& options) { m_pictures.SetOptions(options); }
+    // The current frame's colours, or while there is none the stream's.
+    ColourDescription Colours() const;
     // The current frame's luma plane scaled to `size` and turned upright, without converting the
     // frame's colours; false when the frame has no 8-bit luma plane of its own.
     bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
@@ -211,10 +216,7 @@ private:
     FfmpegPtr<AVCodecContext> m_codec;
     FfmpegPtr<AVFrame> m_frame;
     FfmpegPtr<AVPacket> m_packet;
-    FfmpegPtr<SwsContext> m_scaler;
-    // For conversions to another size, kept apart so that each stays cached.
-    FfmpegPtr<SwsContext> m_sizingScaler;
-    cv::Mat m_converted;
+    PictureConversion m_pictures;
     Movie m_movie;
     Reading m_reading;
     // The next SeekToKeyframe opens the codec anew.

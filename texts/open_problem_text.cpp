@@ -24,6 +24,10 @@ const char* OpenProblemText(OpenProblem problem) {
                 "texts", "ほかのファイルを読み込む形式 (プレイリストなど) は開けません");
         case OpenProblem::TooLarge:
             return QT_TRANSLATE_NOOP("texts", "映像のサイズが大きすぎます");
+        case OpenProblem::DolbyVisionOnly:
+            return QT_TRANSLATE_NOOP("texts",
+                                     "Dolby Vision プロファイル 5 の映像は、ほかの形式と互換の"
+                                     "基本レイヤーがないため正しい色に変換できません");
     }
     return "";
 }

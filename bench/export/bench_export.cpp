@@ -13,7 +13,8 @@
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop, i60, step1, x11 and loaded (all); x11
+//       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded and colour
+//                 (all); x11
 //                 runs the chosen i60 and step1 sections again in a real window; loaded runs
 //                 the window's normal mode against the command line and ffmpeg on two cores
 //                 beside busy low-priority processes
@@ -39,6 +40,7 @@
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "bench/export/bench_report.h"
+#include "bench/export/colour_figures.h"
 #include "bench/export/dialog_runner.h"
 #include "bench/export/fast_mode_figures.h"
 #include "bench/export/ffmpeg_comparison.h"
@@ -287,7 +289,7 @@ int main(int argc, char** argv) {
     const bool ownFolder = argc < 2;
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded";
+    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded,colour";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -323,6 +325,10 @@ int main(int argc, char** argv) {
         // On two cores, as a small machine has them, shared with the X server, the window
         // manager and the busy processes, so that the comparison means the same on any machine.
         RunWindowChild(folder, gopFrames, runs, "loaded", {"taskset", "-c", TwoCores()});
+    }
+
+    if (Wanted(sections, "colour")) {
+        measured = bench::PrintColourFigures(folder, runs) && measured;
     }
 
     platform::InstallPrompts(nullptr);

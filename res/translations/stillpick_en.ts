@@ -247,6 +247,19 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>書き出しを終えました。%1</source>
         <translation>The export has ended. %1</translation>
     </message>
+    <message>
+        <source>HDR (PQ)</source>
+        <translation>HDR (PQ)</translation>
+    </message>
+    <message>
+        <source>HDR (HLG)</source>
+        <translation>HDR (HLG)</translation>
+    </message>
+    <message>
+        <source>%1 (推定)</source>
+        <comment>a colour matrix guessed from the picture size, the movie stating none</comment>
+        <translation>%1 (guessed)</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -826,6 +839,10 @@ Give an extension of up to %3 letters and digits</translation>
     <message>
         <source>書き込めません (%1)</source>
         <translation>Cannot write (%1)</translation>
+    </message>
+    <message>
+        <source>Dolby Vision プロファイル 5 の映像は、ほかの形式と互換の基本レイヤーがないため正しい色に変換できません</source>
+        <translation>Dolby Vision profile 5 cannot be converted to its true colours: it has no base layer that other formats share</translation>
     </message>
 </context>
 <context>

@@ -23,6 +23,14 @@ std::shared_ptr<const FrameTimes> TimesOf(const std::vector<double>& seconds) {
     return times;
 }
 
+ColourDescription Described(ColourLight light, ColourMatrix matrix, bool guessed) {
+    ColourDescription colours;
+    colours.light = light;
+    colours.matrix = matrix;
+    colours.matrixGuessed = guessed;
+    return colours;
+}
+
 struct Both {
     const char* japanese;
     const char* english;
@@ -64,21 +72,34 @@ TEST_F(MovieInfo, WordedInEachLanguage) {
         MovieFacts facts;
         Both line;
     } cases[] = {
-        {{1920, 1080, 29.97, 2500, nullptr},
+        {{1920, 1080, 29.97, 2500, nullptr, {}},
          {"1920 × 1080　29.97 fps\n0:01:23.42　2500 フレーム",
           "1920 × 1080, 29.97 fps\n0:01:23.42, 2500 frames"}},
-        {{1280, 720, 24000.0 / 1001.0, 1, nullptr},
+        {{1280, 720, 24000.0 / 1001.0, 1, nullptr, {}},
          {"1280 × 720　23.976 fps\n0:00:00.04　1 フレーム",
           "1280 × 720, 23.976 fps\n0:00:00.04, 1 frame"}},
         // Evenly spaced frames keep the stated rate; the length is the frames' own.
-        {{640, 360, 30.0, 30, TimesOf(testing_support::ConstantRateTimes(30, 30.0))},
+        {{640, 360, 30.0, 30, TimesOf(testing_support::ConstantRateTimes(30, 30.0)), {}},
          {"640 × 360　30 fps\n0:00:01.00　30 フレーム",
           "640 × 360, 30 fps\n0:00:01.00, 30 frames"}},
-        {{160, 120, 25.0, 45, TimesOf(variable)},
+        {{160, 120, 25.0, 45, TimesOf(variable), {}},
          {"160 × 120　可変 fps\n0:00:02.00　45 フレーム",
           "160 × 120, variable fps\n0:00:02.00, 45 frames"}},
+        // HDR, and a matrix guessed, are told after the rate; stated SDR colours are not.
+        {{3840, 2160, 25.0, 25, nullptr, Described(ColourLight::Pq, ColourMatrix::Bt2020, false)},
+         {"3840 × 2160　25 fps　HDR (PQ)\n0:00:01.00　25 フレーム",
+          "3840 × 2160, 25 fps, HDR (PQ)\n0:00:01.00, 25 frames"}},
+        {{1920, 1080, 25.0, 25, nullptr, Described(ColourLight::Hlg, ColourMatrix::Bt2020, true)},
+         {"1920 × 1080　25 fps　HDR (HLG)\n0:00:01.00　25 フレーム",
+          "1920 × 1080, 25 fps, HDR (HLG)\n0:00:01.00, 25 frames"}},
+        {{640, 480, 25.0, 25, nullptr, Described(ColourLight::Sdr, ColourMatrix::Bt601, true)},
+         {"640 × 480　25 fps　BT.601 (推定)\n0:00:01.00　25 フレーム",
+          "640 × 480, 25 fps, BT.601 (guessed)\n0:00:01.00, 25 frames"}},
+        {{1280, 720, 25.0, 25, nullptr, Described(ColourLight::Sdr, ColourMatrix::Bt709, false)},
+         {"1280 × 720　25 fps\n0:00:01.00　25 フレーム",
+          "1280 × 720, 25 fps\n0:00:01.00, 25 frames"}},
         // No rate stated, no times known: the size alone.
-        {{320, 240, 0.0, 0, nullptr},
+        {{320, 240, 0.0, 0, nullptr, {}},
          {"320 × 240\n0:00:00.00　0 フレーム", "320 × 240\n0:00:00.00, 0 frames"}},
     };
     for (const auto& c : cases) {
@@ -118,8 +139,11 @@ TEST_F(MovieInfo, TheDialogsLineFollowsTheFrameTable) {
     } cases[] = {
         {constant, UiLanguage::Japanese, "320 × 240　30 fps\n0:00:01.00　30 フレーム"},
         {constant, UiLanguage::English, "320 × 240, 30 fps\n0:00:01.00, 30 frames"},
-        {variable, UiLanguage::Japanese, "160 × 120　可変 fps\n0:00:02.00　45 フレーム"},
-        {variable, UiLanguage::English, "160 × 120, variable fps\n0:00:02.00, 45 frames"},
+        // An H.264 movie that states no colours: the matrix guessed from its size.
+        {variable, UiLanguage::Japanese,
+         "160 × 120　可変 fps　BT.601 (推定)\n0:00:02.00　45 フレーム"},
+        {variable, UiLanguage::English,
+         "160 × 120, variable fps, BT.601 (guessed)\n0:00:02.00, 45 frames"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LineAfterScan(c.language, c.movie), c.line) << c.movie;

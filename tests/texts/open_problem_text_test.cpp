@@ -21,6 +21,9 @@ TEST(OpenProblemText, EveryReasonHasAShortText) {
              {OpenProblem::OtherFiles,
               "ほかのファイルを読み込む形式 (プレイリストなど) は開けません"},
              {OpenProblem::TooLarge, "映像のサイズが大きすぎます"},
+             {OpenProblem::DolbyVisionOnly,
+              "Dolby Vision プロファイル 5 の映像は、ほかの形式と互換の基本レイヤーがないため"
+              "正しい色に変換できません"},
          }) {
         EXPECT_EQ(OpenProblemText(problem), text);
     }

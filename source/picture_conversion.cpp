@@ -1,0 +1,448 @@
+// Frames into pictures by their own colour description: libswscale for SDR, zscale and tonemap for
+// wide gamut and HDR.
+#include "source/picture_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "source/ffmpeg_compat.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dovi_meta.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr std::array<std::pair<ToneMap, std::string_view>, 4> kToneMapNames{{
+    {ToneMap::Mobius, "mobius"},
+    {ToneMap::Hable, "hable"},
+    {ToneMap::Reinhard, "reinhard"},
+    {ToneMap::Clip, "clip"},
+}};
+
+bool IsFullRangeFormat(AVPixelFormat format) {
+    switch (format) {
+        case AV_PIX_FMT_YUVJ411P:
+        case AV_PIX_FMT_YUVJ420P:
+        case AV_PIX_FMT_YUVJ422P:
+        case AV_PIX_FMT_YUVJ440P:
+        case AV_PIX_FMT_YUVJ444P:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ColourMatrix MatrixOf(int matrix) {
+    switch (matrix) {
+        case AVCOL_SPC_RGB:
+            return ColourMatrix::Rgb;
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            return ColourMatrix::Bt601;
+        case AVCOL_SPC_BT709:
+            return ColourMatrix::Bt709;
+        case AVCOL_SPC_BT2020_NCL:
+            return ColourMatrix::Bt2020;
+        case AVCOL_SPC_BT2020_CL:
+            return ColourMatrix::Bt2020Constant;
+        case AVCOL_SPC_SMPTE240M:
+            return ColourMatrix::Smpte240;
+        case AVCOL_SPC_FCC:
+            return ColourMatrix::Fcc;
+        default:
+            return ColourMatrix::Other;
+    }
+}
+
+// libswscale's table for the matrix (its SWS_CS_ numbers).
+int SwsMatrixOf(ColourMatrix matrix) {
+    switch (matrix) {
+        case ColourMatrix::Bt601:
+            return SWS_CS_ITU601;
+        case ColourMatrix::Bt2020:
+        case ColourMatrix::Bt2020Constant:
+            return SWS_CS_BT2020;
+        case ColourMatrix::Smpte240:
+            return SWS_CS_SMPTE240M;
+        case ColourMatrix::Fcc:
+            return SWS_CS_FCC;
+        default:
+            return SWS_CS_ITU709;
+    }
+}
+
+// zscale's names of the chroma sample's place.
+const char* ChromaLocationName(int location) {
+    switch (location) {
+        case AVCHROMA_LOC_LEFT:
+            return "left";
+        case AVCHROMA_LOC_CENTER:
+            return "center";
+        case AVCHROMA_LOC_TOPLEFT:
+            return "topleft";
+        case AVCHROMA_LOC_TOP:
+            return "top";
+        case AVCHROMA_LOC_BOTTOMLEFT:
+            return "bottomleft";
+        case AVCHROMA_LOC_BOTTOM:
+            return "bottom";
+        default:
+            return nullptr;
+    }
+}
+
+// Wide gamut, HDR, and the constant-luminance matrix that libswscale has no table for go through
+// the filters.
+bool NeedsFilters(const ColourDescription& colours) {
+    return colours.light != ColourLight::Sdr || colours.wideGamut ||
+           colours.matrix == ColourMatrix::Bt2020Constant;
+}
+
+// The planes of a gbrp frame as one blue-green-red picture.
+cv::Mat InterleavedPicture(const AVFrame& frame, int depth) {
+    const int type = depth > 8 ? CV_16UC1 : CV_8UC1;
+    const auto plane = [&](int index) {
+        return cv::Mat(frame.height, frame.width, type, frame.data[index],
+                       static_cast<std::size_t>(frame.linesize[index]));
+    };
+    cv::Mat picture;
+    cv::merge(std::vector<cv::Mat>{plane(1), plane(0), plane(2)}, picture);
+    return picture;
+}
+
+}  // namespace
+
+std::string_view ToneMapName(ToneMap toneMap) {
+    for (const auto& [value, name] : kToneMapNames) {
+        if (value == toneMap) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::optional<ToneMap> ToneMapNamed(std::string_view name) {
+    for (const auto& [value, known] : kToneMapNames) {
+        if (known == name) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+ColourDescription DescribeColours(int width, int height, int format, int matrix, int primaries,
+                                  int transfer, int range, int chromaLocation, bool jpeg) {
+    ColourDescription colours;
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+    const bool rgb = descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0;
+    if (descriptor != nullptr) {
+        for (int component = 0; component < descriptor->nb_components; ++component) {
+            colours.bits = std::max(colours.bits, descriptor->comp[component].depth);
+        }
+    }
+    if (rgb) {
+        matrix = AVCOL_SPC_RGB;
+    } else if (MatrixOf(matrix) == ColourMatrix::Other &&
+               (matrix == AVCOL_SPC_UNSPECIFIED || matrix == AVCOL_SPC_RESERVED)) {
+        // Not tagged: JPEG's own BT.601 for its formats, the matrix that goes with the primaries
+        // where those are stated, else the common rule, HD sizes BT.709 and smaller BT.601.
+        colours.matrixGuessed = !jpeg;
+        if (jpeg) {
+            matrix = AVCOL_SPC_BT470BG;
+        } else if (primaries == AVCOL_PRI_BT2020) {
+            matrix = AVCOL_SPC_BT2020_NCL;
+        } else if (primaries == AVCOL_PRI_BT709) {
+            matrix = AVCOL_SPC_BT709;
+        } else if (primaries == AVCOL_PRI_BT470BG || primaries == AVCOL_PRI_SMPTE170M ||
+                   primaries == AVCOL_PRI_BT470M) {
+            matrix = AVCOL_SPC_SMPTE170M;
+        } else {
+            matrix = width >= 1280 || height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+        }
+    }
+    colours.matrix = MatrixOf(matrix);
+    colours.avMatrix = matrix;
+    colours.fullRange =
+        rgb || range == AVCOL_RANGE_JPEG ||
+        (range != AVCOL_RANGE_MPEG && IsFullRangeFormat(static_cast<AVPixelFormat>(format)));
+    colours.avRange = colours.fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (transfer == AVCOL_TRC_SMPTE2084) {
+        colours.light = ColourLight::Pq;
+    } else if (transfer == AVCOL_TRC_ARIB_STD_B67) {
+        colours.light = ColourLight::Hlg;
+    }
+    // HDR and the BT.2020 matrices come with BT.2020's primaries where the movie does not say.
+    if (primaries == AVCOL_PRI_UNSPECIFIED || primaries == AVCOL_PRI_RESERVED ||
+        primaries == AVCOL_PRI_RESERVED0) {
+        const bool wide = colours.light != ColourLight::Sdr ||
+                          colours.matrix == ColourMatrix::Bt2020 ||
+                          colours.matrix == ColourMatrix::Bt2020Constant;
+        primaries = wide ? AVCOL_PRI_BT2020 : AVCOL_PRI_UNSPECIFIED;
+    }
+    colours.wideGamut = primaries == AVCOL_PRI_BT2020;
+    colours.avPrimaries = primaries;
+    if (colours.light == ColourLight::Sdr &&
+        (transfer == AVCOL_TRC_UNSPECIFIED || transfer == AVCOL_TRC_RESERVED ||
+         transfer == AVCOL_TRC_RESERVED0 || transfer == AVCOL_TRC_LINEAR)) {
+        transfer = AVCOL_TRC_BT709;
+    }
+    colours.avTransfer = transfer;
+    colours.avChromaLocation = chromaLocation;
+    return colours;
+}
+
+ColourDescription DescribeColours(const AVFrame& frame, bool jpeg) {
+    return DescribeColours(frame.width, frame.height, frame.format, frame.colorspace,
+                           frame.color_primaries, frame.color_trc, frame.color_range,
+                           frame.chroma_location, jpeg);
+}
+
+ColourDescription DescribeColours(const AVCodecParameters& stream) {
+    return DescribeColours(stream.width, stream.height, stream.format, stream.color_space,
+                           stream.color_primaries, stream.color_trc, stream.color_range,
+                           stream.chroma_location, IsJpegCodec(stream.codec_id));
+}
+
+bool IsJpegCodec(int codec) {
+    return codec == AV_CODEC_ID_MJPEG || codec == AV_CODEC_ID_MJPEGB ||
+           codec == AV_CODEC_ID_JPEGLS || codec == AV_CODEC_ID_AMV;
+}
+
+bool IsDolbyVisionOnly(const AVStream& stream) {
+    const ffmpeg_compat::SideData side =
+        ffmpeg_compat::StreamSideData(stream, AV_PKT_DATA_DOVI_CONF);
+    const auto* record = reinterpret_cast<const AVDOVIDecoderConfigurationRecord*>(side.data);
+    if (record == nullptr || side.size < sizeof(AVDOVIDecoderConfigurationRecord)) {
+        return false;
+    }
+    // Profile 5's base layer is in Dolby's own IPTPQc2; a compatibility id of 0 says that no
+    // other player shows the base layer as it stands, and without one there is nothing else.
+    return record->dv_profile == 5 || record->bl_present_flag == 0 ||
+           record->dv_bl_signal_compatibility_id == 0;
+}
+
+std::string ColourFilterChain(const ColourDescription& colours, ToneMap toneMap,
+                              std::string_view outputFormat) {
+    std::string chain = "zscale=min=" + std::to_string(colours.avMatrix) +
+                        ":pin=" + std::to_string(colours.avPrimaries) +
+                        ":tin=" + std::to_string(colours.avTransfer) +
+                        ":rin=" + (colours.fullRange ? "full" : "limited");
+    if (const char* location = ChromaLocationName(colours.avChromaLocation)) {
+        chain += std::string(":cin=") + location;
+    }
+    // Linear light in the movie's own primaries; SDR's white at 100 nits, where PQ and HLG place
+    // their reference white.
+    chain += ":p=" + std::to_string(colours.avPrimaries) + ":t=linear:npl=100,format=gbrpf32le";
+    if (colours.wideGamut) {
+        chain += ",zscale=p=709";
+    }
+    if (colours.light != ColourLight::Sdr) {
+        chain += ",tonemap=tonemap=" + std::string(ToneMapName(toneMap));
+    }
+    chain += ",zscale=t=709:r=full,format=" + std::string(outputFormat);
+    return chain;
+}
+
+struct PictureConversion::Scaler {
+    ~Scaler() { sws_freeContext(context); }
+    SwsContext* context = nullptr;
+    int width = 0;
+    int height = 0;
+    int format = -1;
+    int toWidth = 0;
+    int toHeight = 0;
+    int depth = 0;
+    ColourDescription colours;
+};
+
+struct PictureConversion::Graph {
+    ~Graph() {
+        avfilter_graph_free(&graph);
+        av_frame_free(&input);
+        av_frame_free(&output);
+    }
+    AVFilterGraph* graph = nullptr;
+    AVFilterContext* source = nullptr;
+    AVFilterContext* sink = nullptr;
+    AVFrame* input = nullptr;
+    AVFrame* output = nullptr;
+    int64_t next = 0;
+    int width = 0;
+    int height = 0;
+    int format = -1;
+    int depth = 0;
+    ToneMap toneMap = kDefaultToneMap;
+    ColourDescription colours;
+};
+
+PictureConversion::PictureConversion() = default;
+PictureConversion::~PictureConversion() = default;
+
+bool PictureConversion::Convert(const AVFrame& frame, int width, int height, cv::Mat& picture) {
+    return ConvertAt(frame, width, height, m_options.depth, false, picture);
+}
+
+bool PictureConversion::ConvertForDisplay(const AVFrame& frame, int width, int height,
+                                          cv::Mat& picture) {
+    return ConvertAt(frame, width, height, 8, true, picture);
+}
+
+bool PictureConversion::ConvertAt(const AVFrame& frame, int width, int height, int depth,
+                                  bool shown, cv::Mat& picture) {
+    picture.release();
+    if (frame.width <= 0 || frame.height <= 0 || width <= 0 || height <= 0) {
+        return false;
+    }
+    const ColourDescription colours = DescribeColours(frame, m_jpeg);
+    if (NeedsFilters(colours) && Filter(frame, colours, width, height, depth, picture)) {
+        return true;
+    }
+    return Scale(frame, colours, width, height, depth, shown, picture);
+}
+
+bool PictureConversion::Scale(const AVFrame& frame, const ColourDescription& colours, int width,
+                              int height, int depth, bool shown, cv::Mat& picture) {
+    std::unique_ptr<Scaler>& scaler = m_scalers[shown ? 1 : 0];
+    if (scaler == nullptr || scaler->width != frame.width || scaler->height != frame.height ||
+        scaler->format != frame.format || scaler->toWidth != width || scaler->toHeight != height ||
+        scaler->depth != depth || !(scaler->colours == colours)) {
+        scaler.reset();
+        auto made = std::make_unique<Scaler>();
+        made->context = sws_alloc_context();
+        if (made->context == nullptr) {
+            return false;
+        }
+        // Accurate rounding and full chroma interpolation: the colours of a player, not of the
+        // fastest path (which rounds chroma to 8 bits and takes it a pair of pixels at a time).
+        const int flags = (shown ? SWS_AREA : SWS_BICUBIC) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+        SwsContext* context = made->context;
+        av_opt_set_int(context, "srcw", frame.width, 0);
+        av_opt_set_int(context, "srch", frame.height, 0);
+        av_opt_set_int(context, "src_format", frame.format, 0);
+        av_opt_set_int(context, "dstw", width, 0);
+        av_opt_set_int(context, "dsth", height, 0);
+        av_opt_set_int(context, "dst_format", depth > 8 ? AV_PIX_FMT_BGR48 : AV_PIX_FMT_BGR24, 0);
+        av_opt_set_int(context, "sws_flags", flags, 0);
+        int x = 0;
+        int y = 0;
+        if (colours.avChromaLocation != AVCHROMA_LOC_UNSPECIFIED &&
+            avcodec_enum_to_chroma_pos(
+                &x, &y, static_cast<AVChromaLocation>(colours.avChromaLocation)) == 0) {
+            av_opt_set_int(context, "src_h_chr_pos", x, 0);
+            av_opt_set_int(context, "src_v_chr_pos", y, 0);
+        }
+        if (sws_init_context(context, nullptr, nullptr) < 0) {
+            return false;
+        }
+        if (colours.matrix != ColourMatrix::Rgb) {
+            sws_setColorspaceDetails(context, sws_getCoefficients(SwsMatrixOf(colours.matrix)),
+                                     colours.fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                                     1, 0, 1 << 16, 1 << 16);
+        }
+        made->width = frame.width;
+        made->height = frame.height;
+        made->format = frame.format;
+        made->toWidth = width;
+        made->toHeight = height;
+        made->depth = depth;
+        made->colours = colours;
+        scaler = std::move(made);
+    }
+    // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
+    // line (24 bytes for a width of 120): spare lines below the picture take them.
+    const int pixelBytes = depth > 8 ? 6 : 3;
+    const int spareLines = 1 + 64 / (width * pixelBytes);
+    cv::Mat converted(height + spareLines, width, depth > 8 ? CV_16UC3 : CV_8UC3);
+    uint8_t* planes[4] = {converted.data, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(converted.step[0]), 0, 0, 0};
+    sws_scale(scaler->context, frame.data, frame.linesize, 0, frame.height, planes, strides);
+    picture = converted.rowRange(0, height);
+    return true;
+}
+
+bool PictureConversion::Filter(const AVFrame& frame, const ColourDescription& colours, int width,
+                               int height, int depth, cv::Mat& picture) {
+    std::unique_ptr<Graph>& graph = m_graph;
+    if (graph == nullptr || graph->width != frame.width || graph->height != frame.height ||
+        graph->format != frame.format || graph->depth != depth ||
+        graph->toneMap != m_options.toneMap || !(graph->colours == colours)) {
+        graph.reset();
+        auto made = std::make_unique<Graph>();
+        made->graph = avfilter_graph_alloc();
+        made->input = av_frame_alloc();
+        made->output = av_frame_alloc();
+        if (made->graph == nullptr || made->input == nullptr || made->output == nullptr) {
+            return false;
+        }
+        const std::string source =
+            "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+            ":pix_fmt=" + std::to_string(frame.format) + ":time_base=1/25:pixel_aspect=1/1";
+        if (avfilter_graph_create_filter(&made->source, avfilter_get_by_name("buffer"), "in",
+                                         source.c_str(), nullptr, made->graph) < 0 ||
+            avfilter_graph_create_filter(&made->sink, avfilter_get_by_name("buffersink"), "out",
+                                         nullptr, nullptr, made->graph) < 0) {
+            return false;
+        }
+        AVFilterInOut* outputs = avfilter_inout_alloc();
+        AVFilterInOut* inputs = avfilter_inout_alloc();
+        if (outputs == nullptr || inputs == nullptr) {
+            avfilter_inout_free(&outputs);
+            avfilter_inout_free(&inputs);
+            return false;
+        }
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = made->source;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = made->sink;
+        const std::string chain =
+            ColourFilterChain(colours, m_options.toneMap, depth > 8 ? "gbrp16le" : "gbrp");
+        const bool parsed =
+            avfilter_graph_parse_ptr(made->graph, chain.c_str(), &inputs, &outputs, nullptr) >= 0;
+        avfilter_inout_free(&outputs);
+        avfilter_inout_free(&inputs);
+        if (!parsed || avfilter_graph_config(made->graph, nullptr) < 0) {
+            return false;
+        }
+        made->width = frame.width;
+        made->height = frame.height;
+        made->format = frame.format;
+        made->depth = depth;
+        made->toneMap = m_options.toneMap;
+        made->colours = colours;
+        graph = std::move(made);
+    }
+    // The filters take a reference of their own; the frame stays the decoder's.
+    if (av_frame_ref(graph->input, &frame) < 0) {
+        return false;
+    }
+    graph->input->pts = graph->next++;
+    graph->input->sample_aspect_ratio = AVRational{1, 1};
+    const bool sent = av_buffersrc_add_frame(graph->source, graph->input) >= 0;
+    av_frame_unref(graph->input);
+    if (!sent || av_buffersink_get_frame(graph->sink, graph->output) < 0) {
+        graph.reset();
+        return false;
+    }
+    cv::Mat converted = InterleavedPicture(*graph->output, depth);
+    av_frame_unref(graph->output);
+    if (converted.cols != width || converted.rows != height) {
+        cv::resize(converted, picture, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+    } else {
+        picture = converted;
+    }
+    return true;
+}
