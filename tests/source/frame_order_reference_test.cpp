@@ -22,11 +22,17 @@
 #include <opencv2/core.hpp>
 
 #include "source/decoder_threads.h"
+#include "source/picture_conversion.h"
 #include "source/movie_capture.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/packet_damage.h"
 #include "tests/support/temp_folder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -148,32 +154,51 @@ std::string Hash(const cv::Mat& picture) {
         .toStdString();
 }
 
-// The hash of each picture of FFmpeg's decoding of the movie in order, converted as this
-// program converts it (to 8-bit blue-green-red at its own size, as stored).
+// The hash of each picture of FFmpeg's decoding of the movie read in order from the start, on
+// one thread, with no seek, each converted by the program's one conversion (as stored, not turned
+// upright); FFmpeg's libraries alone, none of the reader's own.
 std::vector<std::string> FfmpegFrameHashes(const std::filesystem::path& movie) {
-    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel quiet -noautorotate -i " +
-                                Quoted(movie) +
-                                " -map 0:v:0 -fps_mode passthrough -pix_fmt bgr24 -f framemd5 -";
-    FILE* pipe = ::popen(command.c_str(), "r");
     std::vector<std::string> hashes;
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
-        if (line[0] == '#') {
-            continue;
-        }
-        std::string text(line);
-        const size_t comma = text.find_last_of(',');
-        if (comma == std::string::npos) {
-            continue;
-        }
-        std::string hash = text.substr(comma + 1);
-        hash.erase(0, hash.find_first_not_of(' '));
-        hash.erase(hash.find_last_not_of(" \n") + 1);
-        hashes.push_back(hash);
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, movie.c_str(), nullptr, nullptr) < 0) {
+        return hashes;
     }
-    if (pipe != nullptr) {
-        ::pclose(pipe);
+    const AVCodec* decoder = nullptr;
+    const int stream = avformat_find_stream_info(format, nullptr) >= 0
+                           ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)
+                           : -1;
+    AVCodecContext* codec = stream >= 0 ? avcodec_alloc_context3(decoder) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    PictureConversion conversion;
+    conversion.SetJpeg(stream >= 0 && IsJpegCodec(format->streams[stream]->codecpar->codec_id));
+    if (codec != nullptr &&
+        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) >= 0) {
+        codec->thread_count = 1;
+        if (avcodec_open2(codec, decoder, nullptr) >= 0) {
+            const auto receive = [&] {
+                while (avcodec_receive_frame(codec, frame) == 0) {
+                    cv::Mat picture;
+                    hashes.push_back(conversion.Convert(*frame, frame->width, frame->height, picture)
+                                         ? Hash(picture)
+                                         : "no picture");
+                }
+            };
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == stream) {
+                    avcodec_send_packet(codec, packet);
+                    receive();
+                }
+                av_packet_unref(packet);
+            }
+            avcodec_send_packet(codec, nullptr);
+            receive();
+        }
     }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
     return hashes;
 }
 
