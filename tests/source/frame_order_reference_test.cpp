@@ -22,8 +22,8 @@
 #include <opencv2/core.hpp>
 
 #include "source/decoder_threads.h"
-#include "source/picture_conversion.h"
 #include "source/movie_capture.h"
+#include "source/picture_conversion.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/packet_damage.h"
@@ -179,9 +179,10 @@ std::vector<std::string> FfmpegFrameHashes(const std::filesystem::path& movie) {
             const auto receive = [&] {
                 while (avcodec_receive_frame(codec, frame) == 0) {
                     cv::Mat picture;
-                    hashes.push_back(conversion.Convert(*frame, frame->width, frame->height, picture)
-                                         ? Hash(picture)
-                                         : "no picture");
+                    hashes.push_back(
+                        conversion.Convert(*frame, frame->width, frame->height, picture)
+                            ? Hash(picture)
+                            : "no picture");
                 }
             };
             while (av_read_frame(format, packet) >= 0) {
@@ -423,6 +424,32 @@ TEST_F(FrameOrderReferenceTest, OnlyTheFrameOfTheCutPacketOfADownloadIsUnreadabl
             EXPECT_EQ(wrong.str(), "") << "sought";
         }
     }
+}
+
+// A damaged stretch read in order, as a run reads it: its frames cost one decoding, with no jump
+// and no new start for each frame that cannot be read.
+TEST_F(FrameOrderReferenceTest, AnUnreadableStretchIsDecodedOnce) {
+    const std::filesystem::path folder = s_folder->Path() / "stretch";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path movie = testing_support::PacketsZeroed(
+        Made(folder, "stretch.mp4", H264("-flags +cgop")), 20, 12, 16);
+    MovieCapture capture;
+    ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
+    ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+    const int count = capture.FrameCount();
+    ASSERT_EQ(count, kFrames);
+    int unreadable = 0;
+    cv::Mat frame;
+    for (int i = 0; i < count; ++i) {
+        const ReadOutcome outcome = capture.Grab();
+        ASSERT_TRUE(outcome == ReadOutcome::Frame || outcome == ReadOutcome::Undecodable)
+            << "frame " << i;
+        unreadable += outcome == ReadOutcome::Undecodable ? 1 : 0;
+    }
+    ASSERT_GT(unreadable, 5);
+    EXPECT_EQ(capture.Work().jumps, 0);
+    EXPECT_EQ(capture.Work().restarts, 0);
+    EXPECT_LE(capture.Work().decoded, count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrderReferenceTest, ::testing::ValuesIn(Cases()),
