@@ -60,7 +60,10 @@ QSpinBox* SideBox(int side, int proposed) {
 CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
                                      const std::optional<std::string>& settingsFileExtension,
                                      QWidget* parent)
-    : QDialog(parent), m_formatFromSettingsFile(settingsFileExtension.has_value()) {
+    : QDialog(parent),
+      m_formatFromSettingsFile(settingsFileExtension.has_value()),
+      m_pngFromSettingsFile(settingsFileExtension &&
+                            FormatOfExtension(*settingsFileExtension) == ImageFormat::Png) {
     setWindowTitle(Text(QT_TRANSLATE_NOOP("app", "画像の設定")));
 
     m_format = new QComboBox;
@@ -111,6 +114,28 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     sides->addWidget(m_height);
     sides->addStretch();
 
+    m_toneMap = new QComboBox;
+    for (const ToneMap toneMap :
+         {ToneMap::Mobius, ToneMap::Hable, ToneMap::Reinhard, ToneMap::Clip}) {
+        m_toneMap->addItem(QString::fromLatin1(ToneMapName(toneMap).data(),
+                                               static_cast<int>(ToneMapName(toneMap).size())),
+                           static_cast<int>(toneMap));
+    }
+    m_toneMap->setCurrentIndex(
+        std::max(0, m_toneMap->findData(static_cast<int>(settings.encoding.picture.toneMap))));
+    m_toneMap->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app",
+        "HDR (PQ、HLG) の動画を SDR の画像にする方法。mobius は中間の明るさと色をそのままに、"
+        "明るい部分をなだらかに収めます。hable は全体が暗く、clip は明るい部分が白く飛びます")));
+    m_depth = new QComboBox;
+    m_depth->addItem(Text(QT_TRANSLATE_NOOP("app", "8 ビット")), 8);
+    m_depth->addItem(Text(QT_TRANSLATE_NOOP("app", "16 ビット (PNG)")), 16);
+    m_depth->setCurrentIndex(settings.encoding.picture.depth > 8 ? 1 : 0);
+    m_depth->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app",
+        "PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の"
+        "階調をすべて残します")));
+
     m_namePattern = new QLineEdit(QString::fromStdString(settings.namePattern));
     m_namePattern->setToolTip(
         Text(QT_TRANSLATE_NOOP("app",
@@ -130,6 +155,8 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画質")), m_quality);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "大きさ")), m_size);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "幅×高さ")), sides);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "HDR の変換")), m_toneMap);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "ビット数")), m_depth);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画像の名前")), m_namePattern);
     form->addRow(m_writeFrameList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -147,6 +174,9 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
 void CImageSettingsDlg::EnableControls() {
     const auto format = static_cast<ImageFormat>(m_format->currentData().toInt());
     m_quality->setEnabled(m_formatFromSettingsFile || format != ImageFormat::Png);
+    // Only PNG keeps 16 bits.
+    m_depth->setEnabled(m_formatFromSettingsFile ? m_pngFromSettingsFile
+                                                 : format == ImageFormat::Png);
     const auto mode = static_cast<ImageSize::Mode>(m_size->currentIndex());
     m_width->setEnabled(mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width);
     m_height->setEnabled(mode == ImageSize::Mode::FitWithin);
@@ -164,6 +194,8 @@ ImageSettings CImageSettingsDlg::Settings() const {
     if (size.mode == ImageSize::Mode::FitWithin) {
         size.height = m_height->value();
     }
+    settings.encoding.picture.toneMap = static_cast<ToneMap>(m_toneMap->currentData().toInt());
+    settings.encoding.picture.depth = m_depth->currentData().toInt();
     settings.namePattern = m_namePattern->text().toStdString();
     settings.writeFrameList = m_writeFrameList->isChecked();
     return settings;

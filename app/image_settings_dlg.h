@@ -1,5 +1,5 @@
-// The image settings window: the format, the quality, the size and the names of the images, and
-// whether a run also writes the list of its images.
+// The image settings window: the format, the quality, the size, HDR's tone mapping, the bits per
+// colour and the names of the images, and whether a run also writes the list of its images.
 #pragma once
 
 #include <QDialog>
@@ -47,6 +47,8 @@ public:
     QComboBox* m_size = nullptr;
     QSpinBox* m_width = nullptr;
     QSpinBox* m_height = nullptr;
+    QComboBox* m_toneMap = nullptr;
+    QComboBox* m_depth = nullptr;
     QLineEdit* m_namePattern = nullptr;
     QCheckBox* m_writeFrameList = nullptr;
 
@@ -55,4 +57,6 @@ private:
     void EnableControls();
 
     bool m_formatFromSettingsFile = false;
+    // The settings file names PNG.
+    bool m_pngFromSettingsFile = false;
 };

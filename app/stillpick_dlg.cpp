@@ -78,6 +78,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
     m_bar.SetFrameRequest(
         [this](int position, PreviewPrecision precision, PreviewMove move) {
             m_preview.SetShownSize(ShownFrameSize());
+            m_preview.SetPictureOptions(m_imageEncoding.picture);
             m_preview.Request(position, precision, move);
         },
         [] { return g_exporting.load(); });
@@ -276,7 +277,7 @@ void CStillpickDlg::PostSingleFrameReport(std::string problem) {
 void CStillpickDlg::OnExportProgress() {
     ProgressHandoff::Contents contents = g_run.Handoff().Take();
     if (!contents.frame.empty()) {
-        m_view.SetImage(&contents.frame);
+        m_view.TakeImage(std::move(contents.frame));
     }
     if (contents.progress) {
         m_bar.SetText(RunProgressText(m_runUnit, *contents.progress));

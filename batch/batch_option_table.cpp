@@ -73,6 +73,29 @@ std::string ReadQuality(const std::string& value, BatchOptions& options) {
     return "";
 }
 
+std::string ReadToneMap(const std::string& value, BatchOptions& options) {
+    const std::optional<ToneMap> toneMap = ToneMapNamed(value);
+    if (!toneMap) {
+        return QCoreApplication::translate(
+                   "batch",
+                   "--tonemap には mobius、hable、reinhard、clip のどれかを指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.picture.toneMap = *toneMap;
+    return "";
+}
+
+std::string ReadDepth(const std::string& value, BatchOptions& options) {
+    if (value != "8" && value != "16") {
+        return QCoreApplication::translate("batch", "--depth には 8 か 16 を指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.picture.depth = value == "16" ? 16 : 8;
+    return "";
+}
+
 std::string ReadSize(const std::string& value, BatchOptions& options) {
     const std::optional<ImageSize> size = ParseFitWithin(value);
     if (!size) {
@@ -163,6 +186,38 @@ std::string ReadQuiet(const std::string&, BatchOptions& options) {
     return "";
 }
 
+std::string ReadRecursive(const std::string&, BatchOptions& options) {
+    options.recursive = true;
+    return "";
+}
+
+std::string ReadResume(const std::string&, BatchOptions& options) {
+    options.resume = true;
+    return "";
+}
+
+std::string ReadProgress(const std::string& value, BatchOptions& options) {
+    if (value == "json") {
+        options.progress = ProgressFormat::Json;
+    } else if (value == "text") {
+        options.progress = ProgressFormat::Text;
+    } else {
+        return QCoreApplication::translate("batch",
+                                           "--progress には text か json を指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    return "";
+}
+
+std::string ReadManifest(const std::string& value, BatchOptions& options) {
+    options.manifest = platform::LocalPathFromArgument(Q(value));
+    if (options.manifest->empty()) {
+        return Words(QT_TRANSLATE_NOOP("batch", "--manifest にはファイルを指定してください"));
+    }
+    return "";
+}
+
 const std::array kRows = {
     BatchOptionRow{"every", "N",
                    QT_TRANSLATE_NOOP("batch", "N フレームごとに書き出します (既定 60)。"),
@@ -195,6 +250,19 @@ const std::array kRows = {
                    QT_TRANSLATE_NOOP(
                        "batch", "JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。"),
                    ReadQuality},
+    BatchOptionRow{
+        "tonemap", "OP",
+        QT_TRANSLATE_NOOP("batch",
+                          "HDR (PQ、HLG) の動画を SDR の画像にするトーンマッピング: mobius (既定。"
+                          "中間の明るさと色をそのままに、明るい部分をなだらかに収める)、hable、"
+                          "reinhard、clip。"),
+        ReadToneMap},
+    BatchOptionRow{
+        "depth", "8|16",
+        QT_TRANSLATE_NOOP("batch",
+                          "PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の"
+                          "階調をすべて残します (JPEG と WebP は 8 ビット)。"),
+        ReadDepth},
     BatchOptionRow{
         "size", "WxH",
         QT_TRANSLATE_NOOP(
@@ -250,6 +318,32 @@ const std::array kRows = {
         ReadStrict},
     BatchOptionRow{"quiet", nullptr, QT_TRANSLATE_NOOP("batch", "エラーだけを表示します。"),
                    ReadQuiet},
+    BatchOptionRow{
+        "recursive", nullptr,
+        QT_TRANSLATE_NOOP("batch",
+                          "フォルダを指定したとき、その下のフォルダの動画も書き出します (--out "
+                          "の下では元のフォルダの構成を保ちます)。"),
+        ReadRecursive},
+    BatchOptionRow{
+        "resume", nullptr,
+        QT_TRANSLATE_NOOP(
+            "batch",
+            "同じ設定で書き出しが終わった動画を飛ばし、途中で終わった動画は最初から書き出し直し"
+            "ます。動画ごとに出力先フォルダへ完了の記録「.<名前>.stillpick」を書きます。"),
+        ReadResume},
+    BatchOptionRow{
+        "progress", "text|json",
+        QT_TRANSLATE_NOOP("batch",
+                          "進み具合の形式: text (既定) か json (標準エラー出力に 1 行 1 つの "
+                          "JSON オブジェクト)。"),
+        ReadProgress, "quiet",
+        QT_TRANSLATE_NOOP("batch", "--progress と --quiet は一緒に指定できません")},
+    BatchOptionRow{
+        "manifest", "FILE",
+        QT_TRANSLATE_NOOP("batch",
+                          "動画ごとの設定、結果、画像 (フレーム番号と時刻)、読めないフレーム、"
+                          "時間を JSON で FILE に書き出します (終了時、中断されたときも)。"),
+        ReadManifest},
 };
 
 }  // namespace

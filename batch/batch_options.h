@@ -18,8 +18,13 @@ enum class EarlierImages {
     Keep,     // the new images are written beside them (the dialog's "No")
 };
 
+// How a batch tells its progress: lines of text, or JSON lines on standard error.
+enum class ProgressFormat { Text, Json };
+
 struct BatchOptions {
-    std::vector<std::string> movies;       // paths as given (a file:// URI already turned local)
+    // Movies and folders of movies as given (a file:// URI already turned local).
+    std::vector<std::string> movies;
+    bool recursive = false;                // --recursive: folders' subfolders too
     std::optional<int> everyFrames;        // --every
     std::optional<double> everySeconds;    // --every-seconds
     std::optional<int> fromFrame;          // --from, included
@@ -36,6 +41,11 @@ struct BatchOptions {
     bool quiet = false;
     // --strict: a frame of a range that could not be read makes the exit status 1.
     bool strict = false;
+    // --resume: movies whose completion record says they were exported with the same settings
+    // are skipped, the others exported from scratch; each movie's record is written.
+    bool resume = false;
+    ProgressFormat progress = ProgressFormat::Text;  // --progress
+    std::optional<std::string> manifest;             // --manifest FILE
 };
 
 // The interval when none is given: the dialog's default of 60 frames.

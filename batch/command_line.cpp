@@ -60,7 +60,7 @@ void Define(QCommandLineParser& parser, const Options& options) {
         QCoreApplication::translate(
             "batch",
             "動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では "
-            "1 つ以上を書き出します。"),
+            "1 つ以上を書き出します (フォルダを指定すると中の動画を、内容で見分けて名前の順に)。"),
         QString::fromUtf8("[MOVIE…]"));
 }
 

@@ -93,6 +93,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
                              : MovieStatus::Failed;
         return summary;
     }
+    if (task.folderReady && !task.folderReady()) {
+        return summary;
+    }
 
     const int step = StepForMovie(options, capture.Fps());
     const std::atomic<int> startMark{span->first};
@@ -120,6 +123,7 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const WalkResult& result = exported.walk;
     summary.seconds = std::chrono::duration<double>(Clock::now() - began).count();
     summary.images = exported.written;
+    summary.written = exported.frames;
     summary.walked = std::min(result.lastIndex, span->last + 1) - span->first;
     summary.unreadable = result.unreadable;
     if (result.unreadable.count > 0) {

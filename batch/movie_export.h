@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "batch/batch_options.h"
@@ -31,6 +32,9 @@ struct MovieTask {
     std::string folder;     // its output folder
     std::string extension;  // its images' kind, without its dot
     int writers = 1;        // the image writers of its export
+    // Called once its folder is ready, before the first image; false fails the movie (the
+    // callee tells why). May be empty.
+    std::function<bool()> folderReady{};
 };
 
 // Exports one movie, its images written within the process's writer budget, which the movies

@@ -2,10 +2,34 @@
 #include "batch/output_folders.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
+#include "batch/completion_record.h"
 #include "images/output_folder.h"
 #include "texts/write_problem_text.h"
+
+namespace {
+
+EarlierImageFiles WithoutRecordedFiles(EarlierImageFiles images, const std::string& folder) {
+    const std::vector<std::string> recorded = FilesOfRecords(folder);
+    const std::set<std::string> passedOver(recorded.begin(), recorded.end());
+    EarlierImageFiles kept;
+    for (std::string& path : images.paths) {
+        if (passedOver.count(path) == 0) {
+            const std::size_t dot = path.rfind('.');
+            std::string kind = dot == std::string::npos ? "" : path.substr(dot + 1);
+            std::transform(kind.begin(), kind.end(), kind.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            ++kept.countByKind[kind];
+            kept.paths.push_back(std::move(path));
+        }
+    }
+    return kept;
+}
+
+}  // namespace
 
 std::string OutputFolders::Key(const std::string& folder) {
     std::error_code error;
@@ -39,7 +63,10 @@ OutputFolders::Answer OutputFolders::PrepareOnce(const std::string& folder) {
         return answer;
     }
     // The kind this batch writes counts too: its images would be replaced, as in the dialog.
-    const EarlierImageFiles images = FindEarlierImages(folder, m_extension);
+    EarlierImageFiles images = FindEarlierImages(folder, m_extension);
+    if (m_passOverRecorded) {
+        images = WithoutRecordedFiles(std::move(images), folder);
+    }
     if (images.Empty() || m_policy == EarlierImages::Keep) {
         return answer;
     }

@@ -34,11 +34,16 @@ public:
     // The key under which two spellings of one folder meet.
     static std::string Key(const std::string& folder);
 
+    // Under --resume the files that a movie's completion record claims (its earlier export's)
+    // are no earlier images: that movie deals with them itself.
+    void PassOverRecordedFiles() { m_passOverRecorded = true; }
+
 private:
     Answer PrepareOnce(const std::string& folder);
 
     EarlierImages m_policy;
     std::string m_extension;
+    bool m_passOverRecorded = false;
     std::mutex m_mutex;
     std::map<std::string, Answer> m_answers;
 };

@@ -119,6 +119,11 @@ std::string SummaryLine(const MovieSummary& summary) {
             line = QCoreApplication::translate("batch", "%1: 中断 %n 枚 → %2", nullptr, images)
                        .arg(movie, folder);
             break;
+        case MovieStatus::AlreadyDone:
+            line = QCoreApplication::translate("batch", "%1: 書き出し済み %n 枚 → %2 (--resume)",
+                                               nullptr, images)
+                       .arg(movie, folder);
+            break;
     }
     if (summary.unreadable.count > 0 && summary.status != MovieStatus::Skipped) {
         line += QStringLiteral(" — ") +

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "images/frame_list.h"
 #include "walk/frame_walk.h"
 
 // How far one movie's walk has come.
@@ -37,6 +38,8 @@ enum class MovieStatus {
     Failed,       // the movie did not open, or an image or its folder could not be written
     Skipped,      // not worked on: its folder held earlier images, or its names were taken
     Interrupted,  // stopped by an interrupt; the images written so far are whole
+    // --resume: a run with the same settings had written every image, which are left as they are
+    AlreadyDone,
 };
 
 struct MovieSummary {
@@ -48,6 +51,8 @@ struct MovieSummary {
     int walked = 0;
     // Frames of the range that gave no picture; the images written are still all there are.
     UnreadableFrames unreadable{};
+    // The images on disk, in the order kept, with their frames' indices and times.
+    std::vector<ListedFrame> written{};
 };
 
 // One line per movie at the end: "<movie>: 完了 12 枚 → <folder> (3.4 秒, 210.3 fps)" and the

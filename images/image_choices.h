@@ -8,6 +8,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "source/picture_conversion.h"
+
 enum class ImageFormat { Jpeg, Png, Webp };
 
 // The extension (without its dot) that names and chooses the format.
@@ -44,10 +46,12 @@ struct ImageSize {
     friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
-// How the frames are encoded: the size they are brought to and the quality.
+// How the frames are encoded: the size they are brought to and the quality, and how the
+// movie's frames are made pictures for them (HDR's tone mapping, 16 bits where PNG keeps them).
 struct ImageEncoding {
     int quality = kDefaultImageQuality;
     ImageSize size;
+    PictureOptions picture;
 
     friend bool operator==(const ImageEncoding&, const ImageEncoding&) = default;
 };

@@ -25,6 +25,14 @@ bool WaitForFrameTable(MovieCapture& capture, const std::atomic<bool>& stop) {
 ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture,
                                 const std::atomic<bool>& stop, const WalkWithTarget& walk) {
     ImageExportOutcome outcome;
+    // The images' pictures are made as the encoding asks; afterwards the capture gives 8-bit
+    // pictures again, as everything else that reads it expects.
+    capture.SetPictureOptions(images.encoding.picture);
+    const struct Restore {
+        MovieCapture& capture;
+        ToneMap toneMap;
+        ~Restore() { capture.SetPictureOptions(PictureOptions{toneMap, 8}); }
+    } restore{capture, images.encoding.picture.toneMap};
     std::shared_ptr<const FrameTimes> times;
     if (images.writeFrameList || images.names.UsesTime()) {
         WaitForFrameTable(capture, stop);
@@ -42,11 +50,12 @@ ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture
     WalkTarget::Settlement settlement = target.Settled(outcome.walk.kept);
     outcome.written = settlement.settled;
     outcome.failure = outcome.walk.failure ? outcome.walk.failure : std::move(settlement.failure);
+    outcome.frames = target.WrittenFrames();
     // What is on disk, whatever ended the walk.
     if (images.writeFrameList) {
         outcome.listFailure =
             WriteFrameList(FrameListPath(images.folder, images.namePart),
-                           WithUnreadable(target.WrittenFrames(), outcome.walk.unreadable.indices));
+                           WithUnreadable(outcome.frames, outcome.walk.unreadable.indices));
     }
     return outcome;
 }

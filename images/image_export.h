@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "images/frame_list.h"
 #include "images/image_choices.h"
 #include "images/image_target.h"
 #include "images/name_pattern.h"
@@ -36,6 +38,8 @@ struct ImageExport {
 struct ImageExportOutcome {
     WalkResult walk;  // what the walk did
     int written = 0;  // the images on disk
+    // The images on disk, in the order kept, with their frames' indices and times.
+    std::vector<ListedFrame> frames;
     // The first image that could not be written: one refused at once, or the first that the
     // writers could not store (also after the walk, after a stop).
     std::optional<platform::WriteFailure> failure;

@@ -93,6 +93,11 @@ void PreviewReader::SetShownSize(cv::Size shown) {
     m_shownSize = shown;
 }
 
+void PreviewReader::SetPictureOptions(const PictureOptions& options) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pictureOptions = options;
+}
+
 void PreviewReader::Deliver(int position, FrameUse use) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -127,6 +132,7 @@ void PreviewReader::Run() {
         Job job;
         int epoch = 0;
         cv::Size shown;
+        PictureOptions options;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_busy = false;
@@ -149,6 +155,13 @@ void PreviewReader::Run() {
             m_busy = true;
             epoch = m_epoch;
             shown = m_shownSize;
+            options = m_pictureOptions;
+        }
+        if (!(options == m_madeWith)) {
+            // Frames made otherwise would not show as the images are written now.
+            m_cache.Clear();
+            m_capture.SetPictureOptions(options);
+            m_madeWith = options;
         }
         if (shown != m_keptFor) {
             // Frames halved towards another size would not show as the view draws them now.

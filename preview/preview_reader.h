@@ -65,6 +65,10 @@ public:
     // that the cache holds several times as many and the view's picture stays the same;
     // deliveries get the whole frame. Safe to call from any thread.
     void SetShownSize(cv::Size shown);
+    // How the frames read from now on are made pictures (HDR's tone mapping; 16 bits for the
+    // deliveries); the frames kept before are dropped when it changes. Safe to call from any
+    // thread.
+    void SetPictureOptions(const PictureOptions& options);
 
     // The frame read last, once; none when none has come since the last Take.
     std::optional<PreviewFrame> Take();
@@ -138,6 +142,7 @@ private:
     int m_movie = 0;
     std::optional<PreviewFrame> m_slot;
     cv::Size m_shownSize;
+    PictureOptions m_pictureOptions;
 
     // Raised by a newer request, a cancellation, an opening and the stop: an exact preview read
     // watches it.
@@ -160,6 +165,8 @@ private:
     int m_lastExact = -1;
     // The shown size the cache's frames were halved towards.
     cv::Size m_keptFor;
+    // The options the capture makes its pictures with (the reader's thread's).
+    PictureOptions m_madeWith;
 
     std::thread m_thread;
 };

@@ -162,6 +162,15 @@ ReadOutcome FfmpegFrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards
     return ReadOutcome::Frame;
 }
 
+ReadOutcome FfmpegFrameReader::RetrieveSized(cv::Mat& picture, cv::Size size) {
+    picture.release();
+    if (!m_decoder->FrameHasMovieSize() || !m_decoder->Convert(picture, size)) {
+        picture.release();
+        return ReadOutcome::Undecodable;
+    }
+    return ReadOutcome::Frame;
+}
+
 std::optional<int> FfmpegFrameReader::KeyframeAtOrBefore(int index) const {
     // Once decoding has contradicted the table its keyframes are not relied on.
     if (!m_tableAgrees || index < 0) {

@@ -43,6 +43,7 @@ public:
     // From the decoder's own luma plane, where the frame has one.
     ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size) override;
     ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards) override;
+    ReadOutcome RetrieveSized(cv::Mat& picture, cv::Size size) override;
     ReadCounters Work() const override { return m_counters; }
     void RenewRestedDecoderThreads() override;
     std::shared_ptr<FrameIndexScan> FrameScan() const override { return m_scan; }

@@ -63,6 +63,9 @@ public:
     // the same size: a frame to show, made at that size. This default converts the whole frame
     // first.
     virtual ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards);
+    // The same frame at `size` (upright; none: its own): a frame to show, made at the size it is
+    // shown at. This default converts the whole frame first.
+    virtual ReadOutcome RetrieveSized(cv::Mat& picture, cv::Size size);
 
     // The last keyframe at or before frame `index`, a frame that decodes without the frames
     // before it; none while the reader cannot tell (the frame table does not know it yet).

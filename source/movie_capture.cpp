@@ -185,6 +185,11 @@ ReadOutcome MovieCapture::RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards
     return m_open ? m_reader->RetrieveHalved(frame, towards) : ReadOutcome::Ended;
 }
 
+ReadOutcome MovieCapture::RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) {
+    frame.release();
+    return m_open ? m_reader->RetrieveSized(frame, size) : ReadOutcome::Ended;
+}
+
 ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;

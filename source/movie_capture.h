@@ -101,6 +101,9 @@ public:
     // The same, halved towards `towards` (see FrameReader::RetrieveHalved): a frame to show,
     // converted at the size it is shown at, at a fraction of the cost.
     ReadOutcome RetrieveGrabbedHalved(cv::Mat& frame, cv::Size towards);
+    // The same at `size` (none: its own), scaled in the conversion itself (see
+    // FrameReader::RetrieveSized): a frame to show at the size it is drawn at.
+    ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size);
     // The last keyframe at or before frame `index`, the frame reached with the fewest decodes;
     // none while no movie is open or the frame table does not know it yet.
     std::optional<int> KeyframeAtOrBefore(int index) const {

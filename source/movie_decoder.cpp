@@ -287,6 +287,7 @@ bool MovieDecoder::DecodeNext() {
         const int received = avcodec_receive_frame(m_codec.get(), frame);
         if (received == 0) {
             m_reading.hasFrame = true;
+            m_lastDecoderWork = std::chrono::steady_clock::now();
             m_threadSpread.Release();
             // An intra-only frame comes out of the packet just sent: the errors logged since
             // then are its own.
@@ -380,7 +381,7 @@ bool MovieDecoder::SendPacket() {
     ffmpeg_compat::MarkPacketPosition(*m_packet);
     const int sent = avcodec_send_packet(m_codec.get(), m_packet.get());
     av_packet_unref(m_packet.get());
-    m_lastPacketSent = std::chrono::steady_clock::now();
+    m_lastDecoderWork = std::chrono::steady_clock::now();
     if (sent < 0 && sent != AVERROR(EAGAIN)) {
         ++m_damage;
         return false;
@@ -399,7 +400,7 @@ bool MovieDecoder::HoldKeyframe() {
 
 bool MovieDecoder::RenewRestedThreadsAtNextJump() {
     m_renewCodec = m_codec != nullptr && m_codec->thread_count > 1 &&
-                   std::chrono::steady_clock::now() - m_lastPacketSent >= kThreadsRested;
+                   std::chrono::steady_clock::now() - m_lastDecoderWork >= kThreadsRested;
     return m_renewCodec;
 }
 

@@ -223,7 +223,8 @@ private:
     bool m_renewCodec = false;
     // The codec's threads, spread over the cores until its first frame.
     DecoderThreadSpread m_threadSpread;
-    // When the last packet went to the decoder.
-    std::chrono::steady_clock::time_point m_lastPacketSent;
+    // When the decoder last took a packet or gave out a frame: its threads worked then (the
+    // frames it gives out at the end of the stream were decoded by them too).
+    std::chrono::steady_clock::time_point m_lastDecoderWork;
     std::atomic<int> m_damage{0};  // counted on the decoder's threads too
 };

@@ -22,7 +22,7 @@ std::string_view ToneMapName(ToneMap toneMap);
 std::optional<ToneMap> ToneMapNamed(std::string_view name);
 
 // What the pictures are made as: the tone mapping of HDR movies and the bits per channel (8, or
-// 16 where the image keeps more than 8).
+// 16, which movies of more than 8 bits then get).
 struct PictureOptions {
     ToneMap toneMap = kDefaultToneMap;
     int depth = 8;

@@ -24,9 +24,19 @@ CvWrapper::~CvWrapper() {
 }
 
 void CvWrapper::SetImage(const cv::Mat* image) {
-    if (image != nullptr) {
+    if (image != nullptr && image->depth() == CV_16U) {
+        // A picture of 16 bits a channel, as a run writes them into PNG: shown at 8.
+        image->convertTo(m_image, CV_8U, 1.0 / 257.0);
+    } else if (image != nullptr) {
         m_image = image->clone();
     }
+    Draw();
+    repaint();
+}
+
+void CvWrapper::TakeImage(cv::Mat&& image) {
+    m_image = std::move(image);
+    image.release();
     Draw();
     repaint();
 }

@@ -23,6 +23,9 @@ public:
     // set clears the view and shows the caption alone; nullptr keeps the frame on show) and draws
     // the view before returning.
     void SetImage(const cv::Mat* image);
+    // The same, keeping the frame itself (a run's frame, made at the size it is drawn at)
+    // without copying it.
+    void TakeImage(cv::Mat&& image);
     const cv::Mat& Image() const { return m_image; }
     // The text drawn over the frame's top left corner (which frame it is); empty: none. Drawn
     // with the next frame set.

@@ -5,156 +5,16 @@
 #include <climits>
 #include <deque>
 
-#include "source/movie_capture.h"
 #include "walk/frame_analysis.h"
+#include "walk/frame_picks.h"
+#include "walk/interval_rule.h"
 
 namespace {
 
-// index + step without overflow: a huge interval walks past every frame instead of wrapping.
-int Advance(int index, int step) {
-    const long long next = static_cast<long long>(index) + step;
-    return next > INT_MAX ? INT_MAX : static_cast<int>(next);
+// index + 1 without overflow: the walk leaves the range past the largest int.
+int Next(int index) {
+    return index == INT_MAX ? INT_MAX : index + 1;
 }
-
-// Which frames of the range are kept, apart from the start mark's frame and a save request: every
-// step-th from the last kept, or the frames on the movie's clock.
-class KeepRule {
-public:
-    explicit KeepRule(const WalkRange& range) : m_range(range) {
-        if (range.clock != nullptr) {
-            m_onClock = FramesOnClock(*range.clock, range.firstFrame, range.lastFrame);
-        }
-    }
-    bool LooksAtFrames() const { return m_range.pick.LooksAtFrames(); }
-
-    // What a pick that looks at frames makes of a frame.
-    struct Verdict {
-        bool keepHeld = false;  // the frame held so far is kept first: its stretch has ended
-        bool keep = false;      // kept now
-        bool hold = false;      // held in place of the one held so far, the best of its stretch
-    };
-    // The frame at `index`, measured on its grey copy; `lastKept`: the last frame kept.
-    Verdict Judge(int index, const cv::Mat& grey, int lastKept, const WalkShared& shared) {
-        Verdict verdict;
-        const bool first = !m_judged;
-        m_judged = true;
-        switch (m_range.pick.mode) {
-            case FramePick::Mode::Interval:
-                break;
-            case FramePick::Mode::Sharpest: {
-                const long long stretch = Stretch(index);
-                if (first || stretch != m_stretch) {
-                    verdict.keepHeld = m_holding;
-                    m_holding = false;
-                    m_stretch = stretch;
-                }
-                const double sharpness = Sharpness(grey);
-                if (!m_holding || sharpness > m_best) {
-                    m_best = sharpness;
-                    m_holding = true;
-                    verdict.hold = true;
-                }
-                break;
-            }
-            case FramePick::Mode::Shots: {
-                const ToneHistogram tones = TonesOf(grey);
-                const bool cut =
-                    !first && ToneDistance(m_tones, tones) > m_range.pick.shotThreshold;
-                m_tones = tones;
-                verdict.keep = first || (cut && IntervalAfter(lastKept, index));
-                break;
-            }
-            case FramePick::Mode::Distinct:
-                if (first || Candidate(index)) {
-                    m_lastCandidate = index;
-                    const uint64_t hash = PictureHash(grey);
-                    verdict.keep =
-                        first || HashDistance(hash, m_keptHash) > m_range.pick.distinctDistance;
-                    if (verdict.keep) {
-                        m_keptHash = hash;
-                    }
-                }
-                break;
-        }
-        // A save request keeps the frame as it is, and leaves what is held alone.
-        if (shared.saveNow && !verdict.keep) {
-            verdict.keep = true;
-            verdict.hold = false;
-        }
-        return verdict;
-    }
-    // The save test: the frame at `index` is kept.
-    bool Kept(int index, int start, int lastKept, const WalkShared& shared) const {
-        if (index == start || shared.saveNow) {
-            return true;
-        }
-        if (m_range.clock != nullptr) {
-            return std::binary_search(m_onClock.begin(), m_onClock.end(), index);
-        }
-        return static_cast<long long>(index) >= static_cast<long long>(lastKept) + m_range.step;
-    }
-    // The frame that fast mode reads after `index`: past every frame when none is left.
-    int FastNext(int index) const {
-        if (m_range.clock != nullptr) {
-            const auto next = std::upper_bound(m_onClock.begin(), m_onClock.end(), index);
-            return next == m_onClock.end() ? INT_MAX : *next;
-        }
-        return Advance(index, m_range.step);
-    }
-    // How far through the range `index` stands on the clock, when there is one.
-    std::optional<double> ClockShare(int index) const {
-        if (m_range.clock == nullptr) {
-            return std::nullopt;
-        }
-        const std::vector<double>& seconds = m_range.clock->times->seconds;
-        const auto at = [&](int frame) {
-            return seconds[static_cast<size_t>(
-                std::clamp(frame, 0, static_cast<int>(seconds.size()) - 1))];
-        };
-        const double span = at(m_range.lastFrame) - at(m_range.firstFrame);
-        return span > 0.0 ? std::clamp((at(index) - at(m_range.firstFrame)) / span, 0.0, 1.0) : 1.0;
-    }
-
-private:
-    double Seconds(int index) const {
-        const std::vector<double>& seconds = m_range.clock->times->seconds;
-        return seconds[static_cast<size_t>(
-            std::clamp(index, 0, static_cast<int>(seconds.size()) - 1))];
-    }
-    // The interval counted from the range's first frame that `index` lies in.
-    long long Stretch(int index) const {
-        if (m_range.clock != nullptr) {
-            return static_cast<long long>(std::floor(
-                (Seconds(index) - Seconds(m_range.firstFrame)) / m_range.clock->seconds + 1e-6));
-        }
-        return (static_cast<long long>(index) - m_range.firstFrame) / m_range.step;
-    }
-    // Whether `index` lies at least one interval after `from`.
-    bool IntervalAfter(int from, int index) const {
-        if (m_range.clock != nullptr) {
-            return Seconds(index) - Seconds(from) >= m_range.clock->seconds - 1e-6;
-        }
-        return static_cast<long long>(index) - from >= m_range.step;
-    }
-    // Whether `index` is one of the interval's frames, after the last of them at m_lastCandidate.
-    bool Candidate(int index) const {
-        if (m_range.clock != nullptr) {
-            return std::binary_search(m_onClock.begin(), m_onClock.end(), index);
-        }
-        return IntervalAfter(m_lastCandidate, index);
-    }
-
-    const WalkRange& m_range;
-    std::vector<int> m_onClock;  // sorted
-    // What the picks have seen so far.
-    bool m_judged = false;
-    long long m_stretch = 0;
-    bool m_holding = false;
-    double m_best = 0.0;
-    ToneHistogram m_tones{};
-    int m_lastCandidate = 0;
-    uint64_t m_keptHash = 0;
-};
 
 // The progress of kept frames, each shown once the target says its frame has settled, so that
 // no progress counts a frame that may yet fail.
@@ -187,6 +47,12 @@ private:
 
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display) {
+    CaptureSource source(capture);
+    return WalkFrames(source, range, shared, target, display);
+}
+
+WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShared& shared,
+                      WalkTarget& target, WalkDisplay& display) {
     WalkResult result;
     // Below the largest int, so that the saturating advance always leaves the range.
     const int lastFrame = std::min(range.lastFrame, INT_MAX - 1);
@@ -194,9 +60,17 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     int lastKept = range.firstFrame;
     cv::Mat frame;
     SettledProgress progress;
-    KeepRule rule(range);
-    const bool looks = rule.LooksAtFrames();
-    const cv::Size analysisSize = AnalysisSize(capture.FrameWidth(), capture.FrameHeight());
+    const IntervalRule rule(range.firstFrame, range.lastFrame, range.step, range.clock);
+    // A pick that looks at frames; none keeps at the interval alone.
+    const std::unique_ptr<PickStrategy> pick = MakePickStrategy(range.pick, rule);
+    const bool looks = pick != nullptr;
+    const cv::Size analysisSize = AnalysisSize(source.FrameWidth(), source.FrameHeight());
+    // The size a frame shown is converted at: the display's, where it is smaller than the frame's
+    // own (none: the frame's own size).
+    const cv::Size ownSize(source.FrameWidth(), source.FrameHeight());
+    const cv::Size shownSize = display.ShownSize();
+    const cv::Size showAt =
+        !shownSize.empty() && shownSize.area() < ownSize.area() ? shownSize : cv::Size();
     cv::Mat grey;
     // The best frame of the stretch so far, converted, while a pick holds one.
     cv::Mat held;
@@ -220,6 +94,11 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
         ++index;
         return false;
     };
+    // The save test of the interval rule: the start mark's frame, a save request, or the
+    // interval's next frame.
+    const auto KeptAtInterval = [&](int at, int start) {
+        return at == start || shared.saveNow || rule.OnInterval(at, lastKept);
+    };
     // Hands a frame to the target; false when the target refused it.
     const auto keep = [&](cv::Mat&& picture, int at, int start) {
         refused = target.Keep(std::move(picture), at);
@@ -236,15 +115,15 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
     };
     // The decoder's threads may have slept since they last decoded, and would wake crowded on one
     // core.
-    capture.RenewRestedDecoderThreads();
-    capture.SeekFrame(index);
+    source.RenewRestedDecoderThreads();
+    source.SeekFrame(index);
     while (index <= lastFrame) {
         if (progress.ShowSettled(target, display).failure) {
             result.end = WalkEnd::KeepFailed;
             break;
         }
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
-        ReadOutcome read = capture.Grab();
+        ReadOutcome read = source.Grab();
         if (shared.stopped || read == ReadOutcome::Interrupted) {
             result.end = WalkEnd::Stopped;
             break;
@@ -254,8 +133,8 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             result.end = WalkEnd::MovieEnded;
             // Frames that the movie counts for certain but that never came (a file cut short
             // after its index): none of them can be read.
-            if (capture.FrameTableComplete()) {
-                for (int missing = index; missing <= std::min(lastFrame, capture.FrameCount() - 1);
+            if (source.FrameTableComplete()) {
+                for (int missing = index; missing <= std::min(lastFrame, source.FrameCount() - 1);
                      ++missing) {
                     result.unreadable.Add(missing);
                 }
@@ -263,30 +142,43 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             break;
         }
         // Picks that look at frames decode every frame, whatever the mode.
-        const int following = shared.fastMode && !looks ? rule.FastNext(index) : Advance(index, 1);
-        KeepRule::Verdict verdict;
+        const int following = shared.fastMode && !looks ? rule.FastNext(index) : Next(index);
+        PickVerdict verdict;
         if (looks && read == ReadOutcome::Frame) {
-            read = capture.RetrieveGrabbedGrey(grey, analysisSize);
+            read = source.RetrieveGrabbedGrey(grey, analysisSize);
             if (read != ReadOutcome::Frame) {
                 if (endsAtEmptyFrame(read)) {
                     break;
                 }
                 continue;
             }
-            verdict = rule.Judge(index, grey, lastKept, shared);
+            verdict = pick->Judge(index, grey, lastKept);
+            // A save request keeps the frame as it is, and leaves what is held alone.
+            if (shared.saveNow && !verdict.keep) {
+                verdict.keep = true;
+                verdict.hold = false;
+            }
             if (verdict.keepHeld && !keep(std::move(held), heldIndex, heldStart)) {
                 break;
             }
         }
         const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
-        // A frame that is likely to be kept is converted whole and shown from a copy of its own;
-        // another only at the size it is shown at.
-        const bool likelyKept =
-            show && (looks ? verdict.keep || verdict.hold
-                           : rule.Kept(index, shared.startMark, lastKept, shared));
-        if (show) {
-            read = likelyKept ? capture.RetrieveGrabbed(frame)
-                              : capture.RetrieveGrabbedHalved(frame, display.ShownSize());
+        // The picture shown is converted once, straight to the size it is shown at; a frame that
+        // is likely to be kept is converted whole as well, for its image.
+        const bool likelyKept = show && (looks ? verdict.keep || verdict.hold
+                                               : KeptAtInterval(index, shared.startMark));
+        cv::Mat shown;
+        if (show && likelyKept) {
+            read = source.RetrieveGrabbed(frame);
+            if (read == ReadOutcome::Frame) {
+                if (showAt.empty()) {
+                    shown = frame.clone();
+                } else {
+                    read = source.RetrieveGrabbedSized(shown, showAt);
+                }
+            }
+        } else if (show) {
+            read = source.RetrieveGrabbedSized(shown, showAt);
         }
         if (read != ReadOutcome::Frame) {
             if (endsAtEmptyFrame(read)) {
@@ -300,16 +192,15 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             // whatever else runs there, low-priority processes included, and the decoder's
             // threads then wait for the next packet; the window's thread is woken by the event
             // posted and the scheduler lets it in without one.
-            display.ShowFrame(likelyKept ? frame.clone() : std::move(frame));
+            display.ShowFrame(std::move(shown));
         }
 
         const int start = shared.startMark;
-        // A frame kept but not converted yet (or handed to the display) is converted now; one
+        // A frame kept but not converted whole yet is converted now; one
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
-        const bool kept =
-            looks ? verdict.keep || verdict.hold : rule.Kept(index, start, lastKept, shared);
+        const bool kept = looks ? verdict.keep || verdict.hold : KeptAtInterval(index, start);
         if (kept && frame.empty()) {
-            read = capture.RetrieveGrabbed(frame);
+            read = source.RetrieveGrabbed(frame);
             if (read != ReadOutcome::Frame) {
                 if (endsAtEmptyFrame(read)) {
                     break;
@@ -333,10 +224,10 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
             index = rule.FastNext(index);
             // Past the end mark there is nothing more to read.
             if (index <= lastFrame) {
-                capture.SeekFrame(index);
+                source.SeekFrame(index);
             }
         } else {
-            index = Advance(index, 1);
+            index = Next(index);
         }
         shared.position = std::min(index, lastFrame);
         display.RepaintBar();

@@ -14,6 +14,7 @@
 #include "platform/write_failure.h"
 #include "walk/frame_clock.h"
 #include "walk/frame_pick.h"
+#include "walk/walk_source.h"
 
 class MovieCapture;
 
@@ -87,8 +88,8 @@ public:
     // Whether a frame shown now would reach the screen. A frame that is not kept is converted
     // into a picture only when the display wants it. `last`: no frame of the range follows.
     virtual bool WantsFrame(bool /*last*/) { return true; }
-    // The size the display draws frames at (none: their own): a frame shown and not kept is
-    // converted halved towards it, at a fraction of the cost of the whole frame.
+    // The size the display draws frames at (none: their own): a frame shown is converted once,
+    // straight to it where it is smaller, at a fraction of the cost of the whole frame.
     virtual cv::Size ShownSize() const { return {}; }
     // Shows a frame that the display wanted. The walk hands over its only reference to the
     // frame's buffer and never touches that buffer again.
@@ -136,19 +137,21 @@ struct WalkResult {
     UnreadableFrames unreadable;
 };
 
-// Walks the range: seeks to the first frame, then reads turn by turn up to and including the end
-// mark's frame, until a stop request, the movie's end (at once, whatever the end mark says) or a
-// frame the target could not keep. Every frame read is
-// offered to the display; a frame is kept when its index is the start mark's present value, when it
-// lies at least a step past the last kept frame (with a clock: when it is one of the frames on the
-// clock), or on a save request. With a pick that looks at frames, every frame is decoded and
-// measured on a small grey copy, and the pick says which are kept (the sharpest frame of a
-// stretch is held until the stretch ends, and kept at the range's end, not after a stop); a
-// save request still keeps its frame at once. The progress follows a
-// frame only once it has settled in the target. Normal mode reads on frame by frame; fast mode
-// seeks a step ahead (the next frame on the clock) after each frame; a pick that looks at
-// frames reads frame by frame whatever the mode. The position is the frame the next turn reads,
-// never past the end mark's frame. Frames are decoded one by one but converted into pictures only
-// when kept or shown.
+// Walks the range on `source`: seeks to the first frame, then reads turn by turn up to and
+// including the end mark's frame, until a stop request, the movie's end (at once, whatever the end
+// mark says) or a frame the target could not keep. Every frame read is offered to the display; a
+// frame is kept when its index is the start mark's present value, when it lies at least a step past
+// the last kept frame (with a clock: when it is one of the frames on the clock), or on a save
+// request. With a pick that looks at frames, every frame is decoded and measured on a small grey
+// copy, and the pick says which are kept (the sharpest frame of a stretch is held until the stretch
+// ends, and kept at the range's end, not after a stop); a save request still keeps its frame at
+// once. The progress follows a frame only once it has settled in the target. Normal mode reads on
+// frame by frame; fast mode seeks a step ahead (the next frame on the clock) after each frame; a
+// pick that looks at frames reads frame by frame whatever the mode. The position is the frame the
+// next turn reads, never past the end mark's frame. Frames are decoded one by one but converted
+// into pictures only when kept or shown.
+WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShared& shared,
+                      WalkTarget& target, WalkDisplay& display);
+// The same on a movie's capture.
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);

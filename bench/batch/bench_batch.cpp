@@ -5,9 +5,10 @@
 // against --jobs 1. Each figure is the best of `runs`. Then the memory of a batch: the peak
 // resident size of `stillpick --export` writing every frame of four 1080p movies with --jobs 1, 2
 // and 4, as PNG images, so that the image writers fall behind the decoding and hold what their
-// budget lets them.
+// budget lets them. Then the cost of --progress json: the same exports with JSON progress on
+// standard error (into a file) against the text progress, runs of the two taking turns.
 // Prints "name value" lines.
-//   bench_batch [--section timing|memory] [folder] [runs]
+//   bench_batch [--section timing|memory|progress] [folder] [runs]
 //       --section  only that part (the memory part alone takes about a minute)
 //       folder     the movies and images go there (the movies are kept and used again next
 //                  time); without it, a temporary folder that is removed
@@ -57,7 +58,8 @@ void Print(const std::string& name, double value) {
 
 // Runs a program with its arguments, no shell in between, its output thrown away; true when
 // it exits with 0. `usage`, when given, takes what the program used (its peak resident size).
-bool RunProgram(const std::vector<std::string>& arguments, rusage* usage = nullptr) {
+bool RunProgram(const std::vector<std::string>& arguments, rusage* usage = nullptr,
+                const std::string& errorFile = "") {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -66,6 +68,10 @@ bool RunProgram(const std::vector<std::string>& arguments, rusage* usage = nullp
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!errorFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -121,6 +127,94 @@ std::optional<double> TimeCommandLine(std::vector<std::string> arguments,
         return std::nullopt;
     }
     return seconds;
+}
+
+// One `stillpick --export` run with its progress as text (into a file, as a script or a job
+// runner takes it) or as JSON lines: its seconds on the clock and of processor time (user and
+// system, every thread), which the machine's other load changes less. Standard error goes to
+// a file beside `out`.
+struct ProgressRun {
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+};
+std::optional<ProgressRun> TimeWithProgress(std::vector<std::string> arguments,
+                                            const std::filesystem::path& out, bool json) {
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    arguments.insert(arguments.begin(), {STILLPICK_EXECUTABLE, "--export", "--out", out.string()});
+    if (json) {
+        arguments.insert(arguments.begin() + 2, {"--progress", "json"});
+    }
+    const std::string errors = (out.parent_path() / "progress_err.txt").string();
+    rusage usage{};
+    const Clock::time_point start = Clock::now();
+    const bool ok = RunProgram(arguments, &usage, errors);
+    const double seconds = SecondsSince(start);
+    std::filesystem::remove_all(out);
+    if (!ok) {
+        return std::nullopt;
+    }
+    const auto toSeconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return ProgressRun{seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime)};
+}
+
+// The cost of --progress json against the text progress: one long movie, and four short ones
+// two at a time (a start and an end event each), every fifth frame written. The two kinds of
+// run take turns, so that a change of the machine's load falls on both; each figure is the best.
+bool MeasureProgressCost(const std::filesystem::path& folder, int runs) {
+    const std::filesystem::path movie = MakeMovie(folder, "batch_1080p", "1920x1080", 900);
+    std::vector<std::string> shortMovies = {"--every", "5", "--jobs", "2"};
+    bool made = !movie.empty();
+    for (int i = 0; i < 4 && made; ++i) {
+        const std::filesystem::path shortMovie =
+            MakeMovie(folder, "short" + std::to_string(i), "640x360", 150);
+        made = !shortMovie.empty();
+        shortMovies.push_back(shortMovie.string());
+    }
+    if (!made) {
+        std::fprintf(stderr, "cannot make the benchmark movies with ffmpeg\n");
+        return false;
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+    } cases[] = {{"long_movie", {"--every", "5", movie.string()}},
+                 {"four_short_movies", shortMovies}};
+    bool measured = true;
+    for (const auto& c : cases) {
+        std::optional<ProgressRun> best[2];
+        for (int run = 0; run < runs; ++run) {
+            for (const bool json : {false, true}) {
+                const std::optional<ProgressRun> measuredRun =
+                    TimeWithProgress(c.arguments, folder / "progress_out", json);
+                std::optional<ProgressRun>& kept = best[json ? 1 : 0];
+                if (!measuredRun) {
+                    continue;
+                }
+                if (!kept) {
+                    kept = measuredRun;
+                }
+                kept->seconds = std::min(kept->seconds, measuredRun->seconds);
+                kept->cpuSeconds = std::min(kept->cpuSeconds, measuredRun->cpuSeconds);
+            }
+        }
+        if (!best[0] || !best[1]) {
+            std::fprintf(stderr, "stillpick --export failed\n");
+            measured = false;
+            continue;
+        }
+        const std::string name = c.name;
+        Print("progress_text_" + name + "_seconds", best[0]->seconds);
+        Print("progress_json_" + name + "_seconds", best[1]->seconds);
+        Print("progress_json_over_text_" + name, best[1]->seconds / best[0]->seconds);
+        Print("progress_text_" + name + "_cpu_seconds", best[0]->cpuSeconds);
+        Print("progress_json_" + name + "_cpu_seconds", best[1]->cpuSeconds);
+        Print("progress_json_over_text_" + name + "_cpu",
+              best[1]->cpuSeconds / best[0]->cpuSeconds);
+    }
+    return measured;
 }
 
 // The peak resident size in megabytes of one `stillpick --export` run into fresh output folders
@@ -316,8 +410,8 @@ int main(int argc, char** argv) {
             positional.push_back(argument);
         }
     }
-    if (!section.empty() && section != "timing" && section != "memory") {
-        std::fprintf(stderr, "unknown section: %s (timing or memory)\n", section.c_str());
+    if (!section.empty() && section != "timing" && section != "memory" && section != "progress") {
+        std::fprintf(stderr, "unknown section: %s (timing, memory or progress)\n", section.c_str());
         return 2;
     }
     const bool ownFolder = positional.empty();
@@ -334,6 +428,9 @@ int main(int argc, char** argv) {
     }
     if (section.empty() || section == "memory") {
         measured = MeasurePeakMemory(folder) && measured;
+    }
+    if (section.empty() || section == "progress") {
+        measured = MeasureProgressCost(folder, runs) && measured;
     }
 
     platform::InstallPrompts(nullptr);

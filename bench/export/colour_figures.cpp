@@ -124,7 +124,12 @@ void Free(std::vector<AVFrame*>& frames) {
 bool PrintColourFigures(const std::filesystem::path& folder, int runs) {
     const std::filesystem::path sdr = folder / "colour_sdr_1080p.mkv";
     const std::filesystem::path hdr = folder / "colour_pq_1080p.mkv";
-    if (!std::filesystem::exists(sdr) && !Ffmpeg({"-f",
+    // A movie left empty by an earlier run that failed is made again.
+    const auto missing = [](const std::filesystem::path& movie) {
+        std::error_code error;
+        return std::filesystem::file_size(movie, error) == 0 || error;
+    };
+    if (missing(sdr) && !Ffmpeg({"-f",
                                                   "lavfi",
                                                   "-i",
                                                   "testsrc2=s=1920x1080:r=30",
@@ -147,7 +152,7 @@ bool PrintColourFigures(const std::filesystem::path& folder, int runs) {
                                                   sdr.string()})) {
         return false;
     }
-    if (!std::filesystem::exists(hdr) &&
+    if (missing(hdr) &&
         !Ffmpeg({"-f",
                  "lavfi",
                  "-i",
@@ -155,7 +160,8 @@ bool PrintColourFigures(const std::filesystem::path& folder, int runs) {
                  "-frames:v",
                  std::to_string(kHdrFrames),
                  "-vf",
-                 "zscale=pin=709:tin=709:rin=full:p=709:t=linear:npl=400,format=gbrpf32le,"
+                 "format=rgb24,zscale=pin=709:tin=709:rin=full:p=709:t=linear:npl=400,"
+                 "format=gbrpf32le,"
                  "zscale=p=2020:t=smpte2084:m=2020_ncl:r=limited:npl=100,format=yuv420p10le",
                  "-c:v",
                  "libx265",

@@ -260,6 +260,30 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <comment>a colour matrix guessed from the picture size, the movie stating none</comment>
         <translation>%1 (guessed)</translation>
     </message>
+    <message>
+        <source>HDR (PQ、HLG) の動画を SDR の画像にする方法。mobius は中間の明るさと色をそのままに、明るい部分をなだらかに収めます。hable は全体が暗く、clip は明るい部分が白く飛びます</source>
+        <translation>How HDR (PQ, HLG) movies become SDR images. mobius keeps the mid-tones and colours as they are and rolls the highlights off smoothly; hable makes the whole picture darker, clip burns out the highlights</translation>
+    </message>
+    <message>
+        <source>8 ビット</source>
+        <translation>8 bits</translation>
+    </message>
+    <message>
+        <source>16 ビット (PNG)</source>
+        <translation>16 bits (PNG)</translation>
+    </message>
+    <message>
+        <source>PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の階調をすべて残します</source>
+        <translation>Bits per colour of PNG images. 16 bits keep every level of a movie deeper than 8 bits (10 bits and the like)</translation>
+    </message>
+    <message>
+        <source>HDR の変換</source>
+        <translation>HDR conversion</translation>
+    </message>
+    <message>
+        <source>ビット数</source>
+        <translation>Bit depth</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -495,10 +519,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>Turns movie files into still images.</translation>
     </message>
     <message>
-        <source>動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では 1 つ以上を書き出します。</source>
-        <translation>A movie file (a path or a file:// URI). The window opens one; --export exports one or more.</translation>
-    </message>
-    <message>
         <source>動画ファイルの名前が空です</source>
         <translation>The movie file name is empty</translation>
     </message>
@@ -529,6 +549,88 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>オプションの一覧: stillpick --help</source>
         <translation>Try &apos;stillpick --help&apos; for more information.</translation>
+    </message>
+    <message>
+        <source>--progress には text か json を指定してください: %1</source>
+        <translation>--progress takes text or json: %1</translation>
+    </message>
+    <message>
+        <source>--manifest にはファイルを指定してください</source>
+        <translation>--manifest takes a file</translation>
+    </message>
+    <message>
+        <source>フォルダを指定したとき、その下のフォルダの動画も書き出します (--out の下では元のフォルダの構成を保ちます)。</source>
+        <translation>For a folder, export the movies of its subfolders too (under --out the folders keep their layout).</translation>
+    </message>
+    <message>
+        <source>同じ設定で書き出しが終わった動画を飛ばし、途中で終わった動画は最初から書き出し直します。動画ごとに出力先フォルダへ完了の記録「.&lt;名前&gt;.stillpick」を書きます。</source>
+        <translation>Skip the movies already exported with the same settings and export the ones left unfinished again from the start. Each movie&apos;s output folder gets a completion record &quot;.&lt;name&gt;.stillpick&quot;.</translation>
+    </message>
+    <message>
+        <source>進み具合の形式: text (既定) か json (標準エラー出力に 1 行 1 つの JSON オブジェクト)。</source>
+        <translation>How progress is told: text (default) or json (one JSON object a line on standard error).</translation>
+    </message>
+    <message>
+        <source>--progress と --quiet は一緒に指定できません</source>
+        <translation>--progress and --quiet cannot be given together</translation>
+    </message>
+    <message>
+        <source>動画ごとの設定、結果、画像 (フレーム番号と時刻)、読めないフレーム、時間を JSON で FILE に書き出します (終了時、中断されたときも)。</source>
+        <translation>Write each movie&apos;s settings, outcome, images (frame index and time), unreadable frames and timings as JSON to FILE (at the end, after an interrupt too).</translation>
+    </message>
+    <message>
+        <source>%1: 書き出しの記録を書き込めませんでした: %2 (%3)</source>
+        <translation>%1: could not write the export&apos;s record: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: 前回の書き出しのファイルを削除できません (%n 個): %2</source>
+        <translation>
+            <numerusform>%1: cannot delete %n file of the earlier export: %2</numerusform>
+            <numerusform>%1: cannot delete %n files of the earlier export: %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>一覧 (--manifest) を書き込めませんでした: %1 (%2)</source>
+        <translation>Could not write the manifest (--manifest): %1 (%2)</translation>
+    </message>
+    <message>
+        <source>動画ファイル (パスまたは file:// の URI)。ウィンドウでは 1 つを開き、--export では 1 つ以上を書き出します (フォルダを指定すると中の動画を、内容で見分けて名前の順に)。</source>
+        <translation>Movie file (a path or a file:// URI). The window opens one; --export exports one or more (for a folder, the movies in it, told by their content, in the order of their names).</translation>
+    </message>
+    <message>
+        <source>フォルダを読めません: %1 (%2)</source>
+        <translation>Cannot read the folder: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>フォルダとその下のフォルダに動画がありません: %1</source>
+        <translation>No movie in the folder or its subfolders: %1</translation>
+    </message>
+    <message>
+        <source>フォルダに動画がありません (下のフォルダは --recursive): %1</source>
+        <translation>No movie in the folder (subfolders with --recursive): %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: 書き出し済み %n 枚 → %2 (--resume)</source>
+        <translation>
+            <numerusform>%1: already done, %n image → %2 (--resume)</numerusform>
+            <numerusform>%1: already done, %n images → %2 (--resume)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>--tonemap には mobius、hable、reinhard、clip のどれかを指定してください: %1</source>
+        <translation>--tonemap takes one of mobius, hable, reinhard and clip: %1</translation>
+    </message>
+    <message>
+        <source>--depth には 8 か 16 を指定してください: %1</source>
+        <translation>--depth takes 8 or 16: %1</translation>
+    </message>
+    <message>
+        <source>HDR (PQ、HLG) の動画を SDR の画像にするトーンマッピング: mobius (既定。中間の明るさと色をそのままに、明るい部分をなだらかに収める)、hable、reinhard、clip。</source>
+        <translation>The tone mapping that makes HDR (PQ, HLG) movies SDR images: mobius (the default: mid-tones and colours as they are, highlights rolled off smoothly), hable, reinhard or clip.</translation>
+    </message>
+    <message>
+        <source>PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。</source>
+        <translation>Bits per colour of PNG images (default 8). 16 keeps every level of a movie deeper than 8 bits (JPEG and WebP are 8 bits).</translation>
     </message>
 </context>
 <context>

@@ -100,12 +100,16 @@ TEST(CommandLineParse, ImageChoices) {
         std::optional<std::string> extension;
     } good[] = {
         {{}, {}, std::nullopt},
-        {{"--quality", "1"}, {1, {}}, std::nullopt},
-        {{"--quality=100", "--format", "jpg"}, {100, {}}, "jpg"},
-        {{"--quality", "75", "--format", "webp"}, {75, {}}, "webp"},
-        {{"--size", "1280x720"}, {100, {Mode::FitWithin, 1280, 720}}, std::nullopt},
-        {{"--size", "16383X1"}, {100, {Mode::FitWithin, 16383, 1}}, std::nullopt},
-        {{"--width", "640", "--format", "png"}, {100, {Mode::Width, 640, 0}}, "png"},
+        {{"--quality", "1"}, {1, {}, {}}, std::nullopt},
+        {{"--quality=100", "--format", "jpg"}, {100, {}, {}}, "jpg"},
+        {{"--quality", "75", "--format", "webp"}, {75, {}, {}}, "webp"},
+        {{"--size", "1280x720"}, {100, {Mode::FitWithin, 1280, 720}, {}}, std::nullopt},
+        {{"--size", "16383X1"}, {100, {Mode::FitWithin, 16383, 1}, {}}, std::nullopt},
+        {{"--width", "640", "--format", "png"}, {100, {Mode::Width, 640, 0}, {}}, "png"},
+        {{"--tonemap", "hable", "--depth", "16", "--format", "png"},
+         {100, {}, {ToneMap::Hable, 16}},
+         "png"},
+        {{"--tonemap=clip", "--depth=8"}, {100, {}, {ToneMap::Clip, 8}}, std::nullopt},
     };
     for (const auto& c : good) {
         const CommandLine parsed = ParseExport(c.arguments);
@@ -135,6 +139,9 @@ TEST(CommandLineParse, ImageChoices) {
         {{"--size", "10x10", "--width", "5"}, "--size と --width は一緒に指定できません"},
         {{"--quality", "5", "--quality", "6"}, "--quality は 1 回だけ指定してください"},
         {{"--format", "gif"}, "--format には jpg"},
+        {{"--tonemap", "aces"},
+         "--tonemap には mobius、hable、reinhard、clip のどれかを指定してください: aces"},
+        {{"--depth", "10"}, "--depth には 8 か 16 を指定してください: 10"},
     };
     for (const auto& c : bad) {
         const CommandLine parsed = ParseExport(c.arguments);
@@ -150,7 +157,8 @@ TEST(CommandLineParse, UsageNamesEveryOption) {
     for (const char* option :
          {"--help", "--version", "--export", "--every <N>", "--every-seconds <S>", "--from <F>",
           "--to <T>", "--fast", "--format <jpg|png|webp>", "--quality <N>", "--size <WxH>",
-          "--width <W>", "--out <DIR>", "--replace", "--keep", "--jobs <N>", "--quiet"}) {
+          "--width <W>", "--out <DIR>", "--replace", "--keep", "--jobs <N>", "--quiet",
+          "--tonemap <OP>", "--depth <8|16>"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

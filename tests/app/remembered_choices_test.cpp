@@ -85,7 +85,7 @@ TEST_F(RememberedChoicesTest, TheChoicesSurviveARestart) {
 TEST_F(RememberedChoicesTest, TheImageChoicesSurviveARestart) {
     const ImageFormat lastFormat =
         CanWriteFormat(ImageFormat::Webp) ? ImageFormat::Webp : ImageFormat::Png;
-    const ImageEncoding chosen{55, {ImageSize::Mode::FitWithin, 800, 600}};
+    const ImageEncoding chosen{55, {ImageSize::Mode::FitWithin, 800, 600}, {}};
     {
         const auto first = Start();
         EXPECT_EQ(first->m_imageFormat, ImageFormat::Jpeg);
@@ -126,8 +126,8 @@ TEST_F(RememberedChoicesTest, ImageChoicesThatCannotBeUsedGiveTheDefaults) {
          {}},
         {"imageFormat=png\nimageQuality=7\nimageSize=fit\nimageWidth=20\nimageHeight=-1\n",
          ImageFormat::Png,
-         {7, {}}},
-        {"imageSize=half\nimageWidth=abc\n", ImageFormat::Jpeg, {100, {ImageSize::Mode::Half}}},
+         {7, {}, {}}},
+        {"imageSize=half\nimageWidth=abc\n", ImageFormat::Jpeg, {100, {ImageSize::Mode::Half}, {}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -184,6 +184,11 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", "--pick", "shots=1.5", movie}, "--pick には"},
         {{"--export", "--pick", "distinct=65", movie}, "--pick には"},
         {{"--export", "--pick", "sharpest=2", movie}, "--pick には"},
+        {{"--export", "--progress", "xml", movie}, "--progress には text か json"},
+        {{"--export", "--progress", "json", "--quiet", movie}, "--progress と --quiet"},
+        {{"--export", "--manifest", "", movie}, "--manifest にはファイルを指定してください"},
+        {{"--export", "--resume", "--resume", movie}, "--resume は 1 回だけ"},
+        {{"--recursive", movie}, "--recursive は --export と一緒に指定してください"},
     };
     for (const auto& c : cases) {
         const Result result = Stillpick(c.arguments);

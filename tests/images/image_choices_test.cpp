@@ -83,11 +83,11 @@ TEST(ImageChoices, TheWriteGivesTheFormatSizeAndQualityAsked) {
         cv::Size size;
     } cases[] = {
         {"jpg", {}, {640, 480}},
-        {"jpg", {30, {Mode::Half}}, {320, 240}},
-        {"png", {100, {Mode::FitWithin, 200, 200}}, {200, 150}},
-        {"png", {100, {Mode::Width, 1000}}, {1000, 750}},
+        {"jpg", {30, {Mode::Half}, {}}, {320, 240}},
+        {"png", {100, {Mode::FitWithin, 200, 200}, {}}, {200, 150}},
+        {"png", {100, {Mode::Width, 1000}, {}}, {1000, 750}},
         {"webp", {}, {640, 480}},
-        {"webp", {60, {Mode::FitWithin, 320, 100}}, {133, 100}},
+        {"webp", {60, {Mode::FitWithin, 320, 100}, {}}, {133, 100}},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -120,7 +120,7 @@ TEST(ImageChoices, ALowerQualityGivesASmallerFile) {
         const std::filesystem::path best = temp.Path() / ("best." + extension);
         const std::filesystem::path low = temp.Path() / ("low." + extension);
         ASSERT_EQ(WriteImage(best.string(), noisy), std::nullopt);
-        ASSERT_EQ(WriteImage(low.string(), noisy, {20, {}}), std::nullopt);
+        ASSERT_EQ(WriteImage(low.string(), noisy, {20, {}, {}}), std::nullopt);
         EXPECT_LT(std::filesystem::file_size(low), std::filesystem::file_size(best) / 2)
             << extension;
         EXPECT_EQ(ReadImageFileIndex(low), 7) << extension;

@@ -123,9 +123,11 @@ TEST_F(Install, TheBinaryIsStrippedAndTheManualPageReads) {
                    {QStringLiteral("-l"), QString::fromStdString(page.string())}, environment);
     EXPECT_EQ(man.status, 0) << "man (package man-db): " << man.output;
     // Every option of the help text is in the page, and so are the exit statuses.
-    for (const char* part : {"--help", "--version", "--export", "--every N", "--every-seconds S",
-                             "--from F", "--to T", "--fast", "--format", "--out DIR", "--replace",
-                             "--keep", "--jobs N", "--quiet", "EXIT STATUS", "130"}) {
+    for (const char* part :
+         {"--help",    "--version",  "--export",        "--every N",   "--every-seconds S",
+          "--from F",  "--to T",     "--fast",          "--format",    "--out DIR",
+          "--replace", "--keep",     "--jobs N",        "--quiet",     "--recursive",
+          "--resume",  "--progress", "--manifest FILE", "EXIT STATUS", "130"}) {
         EXPECT_NE(man.output.find(part), std::string::npos) << part << "\n" << man.output;
     }
 }

@@ -65,6 +65,17 @@ const std::vector<ColourCase>& SdrCases() {
     return cases;
 }
 
+ColourMovieRecipe RampRecipe() {
+    // A grey ramp over every 10-bit level, one level a column.
+    ColourMovieRecipe recipe = Recipe("bt709", false, 10, true, "libx264", 1024, 16);
+    recipe.picture = cv::Mat(16, 1024, CV_16UC3);
+    for (int x = 0; x < 1024; ++x) {
+        const auto value = static_cast<uint16_t>(x * 65535 / 1023);
+        recipe.picture.col(x).setTo(cv::Scalar(value, value, value));
+    }
+    return recipe;
+}
+
 // Each movie made once per test program, on first use, in a folder the program shares.
 class ColourMovies : public ::testing::Test {
 protected:
@@ -81,6 +92,7 @@ protected:
         return found->second;
     }
     static const std::filesystem::path& Folder() { return s_folder->Path(); }
+    static std::filesystem::path RampMovie() { return Movie("ramp_10", RampRecipe()); }
 
 private:
     static inline std::unique_ptr<TempFolder> s_folder;
@@ -99,19 +111,20 @@ cv::Mat FirstPicture(const std::filesystem::path& movie, const PictureOptions& o
     return capture.Read(picture) == ReadOutcome::Frame ? picture : cv::Mat();
 }
 
-// The first frame exported by `stillpick --export` as PNG.
-cv::Mat ExportedPicture(const std::filesystem::path& movie, const std::filesystem::path& out) {
+// The first frame exported by `stillpick --export` (PNG unless `options` say otherwise).
+cv::Mat ExportedPicture(const std::filesystem::path& movie, const std::filesystem::path& out,
+                        const QStringList& options = {}, const std::string& extension = "png") {
+    QStringList arguments{QStringLiteral("--export"), QStringLiteral("--to"),
+                          QStringLiteral("0"),        QStringLiteral("--quiet"),
+                          QStringLiteral("--format"), QString::fromStdString(extension)};
+    arguments << options << QStringLiteral("--out") << QString::fromStdString(out.string())
+              << QString::fromStdString(movie.string());
     QProcess process;
-    process.start(
-        QStringLiteral(STILLPICK_EXECUTABLE),
-        QStringList{QStringLiteral("--export"), QStringLiteral("--format"), QStringLiteral("png"),
-                    QStringLiteral("--to"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                    QStringLiteral("--out"), QString::fromStdString(out.string()),
-                    QString::fromStdString(movie.string())});
+    process.start(QStringLiteral(STILLPICK_EXECUTABLE), arguments);
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         return {};
     }
-    return cv::imread((out / (movie.stem().string() + "_000000.png")).string(),
+    return cv::imread((out / (movie.stem().string() + "_000000." + extension)).string(),
                       cv::IMREAD_UNCHANGED);
 }
 
@@ -266,14 +279,7 @@ RampLevels LevelsOf(const cv::Mat& picture) {
 }
 
 TEST_F(ColourMovies, TenBitRampKeepsItsLevels) {
-    // A grey ramp over every 10-bit level, one level a column.
-    ColourMovieRecipe recipe = Recipe("bt709", false, 10, true, "libx264", 1024, 16);
-    recipe.picture = cv::Mat(16, 1024, CV_16UC3);
-    for (int x = 0; x < 1024; ++x) {
-        const auto value = static_cast<uint16_t>(x * 65535 / 1023);
-        recipe.picture.col(x).setTo(cv::Scalar(value, value, value));
-    }
-    const std::filesystem::path movie = Movie("ramp_10", recipe);
+    const std::filesystem::path movie = RampMovie();
     const RampLevels deep = LevelsOf(FirstPicture(movie, PictureOptions{kDefaultToneMap, 16}));
     const RampLevels ffmpegDeep = LevelsOf(DecodeFirstFrameThrough(movie, "", "rgb48be"));
     const RampLevels shallow = LevelsOf(FirstPicture(movie));
@@ -287,6 +293,40 @@ TEST_F(ColourMovies, TenBitRampKeepsItsLevels) {
     EXPECT_GE(deep.levels, 870);
     EXPECT_GE(shallow.levels, ffmpegShallow.levels);
     EXPECT_LE(shallow.longestRun, ffmpegShallow.longestRun);
+}
+
+TEST_F(ColourMovies, TheCommandLineWritesSixteenBitsAndTheToneMapChosen) {
+    // Every level of the 10-bit ramp in a 16-bit PNG; JPEG, and an 8-bit movie, stay at 8.
+    const std::filesystem::path ramp = RampMovie();
+    const cv::Mat deep = ExportedPicture(ramp, Folder() / "deep", {"--depth", "16"});
+    ASSERT_FALSE(deep.empty());
+    EXPECT_EQ(deep.depth(), CV_16U);
+    EXPECT_GE(LevelsOf(deep).levels, LevelsOf(DecodeFirstFrameThrough(ramp, "", "rgb48be")).levels);
+    const cv::Mat jpeg = ExportedPicture(ramp, Folder() / "jpeg", {"--depth", "16"}, "jpg");
+    ASSERT_FALSE(jpeg.empty());
+    EXPECT_EQ(jpeg.depth(), CV_8U);
+    const auto eight = std::find_if(SdrCases().begin(), SdrCases().end(), [](const ColourCase& c) {
+        return c.name == std::string("h264_709_limited_8");
+    });
+    const cv::Mat shallow =
+        ExportedPicture(Movie(eight->name, eight->recipe), Folder() / "shallow", {"--depth", "16"});
+    ASSERT_FALSE(shallow.empty());
+    EXPECT_EQ(shallow.depth(), CV_8U);
+
+    ColourMovieRecipe recipe = Recipe("bt2020", false, 10, true, "libx265");
+    recipe.light = "hlg";
+    const std::filesystem::path hlg = Movie("hevc_hlg", recipe);
+    for (const ToneMap toneMap : {ToneMap::Hable, ToneMap::Clip}) {
+        const std::string name(ToneMapName(toneMap));
+        SCOPED_TRACE(name);
+        const cv::Mat mapped = ExportedPicture(hlg, Folder() / ("hlg_" + name),
+                                               {"--tonemap", QString::fromStdString(name)});
+        ASSERT_FALSE(mapped.empty());
+        EXPECT_LE(LargestPatchError(MeasurePatches(mapped),
+                                    MeasurePatches(DecodeFirstFrameThrough(
+                                        hlg, FfmpegToneMapping(toneMap), "rgb24"))),
+                  4.0);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <functional>
 
-#include "frame/frame_halving.h"
 #include "source/movie_capture.h"
 #include "source/movie_decoder.h"
 #include "tests/support/crafted_movies.h"
@@ -515,7 +514,8 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
     };
     const cv::Size whole(capture.FrameWidth(), capture.FrameHeight());
     for (const auto& c : cases) {
-        for (const cv::Size shownSize : {cv::Size(), cv::Size(whole.width / 2, whole.height / 2)}) {
+        for (const cv::Size shownSize : {cv::Size(), cv::Size(whole.width / 2, whole.height / 2),
+                                         cv::Size(whole.width * 2, whole.height * 2)}) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(shownSize.width);
             startMark = 0;
@@ -527,12 +527,13 @@ TEST_F(FrameWalk, OnlyTheFramesTheDisplayWantsAreShownAndEveryKeptFrameIsWhole) 
             // The target checks that each kept frame is the frame of its index.
             EXPECT_EQ(target.kept, c.kept);
             EXPECT_EQ(display.shown, c.shown);
-            // A frame shown is halved towards the display's size, unless it is kept.
+            // A frame shown, kept or not, comes at the display's size where that is smaller, made
+            // at that size; the frames kept are whole all the same.
+            const cv::Size expected =
+                !shownSize.empty() && shownSize.width < whole.width ? shownSize : whole;
             ASSERT_EQ(display.sizes.size(), display.shown.size());
             for (std::size_t i = 0; i < display.shown.size(); ++i) {
-                const bool kept = std::count(c.kept.begin(), c.kept.end(), display.shown[i]) != 0;
-                EXPECT_EQ(display.sizes[i], kept ? whole : HalvedSize(whole, shownSize))
-                    << display.shown[i];
+                EXPECT_EQ(display.sizes[i], expected) << display.shown[i];
             }
             // Only the last turn of the range says so.
             ASSERT_FALSE(display.lastFlags.empty());

@@ -1,0 +1,38 @@
+// The interval rule of a walk: which frames of a range lie on the interval (every step-th counted
+// from a frame, or the frames on the movie's clock), where fast mode reads next, the stretches of
+// one interval that the picks look within, and how far through the range a frame stands.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "walk/frame_clock.h"
+
+class IntervalRule {
+public:
+    // The range from `first` to `last` (included); `step` (at least 1) is used when there is no
+    // clock.
+    IntervalRule(int first, int last, int step, std::shared_ptr<const ClockInterval> clock);
+
+    // Whether `index` lies on the interval counted from `after`: at least a step past it, or,
+    // with a clock, one of the frames on it.
+    bool OnInterval(int index, int after) const;
+    // The frame that fast mode reads after `index`: past every frame when none is left.
+    int FastNext(int index) const;
+    // How far through the range `index` stands on the clock, when there is one.
+    std::optional<double> ClockShare(int index) const;
+    // The stretch of one interval, counted from the range's first frame, that `index` lies in.
+    long long Stretch(int index) const;
+    // Whether `index` lies at least one interval after `from` (with a clock: in seconds).
+    bool IntervalAfter(int from, int index) const;
+
+private:
+    double Seconds(int index) const;
+
+    int m_first;
+    int m_last;
+    int m_step;
+    std::shared_ptr<const ClockInterval> m_clock;
+    std::vector<int> m_onClock;  // sorted
+};

@@ -1,0 +1,52 @@
+// What the walk reads its frames from: a movie's capture (CaptureSource), or made-up frames in
+// tests. Every call comes from the walk's thread.
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "source/read_outcome.h"
+
+class MovieCapture;
+
+class WalkSource {
+public:
+    virtual ~WalkSource() = default;
+    // The size of the upright frame.
+    virtual int FrameWidth() const = 0;
+    virtual int FrameHeight() const = 0;
+    // Whether every frame has been counted for certain: FrameCount() is then the movie's.
+    virtual bool FrameTableComplete() const = 0;
+    virtual int FrameCount() const = 0;
+    // At the walk's start: decoder threads that have slept are made anew.
+    virtual void RenewRestedDecoderThreads() {}
+    // The next Grab moves past frame `index`.
+    virtual void SeekFrame(int index) = 0;
+    // Moves past the next frame without converting it.
+    virtual ReadOutcome Grab() = 0;
+    // Right after a Grab that gave ReadOutcome::Frame: the frame as a blue-green-red picture of
+    // its own size; of `size` (the size it is shown at), made at that size; or as a small grey
+    // picture of `size` for the picks to measure. Undecodable, with the picture empty, when it
+    // gives none.
+    virtual ReadOutcome RetrieveGrabbed(cv::Mat& frame) = 0;
+    virtual ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) = 0;
+    virtual ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) = 0;
+};
+
+// The walk's source on a movie's capture, which must outlive it.
+class CaptureSource final : public WalkSource {
+public:
+    explicit CaptureSource(MovieCapture& capture) : m_capture(capture) {}
+    int FrameWidth() const override;
+    int FrameHeight() const override;
+    bool FrameTableComplete() const override;
+    int FrameCount() const override;
+    void RenewRestedDecoderThreads() override;
+    void SeekFrame(int index) override;
+    ReadOutcome Grab() override;
+    ReadOutcome RetrieveGrabbed(cv::Mat& frame) override;
+    ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) override;
+    ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) override;
+
+private:
+    MovieCapture& m_capture;
+};
