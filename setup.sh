@@ -15,7 +15,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     qt6-l10n-tools qt6-tools-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libgtest-dev libxkbcommon-dev ffmpeg locales
-    desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format)
+    desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format
+    libexiv2-dev zlib1g-dev libimage-exiftool-perl)
 
 install_missing_packages() {
     local missing=()

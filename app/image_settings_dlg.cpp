@@ -36,6 +36,13 @@ constexpr std::array kSizeNames = {
     QT_TRANSLATE_NOOP("app", "幅を指定"),
 };
 
+// In the order of MetadataChoice.
+constexpr std::array kMetadataNames = {
+    QT_TRANSLATE_NOOP("app", "書き込まない"),
+    QT_TRANSLATE_NOOP("app", "撮影日時とカメラ"),
+    QT_TRANSLATE_NOOP("app", "撮影日時、カメラと撮影場所 (GPS)"),
+};
+
 const char* FormatName(ImageFormat format) {
     switch (format) {
         case ImageFormat::Png:
@@ -135,6 +142,15 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
         "app",
         "PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の"
         "階調をすべて残します")));
+    m_metadata = new QComboBox;
+    for (const char* name : kMetadataNames) {
+        m_metadata->addItem(Text(name));
+    }
+    m_metadata->setCurrentIndex(static_cast<int>(settings.encoding.metadata));
+    m_metadata->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app",
+        "動画にある撮影日時 (動画の作成日時＋フレームの時刻)、カメラ、撮影場所を画像に書き込み"
+        "ます。撮影場所は、画像を渡した相手にも見えます")));
 
     m_namePattern = new QLineEdit(QString::fromStdString(settings.namePattern));
     m_namePattern->setToolTip(
@@ -157,6 +173,7 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "幅×高さ")), sides);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "HDR の変換")), m_toneMap);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "ビット数")), m_depth);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "撮影情報")), m_metadata);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画像の名前")), m_namePattern);
     form->addRow(m_writeFrameList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -196,6 +213,7 @@ ImageSettings CImageSettingsDlg::Settings() const {
     }
     settings.encoding.picture.toneMap = static_cast<ToneMap>(m_toneMap->currentData().toInt());
     settings.encoding.picture.depth = m_depth->currentData().toInt();
+    settings.encoding.metadata = static_cast<MetadataChoice>(m_metadata->currentIndex());
     settings.namePattern = m_namePattern->text().toStdString();
     settings.writeFrameList = m_writeFrameList->isChecked();
     return settings;

@@ -1,5 +1,6 @@
 // The image settings window: the format, the quality, the size, HDR's tone mapping, the bits per
-// colour and the names of the images, and whether a run also writes the list of its images.
+// colour, the metadata and the names of the images, and whether a run also writes the list of its
+// images.
 #pragma once
 
 #include <QDialog>
@@ -49,6 +50,7 @@ public:
     QSpinBox* m_height = nullptr;
     QComboBox* m_toneMap = nullptr;
     QComboBox* m_depth = nullptr;
+    QComboBox* m_metadata = nullptr;  // by MetadataChoice
     QLineEdit* m_namePattern = nullptr;
     QCheckBox* m_writeFrameList = nullptr;
 

@@ -72,6 +72,10 @@ RememberedChoices LoadRememberedChoices() {
         choices.imageEncoding.quality = quality;
     }
     choices.imageEncoding.size = SizeChoice(store);
+    if (const std::optional<MetadataChoice> metadata = MetadataChoiceOfName(
+            store.value(QStringLiteral("imageMetadata")).toString().toStdString())) {
+        choices.imageEncoding.metadata = *metadata;
+    }
     choices.movieFolder = store.value(QStringLiteral("movieFolder")).toString().toStdString();
     choices.windowGeometry = store.value(QStringLiteral("windowGeometry")).toByteArray();
     return choices;
@@ -89,6 +93,8 @@ void SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("imageSize"),
                    QString::fromLatin1(kSizeWords[static_cast<std::size_t>(size.mode)]));
     store.setValue(QStringLiteral("imageWidth"), size.width);
+    store.setValue(QStringLiteral("imageMetadata"),
+                   QString::fromLatin1(NameOf(choices.imageEncoding.metadata)));
     store.setValue(QStringLiteral("imageHeight"), size.height);
     store.setValue(QStringLiteral("movieFolder"), QString::fromStdString(choices.movieFolder));
     store.setValue(QStringLiteral("windowGeometry"), choices.windowGeometry);

@@ -107,3 +107,25 @@ cv::Size ScaledSize(cv::Size frame, const ImageSize& size) {
     }
     return frame;
 }
+
+std::optional<MetadataChoice> MetadataChoiceOfName(const std::string& name) {
+    for (const MetadataChoice choice :
+         {MetadataChoice::None, MetadataChoice::Time, MetadataChoice::All}) {
+        if (name == NameOf(choice)) {
+            return choice;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* NameOf(MetadataChoice choice) {
+    switch (choice) {
+        case MetadataChoice::None:
+            return "none";
+        case MetadataChoice::Time:
+            return "time";
+        case MetadataChoice::All:
+            break;
+    }
+    return "all";
+}

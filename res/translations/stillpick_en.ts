@@ -284,6 +284,26 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>ビット数</source>
         <translation>Bit depth</translation>
     </message>
+    <message>
+        <source>書き込まない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>撮影日時とカメラ</source>
+        <translation>Capture time and camera</translation>
+    </message>
+    <message>
+        <source>撮影日時、カメラと撮影場所 (GPS)</source>
+        <translation>Capture time, camera and place (GPS)</translation>
+    </message>
+    <message>
+        <source>動画にある撮影日時 (動画の作成日時＋フレームの時刻)、カメラ、撮影場所を画像に書き込みます。撮影場所は、画像を渡した相手にも見えます</source>
+        <translation>Writes into the images what the movie tells: the capture time (the movie&apos;s creation time plus the frame&apos;s time), the camera and the place. Whoever gets the images can see the place</translation>
+    </message>
+    <message>
+        <source>撮影情報</source>
+        <translation>Metadata</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>
@@ -631,6 +651,14 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。</source>
         <translation>Bits per colour of PNG images (default 8). 16 keeps every level of a movie deeper than 8 bits (JPEG and WebP are 8 bits).</translation>
+    </message>
+    <message>
+        <source>--metadata には none、time、all のどれかを指定してください: %1</source>
+        <translation>--metadata takes none, time or all: %1</translation>
+    </message>
+    <message>
+        <source>画像に書き込む撮影情報: none なし、time 撮影日時とカメラ、all それに撮影場所 (GPS) も (既定 all。動画にある情報だけ)。</source>
+        <translation>What the images are told of their frames: none nothing, time the capture time and the camera, all the place (GPS) as well (default all; only what the movie has).</translation>
     </message>
 </context>
 <context>

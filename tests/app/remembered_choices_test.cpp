@@ -85,7 +85,8 @@ TEST_F(RememberedChoicesTest, TheChoicesSurviveARestart) {
 TEST_F(RememberedChoicesTest, TheImageChoicesSurviveARestart) {
     const ImageFormat lastFormat =
         CanWriteFormat(ImageFormat::Webp) ? ImageFormat::Webp : ImageFormat::Png;
-    const ImageEncoding chosen{55, {ImageSize::Mode::FitWithin, 800, 600}, {}};
+    const ImageEncoding chosen{
+        55, {ImageSize::Mode::FitWithin, 800, 600}, {}, MetadataChoice::Time};
     {
         const auto first = Start();
         EXPECT_EQ(first->m_imageFormat, ImageFormat::Jpeg);
@@ -128,6 +129,8 @@ TEST_F(RememberedChoicesTest, ImageChoicesThatCannotBeUsedGiveTheDefaults) {
          ImageFormat::Png,
          {7, {}, {}}},
         {"imageSize=half\nimageWidth=abc\n", ImageFormat::Jpeg, {100, {ImageSize::Mode::Half}, {}}},
+        {"imageMetadata=gps\n", ImageFormat::Jpeg, {}},
+        {"imageMetadata=none\n", ImageFormat::Jpeg, {100, {}, {}, MetadataChoice::None}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
