@@ -18,6 +18,8 @@ void CStillpickDlg::OnStartExport() {
     }
     NormalizeRange();
     StartRun(ExportThreadProc, std::move(*names), std::max(1, StepFrames()), kImagesUnit, Clock());
+    m_tellRunEnd = HasWorker();
+    m_stopRequested = false;
 }
 
 void CStillpickDlg::SetPick(const FramePick& pick) {
@@ -28,6 +30,7 @@ void CStillpickDlg::SetPick(const FramePick& pick) {
 
 void CStillpickDlg::OnAbortExport() {
     // Sets the run state flag, and drops the frames that wait for the writers.
+    m_stopRequested = HasWorker();
     g_run.RequestStop();
     UpdateRunButtons();
 }
@@ -75,7 +78,7 @@ void CStillpickDlg::OnExportOneFrame() {
     std::string path = std::move(std::get<ImageNames::Named>(image).path);
     StillTags tags = std::move(std::get<ImageNames::Named>(image).tags);
     // The exact frame, never the keyframe shown while the line moved, read and written on the
-    // preview's reader thread; only a problem comes back.
+    // preview's reader thread; what became of it comes back.
     m_preview.Deliver(index, [this, index, path = std::move(path), extension,
                               encoding = m_imageEncoding,
                               tags = std::move(tags)](ReadOutcome outcome, const cv::Mat& frame) {
@@ -86,6 +89,8 @@ void CStillpickDlg::OnExportOneFrame() {
         } else if (const std::optional<platform::WriteFailure> failure =
                        WriteImage(path, frame, encoding, tags)) {
             PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
+        } else {
+            PostSingleFrameWritten(index, path);
         }
     });
 }

@@ -25,9 +25,15 @@ QString Text(const char* japanese) {
     return QCoreApplication::translate("app", japanese);
 }
 
-// The sides shown for a size that has none yet.
-constexpr int kProposedWidth = 1920;
-constexpr int kProposedHeight = 1080;
+// The sides shown for a size that has none yet: full HD in the movie's own shape, upright for a
+// portrait movie, and no wider than the movie for a fixed width.
+QSize ProposedBox(QSize movie) {
+    return movie.height() > movie.width() ? QSize(1080, 1920) : QSize(1920, 1080);
+}
+int ProposedWidth(QSize movie) {
+    const int box = ProposedBox(movie).width();
+    return movie.width() > 0 ? std::min(box, movie.width()) : box;
+}
 
 constexpr std::array kSizeNames = {
     QT_TRANSLATE_NOOP("app", "元の大きさ"),
@@ -66,7 +72,7 @@ QSpinBox* SideBox(int side, int proposed) {
 
 CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
                                      const std::optional<std::string>& settingsFileExtension,
-                                     QWidget* parent)
+                                     QWidget* parent, QSize movie)
     : QDialog(parent),
       m_formatFromSettingsFile(settingsFileExtension.has_value()),
       m_pngFromSettingsFile(settingsFileExtension &&
@@ -113,8 +119,16 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     m_size->setCurrentIndex(static_cast<int>(size.mode));
     m_size->setToolTip(Text(QT_TRANSLATE_NOOP(
         "app", "画像の大きさ。縦横比は保たれます。「幅×高さに収める」は大きい画像だけを縮めます")));
-    m_width = SideBox(size.width, kProposedWidth);
-    m_height = SideBox(size.height, kProposedHeight);
+    m_width =
+        SideBox(size.width, size.mode == ImageSize::Mode::FitWithin ? ProposedBox(movie).width()
+                                                                    : ProposedWidth(movie));
+    m_height = SideBox(size.height, ProposedBox(movie).height());
+    m_enlarge = new QCheckBox(Text(QT_TRANSLATE_NOOP("app", "幅より小さい画像は拡大する")));
+    m_enlarge->setChecked(size.enlarge);
+    m_enlarge->setToolTip(
+        Text(QT_TRANSLATE_NOOP("app",
+                               "「幅を指定」で、幅より小さいフレームを指定の幅まで拡大します。"
+                               "オフなら元の大きさのままです")));
     auto* sides = new QHBoxLayout;
     sides->addWidget(m_width);
     sides->addWidget(new QLabel(QStringLiteral("×")));
@@ -171,6 +185,7 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画質")), m_quality);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "大きさ")), m_size);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "幅×高さ")), sides);
+    form->addRow(m_enlarge);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "HDR の変換")), m_toneMap);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "ビット数")), m_depth);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "撮影情報")), m_metadata);
@@ -197,6 +212,7 @@ void CImageSettingsDlg::EnableControls() {
     const auto mode = static_cast<ImageSize::Mode>(m_size->currentIndex());
     m_width->setEnabled(mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width);
     m_height->setEnabled(mode == ImageSize::Mode::FitWithin);
+    m_enlarge->setEnabled(mode == ImageSize::Mode::Width);
 }
 
 ImageSettings CImageSettingsDlg::Settings() const {
@@ -211,6 +227,7 @@ ImageSettings CImageSettingsDlg::Settings() const {
     if (size.mode == ImageSize::Mode::FitWithin) {
         size.height = m_height->value();
     }
+    size.enlarge = size.mode == ImageSize::Mode::Width && m_enlarge->isChecked();
     settings.encoding.picture.toneMap = static_cast<ToneMap>(m_toneMap->currentData().toInt());
     settings.encoding.picture.depth = m_depth->currentData().toInt();
     settings.encoding.metadata = static_cast<MetadataChoice>(m_metadata->currentIndex());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <optional>
 #include <string>
 
@@ -31,9 +32,11 @@ class CImageSettingsDlg : public QDialog {
 public:
     // `settingsFileExtension`: the extension of the settings file, which then names the images'
     // format in place of the choice (shown, and the choice greyed).
+    // `movie`: the open movie's upright size (empty without one), after whose shape the sides
+    // proposed for a size that has none yet are chosen.
     CImageSettingsDlg(const ImageSettings& settings,
                       const std::optional<std::string>& settingsFileExtension,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, QSize movie = {});
 
     // The choices as the controls show them.
     ImageSettings Settings() const;
@@ -48,6 +51,7 @@ public:
     QComboBox* m_size = nullptr;
     QSpinBox* m_width = nullptr;
     QSpinBox* m_height = nullptr;
+    QCheckBox* m_enlarge = nullptr;
     QComboBox* m_toneMap = nullptr;
     QComboBox* m_depth = nullptr;
     QComboBox* m_metadata = nullptr;  // by MetadataChoice

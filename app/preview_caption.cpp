@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 
-std::string PreviewCaption(const PreviewFrame& frame) {
+#include "timeline/time_code.h"
+
+std::string PreviewCaption(const PreviewFrame& frame, std::optional<double> seconds) {
     if (frame.outcome == ReadOutcome::Undecodable) {
         // Said plainly, with no other frame on show in its place.
         return QCoreApplication::translate("app", "フレーム %1 を読み込めません")
@@ -18,5 +20,9 @@ std::string PreviewCaption(const PreviewFrame& frame) {
             ? QCoreApplication::translate("app", "フレーム %1（近似）",
                                           "the keyframe near the position")
             : QCoreApplication::translate("app", "フレーム %1", "the frame at the position");
-    return caption.arg(frame.index).toStdString();
+    std::string text = caption.arg(frame.index).toStdString();
+    if (seconds) {
+        text += "  " + timeline::TimeCodeText(*seconds);
+    }
+    return text;
 }

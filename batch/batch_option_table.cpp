@@ -130,7 +130,8 @@ std::string ReadWidth(const std::string& value, BatchOptions& options) {
             .arg(Q(value))
             .toStdString();
     }
-    options.encoding.size = ImageSize{ImageSize::Mode::Width, *width, 0};
+    // A width asked for on the command line is the images' width, larger or smaller.
+    options.encoding.size = ImageSize{ImageSize::Mode::Width, *width, 0, true};
     return "";
 }
 

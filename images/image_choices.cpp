@@ -102,6 +102,9 @@ cv::Size ScaledSize(cv::Size frame, const ImageSize& size) {
                     std::min(Scaled(frame.height, factor), size.height)};
         }
         case ImageSize::Mode::Width:
+            if (frame.width <= size.width && !size.enlarge) {
+                return frame;
+            }
             return {size.width,
                     Scaled(frame.height, static_cast<double>(size.width) / frame.width)};
     }

@@ -37,11 +37,13 @@ struct ImageSize {
         AsStored,   // the frame as decoded, at its display shape
         Half,       // half the width and half the height
         FitWithin,  // made smaller, keeping its shape, until it fits width × height
-        Width,      // the given width, the height keeping the shape
+        Width,      // the given width, the height keeping the shape (see `enlarge`)
     };
     Mode mode = Mode::AsStored;
     int width = 0;   // FitWithin and Width
     int height = 0;  // FitWithin
+    // Width: a frame narrower than the width is enlarged to it; without, it keeps its size.
+    bool enlarge = false;
 
     friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
