@@ -28,6 +28,10 @@ struct WalkRange {
     std::shared_ptr<const ClockInterval> clock;
     // By what the frames show, within the interval; every frame of the range is then decoded.
     FramePick pick;
+    // The frames kept, rising, within the range, in place of the interval and the pick (N evenly
+    // spread, given places, the keyframes): the walk jumps from one to the next, whatever the
+    // mode, and the start mark's frame is kept only when listed. Null for none.
+    std::shared_ptr<const std::vector<int>> listed;
 };
 
 // The run state that the walk shares with the user-interface thread.
