@@ -2,20 +2,14 @@
 #include "walk/frame_walk.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <deque>
-#include <thread>
 
 #include "walk/frame_analysis.h"
 #include "walk/frame_picks.h"
 #include "walk/interval_rule.h"
 
 namespace {
-
-// After a frame that does not decode, which a damaged stretch of a movie can bring many of in a
-// row.
-constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
 // index + 1 without overflow: the walk leaves the range past the largest int.
 int Next(int index) {
@@ -100,9 +94,8 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             result.end = WalkEnd::EmptyFrame;
             return true;
         }
-        if (read == ReadOutcome::Undecodable) {
-            std::this_thread::sleep_for(kAfterEmptyFrame);
-        }
+        // No pause before the next index: a movie file read again gives the same bytes, so a
+        // damaged stretch of a thousand frames would only cost a hundred seconds of waiting.
         ++index;
         return false;
     };

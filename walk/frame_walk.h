@@ -49,7 +49,7 @@ public:
     // A frame without a picture: one the movie counts but that does not decode (damage), or an
     // index before the first frame.
     enum class EmptyFrame {
-        Skip,  // go on with the next index, after a pause of 100 ms at a damaged frame
+        Skip,  // go on with the next index
         End,   // the walk ends there
     };
     // How the frames handed over so far stand.
