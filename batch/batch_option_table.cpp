@@ -347,8 +347,8 @@ const std::array kRows = {
         ReadAtFile},
     BatchOptionRow{"keyframes", nullptr,
                    QT_TRANSLATE_NOOP("batch",
-                                     "範囲のキーフレームだけを書き出します (キーフレームだけを"
-                                     "デコードします。画像の名前はフレーム番号のまま)。"),
+                                     "範囲のキーフレームだけを書き出します (画像の名前は"
+                                     "フレーム番号のまま)。"),
                    ReadKeyframes},
     BatchOptionRow{"from", "F",
                    QT_TRANSLATE_NOOP("batch",

@@ -781,11 +781,11 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>範囲の最初から最後までを動画の時刻で均等に分けて、ちょうど N 枚書き出します (フレームが N より少なければすべて)。</source>
-        <translation>Writes exactly N images spread evenly over the range by the movie&apos;s clock, its first and last frame included (every frame when there are fewer than N).</translation>
+        <translation>Write exactly N images spread evenly over the range by the movie&apos;s clock, its first and last frame included (every frame when there are fewer than N).</translation>
     </message>
     <message>
         <source>指定した時刻かフレームだけを書き出します (カンマ区切り。時刻は 1:30.5、0:01:30.500、90.5s、数字だけならフレーム番号)。</source>
-        <translation>Writes only the given times or frames (comma-separated; a time as 1:30.5, 0:01:30.500 or 90.5s, digits alone a frame index).</translation>
+        <translation>Write only the given times or frames (comma-separated; a time as 1:30.5, 0:01:30.500 or 90.5s, digits alone a frame index).</translation>
     </message>
     <message>
         <source>--at と --at-file は一緒に指定できません</source>
@@ -793,19 +793,19 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>--at の時刻かフレームを FILE から読みます (1 行に 1 つ)。</source>
-        <translation>Reads the times or frames of --at from FILE (one a line).</translation>
+        <translation>Read the times or frames of --at from FILE (one a line).</translation>
     </message>
     <message>
-        <source>範囲のキーフレームだけを書き出します (キーフレームだけをデコードします。画像の名前はフレーム番号のまま)。</source>
-        <translation>Writes only the keyframes of the range (only keyframes are decoded; the images are still named by their frame index).</translation>
+        <source>範囲のキーフレームだけを書き出します (画像の名前はフレーム番号のまま)。</source>
+        <translation>Write only the keyframes of the range (the images are still named by their frame index).</translation>
     </message>
     <message>
         <source>このフレームか時刻から書き出します (フレームは 0 から数えて、含む。時刻は 1:30.5 など。既定 0)。</source>
-        <translation>Exports from this frame or time (frames counted from 0, included; a time such as 1:30.5; default 0).</translation>
+        <translation>Export from this frame or time (frames counted from 0, included; a time such as 1:30.5; default 0).</translation>
     </message>
     <message>
         <source>このフレームか時刻まで書き出します (含む。既定は最後のフレーム)。</source>
-        <translation>Exports up to this frame or time (included; default the last frame).</translation>
+        <translation>Export up to this frame or time (included; default the last frame).</translation>
     </message>
     <message>
         <source>--from の時刻が --to の時刻より後ろです</source>
