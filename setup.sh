@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up Stillpick on Debian 12: installs the missing packages, configures and builds.
-#   ./setup.sh run         build and start the program
+#   ./setup.sh run         build only the program, quietly, and start it
 #   ./setup.sh test        build warning-free, run every test and check the sources' format
 #   ./setup.sh sanitize    build and run the tests under ThreadSanitizer and AddressSanitizer
 #   ./setup.sh build       only build (the default)
@@ -15,7 +15,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     qt6-l10n-tools qt6-tools-dev
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libgtest-dev libxkbcommon-dev ffmpeg locales
-    desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format)
+    desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format
+    libexiv2-dev zlib1g-dev libimage-exiftool-perl dbus-daemon)
 
 install_missing_packages() {
     local missing=()
@@ -91,7 +92,17 @@ case "$mode" in
         configure_and_build "$build_dir"
         ;;
     run)
-        configure_and_build "$build_dir"
+        # Only the program, not the tests and benchmarks; the build's log is shown only when the
+        # build fails.
+        log="$(mktemp)"
+        if ! { cmake -S . -B "$build_dir" -G Ninja && cmake --build "$build_dir" -j "$jobs" --target stillpick; } >"$log" 2>&1; then
+            cat "$log" >&2
+            rm -f "$log"
+            echo "setup.sh: the build failed" >&2
+            exit 1
+        fi
+        rm -f "$log"
+        echo "Built $PWD/$build_dir/stillpick; starting it."
         exec "$build_dir/stillpick"
         ;;
     test)

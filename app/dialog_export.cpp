@@ -18,6 +18,8 @@ void CStillpickDlg::OnStartExport() {
     }
     NormalizeRange();
     StartRun(ExportThreadProc, std::move(*names), std::max(1, StepFrames()), kImagesUnit, Clock());
+    m_tellRunEnd = HasWorker();
+    m_stopRequested = false;
 }
 
 void CStillpickDlg::SetPick(const FramePick& pick) {
@@ -28,6 +30,7 @@ void CStillpickDlg::SetPick(const FramePick& pick) {
 
 void CStillpickDlg::OnAbortExport() {
     // Sets the run state flag, and drops the frames that wait for the writers.
+    m_stopRequested = HasWorker();
     g_run.RequestStop();
     UpdateRunButtons();
 }
@@ -62,8 +65,10 @@ void CStillpickDlg::OnExportOneFrame() {
     const std::string extension = g_imageExt;
     // Named as a run names its images: the name carries the frame's time on the movie's clock
     // where the pattern asks for it.
-    const ImageNames imageNames(m_outputFolder + "/", SplitMovieName(m_moviePath), extension,
-                                *names, g_capture.TimesOrStated());
+    ImageNames imageNames(m_outputFolder + "/", SplitMovieName(m_moviePath), extension, *names,
+                          g_capture.TimesOrStated());
+    // What the movie says of when and where its frames were taken, read once per movie.
+    imageNames.TagBy(g_capture.Tags(), m_imageEncoding.metadata);
     std::variant<ImageNames::Named, platform::WriteFailure> image = imageNames.For(index);
     if (const platform::WriteFailure* failure = std::get_if<platform::WriteFailure>(&image)) {
         // No name can be made: the message names the folder instead.
@@ -71,18 +76,21 @@ void CStillpickDlg::OnExportOneFrame() {
         return;
     }
     std::string path = std::move(std::get<ImageNames::Named>(image).path);
+    StillTags tags = std::move(std::get<ImageNames::Named>(image).tags);
     // The exact frame, never the keyframe shown while the line moved, read and written on the
-    // preview's reader thread; only a problem comes back.
+    // preview's reader thread; what became of it comes back.
     m_preview.Deliver(index, [this, index, path = std::move(path), extension,
-                              encoding = m_imageEncoding](ReadOutcome outcome,
-                                                          const cv::Mat& frame) {
+                              encoding = m_imageEncoding,
+                              tags = std::move(tags)](ReadOutcome outcome, const cv::Mat& frame) {
         if (outcome != ReadOutcome::Frame) {
             PostSingleFrameReport(QCoreApplication::translate("app", "フレーム %1 を読み込めません")
                                       .arg(index)
                                       .toStdString());
         } else if (const std::optional<platform::WriteFailure> failure =
-                       WriteImage(path, frame, encoding)) {
+                       WriteImage(path, frame, encoding, tags)) {
             PostSingleFrameReport(ImageNotWrittenText(*failure, extension));
+        } else {
+            PostSingleFrameWritten(index, path);
         }
     });
 }

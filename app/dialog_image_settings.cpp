@@ -5,7 +5,8 @@
 
 void CStillpickDlg::OnImageSettings() {
     ImageSettings now{m_imageFormat, m_imageEncoding, m_namePattern, m_writeFrameList};
-    CImageSettingsDlg settings(now, m_settingsFileExtension, this);
+    CImageSettingsDlg settings(now, m_settingsFileExtension, this,
+                               QSize(g_capture.FrameWidth(), g_capture.FrameHeight()));
     if (settings.exec() != QDialog::Accepted) {
         return;
     }

@@ -37,6 +37,13 @@ bool CStillpickDlg::OpenMovie() {
             problem != OpenProblem::None) {
             return RefuseMovie(problem);
         }
+        // The run goes on after a "No", and the open movie's path comes back into the field.
+        if (!RunMayEnd()) {
+            m_moviePath = m_openMoviePath;
+            m_prevMoviePath = m_moviePath;
+            UpdateData(false);
+            return false;
+        }
     }
     SetStopped(true);
     // A running worker owns the capture until its walk has ended; the few images its writers
@@ -67,7 +74,7 @@ bool CStillpickDlg::OpenMovie() {
     PreviewFrame opened;
     opened.index = 0;
     opened.outcome = shown ? ReadOutcome::Frame : ReadOutcome::Undecodable;
-    m_view.SetCaption(PreviewCaption(opened));
+    m_view.SetCaption(PreviewCaption(opened, FrameSeconds(0)));
     m_view.SetImage(&first);
 
     m_outputFolder = ProposeOutputFolder(m_moviePath);

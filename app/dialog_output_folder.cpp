@@ -68,11 +68,29 @@ void CStillpickDlg::OnBrowseOutputFolder() {
 }
 
 void CStillpickDlg::OnOpenOutputFolder() {
+    if (m_outputFolder.empty()) {
+        ShowProblem(
+            QCoreApplication::translate("app", "フォルダが指定されていません").toStdString());
+        return;
+    }
     switch (platform::OpenFolderInFileManager(m_outputFolder)) {
         case platform::FolderOpening::Opened:
             return;
         case platform::FolderOpening::NotAFolder:
+            if (platform::PathExists(m_outputFolder)) {
+                ShowProblem((QCoreApplication::translate("app", kCannotOpenFolder) + u'\n' +
+                             QString::fromStdString(m_outputFolder))
+                                .toStdString());
+                return;
+            }
             // Nothing to show yet: the folder is made when the first images are written.
+            platform::AfxMessageBox(
+                this,
+                QCoreApplication::translate(
+                    "app", "出力先フォルダはまだありません。画像を書き出すときに作ります\n%1")
+                    .arg(QString::fromStdString(m_outputFolder))
+                    .toStdString(),
+                platform::MessageButtons::Ok, platform::MessageIcon::None);
             return;
         case platform::FolderOpening::NoFileManager:
             platform::AfxMessageBox(
@@ -104,9 +122,19 @@ bool CStillpickDlg::CheckExistingImages() {
         return true;
     }
     const bool toTrash = platform::TrashFor(m_outputFolder).has_value();
-    const platform::MessageAnswer answer = platform::AfxMessageBox(
-        this, EarlierImagesQuestion(images, toTrash), platform::MessageButtons::YesNoCancel,
-        platform::MessageIcon::Question);
+    // The buttons say what they do: "はい" moves the images away, "いいえ" writes beside them.
+    const platform::QuestionButtons buttons{
+        (toTrash
+             ? QCoreApplication::translate("app", "はい", "moves the earlier images to the trash")
+             : QCoreApplication::translate("app", "はい", "deletes the earlier images for good"))
+            .toStdString(),
+        QCoreApplication::translate("app", "いいえ",
+                                    "keeps the earlier images and exports beside them")
+            .toStdString(),
+        QCoreApplication::translate("app", "キャンセル", "neither exports nor removes anything")
+            .toStdString()};
+    const platform::MessageAnswer answer =
+        platform::AskQuestion(this, EarlierImagesQuestion(images, toTrash), buttons);
     if (answer == platform::MessageAnswer::Cancel) {
         return false;
     }

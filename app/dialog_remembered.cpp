@@ -7,6 +7,8 @@ void CStillpickDlg::ApplyRememberedChoices(const RememberedChoices& choices) {
     m_fastMode = choices.fastMode ? 1 : 0;
     SetImageFormat(choices.imageFormat);
     m_imageEncoding = choices.imageEncoding;
+    m_namePattern = choices.namePattern;
+    m_writeFrameList = choices.writeFrameList;
     m_lastChosenFolder = choices.movieFolder;
     ShowIntervalUnit();
     UpdateData(false);
@@ -24,6 +26,8 @@ RememberedChoices CStillpickDlg::RememberedChoicesNow() const {
     choices.fastMode = m_fastMode != 0;
     choices.imageFormat = m_imageFormat;
     choices.imageEncoding = m_imageEncoding;
+    choices.namePattern = m_namePattern;
+    choices.writeFrameList = m_writeFrameList;
     choices.movieFolder = m_lastChosenFolder;
     choices.windowGeometry = saveGeometry();
     return choices;

@@ -44,9 +44,11 @@ void CStillpickDlg::ReportRunEnd() {
                 .toStdString());
     }
     if (outcome.unreadable.count > 0) {
-        ShowProblem(QCoreApplication::translate("app", "書き出しを終えました。%1")
-                        .arg(QString::fromStdString(UnreadableFramesText(outcome.unreadable)))
-                        .toStdString());
+        // The count is for the English, which says how many images were written.
+        ShowProblem(
+            QCoreApplication::translate("app", "書き出しを終えました。%1", nullptr, outcome.kept)
+                .arg(QString::fromStdString(UnreadableFramesText(outcome.unreadable)))
+                .toStdString());
     }
     if (outcome.listFailure) {
         ShowProblem(

@@ -25,15 +25,28 @@ QString Text(const char* japanese) {
     return QCoreApplication::translate("app", japanese);
 }
 
-// The sides shown for a size that has none yet.
-constexpr int kProposedWidth = 1920;
-constexpr int kProposedHeight = 1080;
+// The sides shown for a size that has none yet: full HD in the movie's own shape, upright for a
+// portrait movie, and no wider than the movie for a fixed width.
+QSize ProposedBox(QSize movie) {
+    return movie.height() > movie.width() ? QSize(1080, 1920) : QSize(1920, 1080);
+}
+int ProposedWidth(QSize movie) {
+    const int box = ProposedBox(movie).width();
+    return movie.width() > 0 ? std::min(box, movie.width()) : box;
+}
 
 constexpr std::array kSizeNames = {
     QT_TRANSLATE_NOOP("app", "元の大きさ"),
     QT_TRANSLATE_NOOP("app", "縦横半分"),
     QT_TRANSLATE_NOOP("app", "幅×高さに収める"),
     QT_TRANSLATE_NOOP("app", "幅を指定"),
+};
+
+// In the order of MetadataChoice.
+constexpr std::array kMetadataNames = {
+    QT_TRANSLATE_NOOP("app", "書き込まない"),
+    QT_TRANSLATE_NOOP("app", "撮影日時とカメラ"),
+    QT_TRANSLATE_NOOP("app", "撮影日時、カメラと撮影場所 (GPS)"),
 };
 
 const char* FormatName(ImageFormat format) {
@@ -59,7 +72,7 @@ QSpinBox* SideBox(int side, int proposed) {
 
 CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
                                      const std::optional<std::string>& settingsFileExtension,
-                                     QWidget* parent)
+                                     QWidget* parent, QSize movie)
     : QDialog(parent),
       m_formatFromSettingsFile(settingsFileExtension.has_value()),
       m_pngFromSettingsFile(settingsFileExtension &&
@@ -106,8 +119,16 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     m_size->setCurrentIndex(static_cast<int>(size.mode));
     m_size->setToolTip(Text(QT_TRANSLATE_NOOP(
         "app", "画像の大きさ。縦横比は保たれます。「幅×高さに収める」は大きい画像だけを縮めます")));
-    m_width = SideBox(size.width, kProposedWidth);
-    m_height = SideBox(size.height, kProposedHeight);
+    m_width =
+        SideBox(size.width, size.mode == ImageSize::Mode::FitWithin ? ProposedBox(movie).width()
+                                                                    : ProposedWidth(movie));
+    m_height = SideBox(size.height, ProposedBox(movie).height());
+    m_enlarge = new QCheckBox(Text(QT_TRANSLATE_NOOP("app", "幅より小さい画像は拡大する")));
+    m_enlarge->setChecked(size.enlarge);
+    m_enlarge->setToolTip(
+        Text(QT_TRANSLATE_NOOP("app",
+                               "「幅を指定」で、幅より小さいフレームを指定の幅まで拡大します。"
+                               "オフなら元の大きさのままです")));
     auto* sides = new QHBoxLayout;
     sides->addWidget(m_width);
     sides->addWidget(new QLabel(QStringLiteral("×")));
@@ -135,6 +156,15 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
         "app",
         "PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の"
         "階調をすべて残します")));
+    m_metadata = new QComboBox;
+    for (const char* name : kMetadataNames) {
+        m_metadata->addItem(Text(name));
+    }
+    m_metadata->setCurrentIndex(static_cast<int>(settings.encoding.metadata));
+    m_metadata->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app",
+        "動画にある撮影日時 (動画の作成日時＋フレームの時刻)、カメラ、撮影場所を画像に書き込み"
+        "ます。撮影場所は、画像を渡した相手にも見えます")));
 
     m_namePattern = new QLineEdit(QString::fromStdString(settings.namePattern));
     m_namePattern->setToolTip(
@@ -155,8 +185,10 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画質")), m_quality);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "大きさ")), m_size);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "幅×高さ")), sides);
+    form->addRow(m_enlarge);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "HDR の変換")), m_toneMap);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "ビット数")), m_depth);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "撮影情報")), m_metadata);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画像の名前")), m_namePattern);
     form->addRow(m_writeFrameList);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -180,6 +212,7 @@ void CImageSettingsDlg::EnableControls() {
     const auto mode = static_cast<ImageSize::Mode>(m_size->currentIndex());
     m_width->setEnabled(mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width);
     m_height->setEnabled(mode == ImageSize::Mode::FitWithin);
+    m_enlarge->setEnabled(mode == ImageSize::Mode::Width);
 }
 
 ImageSettings CImageSettingsDlg::Settings() const {
@@ -194,8 +227,10 @@ ImageSettings CImageSettingsDlg::Settings() const {
     if (size.mode == ImageSize::Mode::FitWithin) {
         size.height = m_height->value();
     }
+    size.enlarge = size.mode == ImageSize::Mode::Width && m_enlarge->isChecked();
     settings.encoding.picture.toneMap = static_cast<ToneMap>(m_toneMap->currentData().toInt());
     settings.encoding.picture.depth = m_depth->currentData().toInt();
+    settings.encoding.metadata = static_cast<MetadataChoice>(m_metadata->currentIndex());
     settings.namePattern = m_namePattern->text().toStdString();
     settings.writeFrameList = m_writeFrameList->isChecked();
     return settings;

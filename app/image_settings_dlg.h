@@ -1,8 +1,10 @@
 // The image settings window: the format, the quality, the size, HDR's tone mapping, the bits per
-// colour and the names of the images, and whether a run also writes the list of its images.
+// colour, the metadata and the names of the images, and whether a run also writes the list of its
+// images.
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <optional>
 #include <string>
 
@@ -30,9 +32,11 @@ class CImageSettingsDlg : public QDialog {
 public:
     // `settingsFileExtension`: the extension of the settings file, which then names the images'
     // format in place of the choice (shown, and the choice greyed).
+    // `movie`: the open movie's upright size (empty without one), after whose shape the sides
+    // proposed for a size that has none yet are chosen.
     CImageSettingsDlg(const ImageSettings& settings,
                       const std::optional<std::string>& settingsFileExtension,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, QSize movie = {});
 
     // The choices as the controls show them.
     ImageSettings Settings() const;
@@ -47,8 +51,10 @@ public:
     QComboBox* m_size = nullptr;
     QSpinBox* m_width = nullptr;
     QSpinBox* m_height = nullptr;
+    QCheckBox* m_enlarge = nullptr;
     QComboBox* m_toneMap = nullptr;
     QComboBox* m_depth = nullptr;
+    QComboBox* m_metadata = nullptr;  // by MetadataChoice
     QLineEdit* m_namePattern = nullptr;
     QCheckBox* m_writeFrameList = nullptr;
 

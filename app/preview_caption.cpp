@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 
-std::string PreviewCaption(const PreviewFrame& frame) {
+#include "timeline/time_code.h"
+
+std::string PreviewCaption(const PreviewFrame& frame, std::optional<double> seconds) {
     if (frame.outcome != ReadOutcome::Frame) {
         return "";
     }
@@ -12,5 +14,9 @@ std::string PreviewCaption(const PreviewFrame& frame) {
             ? QCoreApplication::translate("app", "フレーム %1（近似）",
                                           "the keyframe near the position")
             : QCoreApplication::translate("app", "フレーム %1", "the frame at the position");
-    return caption.arg(frame.index).toStdString();
+    std::string text = caption.arg(frame.index).toStdString();
+    if (seconds) {
+        text += "  " + timeline::TimeCodeText(*seconds);
+    }
+    return text;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <variant>
 
 namespace {
 
@@ -42,6 +43,9 @@ ImageSize SizeChoice(const QSettings& store) {
     if (mode == ImageSize::Mode::FitWithin) {
         size.height = WholeNumber(store, QStringLiteral("imageHeight"));
     }
+    if (mode == ImageSize::Mode::Width) {
+        size.enlarge = BoolChoice(store, QStringLiteral("imageEnlarge"), false);
+    }
     return IsUsableSize(size) ? size : ImageSize{};
 }
 
@@ -72,6 +76,15 @@ RememberedChoices LoadRememberedChoices() {
         choices.imageEncoding.quality = quality;
     }
     choices.imageEncoding.size = SizeChoice(store);
+    const std::string pattern = store.value(QStringLiteral("namePattern")).toString().toStdString();
+    if (std::holds_alternative<NamePattern>(NamePattern::Parse(pattern))) {
+        choices.namePattern = pattern;
+    }
+    choices.writeFrameList = BoolChoice(store, QStringLiteral("writeFrameList"), false);
+    if (const std::optional<MetadataChoice> metadata = MetadataChoiceOfName(
+            store.value(QStringLiteral("imageMetadata")).toString().toStdString())) {
+        choices.imageEncoding.metadata = *metadata;
+    }
     choices.movieFolder = store.value(QStringLiteral("movieFolder")).toString().toStdString();
     choices.windowGeometry = store.value(QStringLiteral("windowGeometry")).toByteArray();
     return choices;
@@ -89,7 +102,12 @@ void SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("imageSize"),
                    QString::fromLatin1(kSizeWords[static_cast<std::size_t>(size.mode)]));
     store.setValue(QStringLiteral("imageWidth"), size.width);
+    store.setValue(QStringLiteral("imageMetadata"),
+                   QString::fromLatin1(NameOf(choices.imageEncoding.metadata)));
     store.setValue(QStringLiteral("imageHeight"), size.height);
+    store.setValue(QStringLiteral("imageEnlarge"), size.enlarge);
+    store.setValue(QStringLiteral("namePattern"), QString::fromStdString(choices.namePattern));
+    store.setValue(QStringLiteral("writeFrameList"), choices.writeFrameList);
     store.setValue(QStringLiteral("movieFolder"), QString::fromStdString(choices.movieFolder));
     store.setValue(QStringLiteral("windowGeometry"), choices.windowGeometry);
 }

@@ -6,13 +6,16 @@
 #include <string>
 
 #include "images/image_choices.h"
+#include "images/name_pattern.h"
 
 struct RememberedChoices {
     double interval = 60.0;
     bool intervalInSeconds = false;
     bool fastMode = true;
-    ImageFormat imageFormat = ImageFormat::Jpeg;  // one that this build can write
-    ImageEncoding imageEncoding;                  // a usable quality and size
+    ImageFormat imageFormat = ImageFormat::Jpeg;      // one that this build can write
+    ImageEncoding imageEncoding;                      // a usable quality and size
+    std::string namePattern = NamePattern::kDefault;  // one that names images
+    bool writeFrameList = false;
     std::string movieFolder;    // where the last movie came from; empty when none did
     QByteArray windowGeometry;  // as QWidget::saveGeometry gives it; empty when none was kept
 

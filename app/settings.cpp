@@ -23,7 +23,8 @@ void CStillpickDlg::ReadSettings() {
         m_settingsFileExtension.reset();
     }
     SetImageFormat(m_imageFormat);
-    if (const std::string text = SettingsProblemText(setting, path); !text.empty()) {
+    // The message names what the window's choice (remembered from the last start) writes.
+    if (const std::string text = SettingsProblemText(setting, path, g_imageExt); !text.empty()) {
         platform::AfxMessageBox(this, text);
     }
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <clocale>
 
+#include "app/app_globals.h"
 #include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
 #include "platform/classic_look.h"
@@ -37,6 +38,10 @@ void OpenMovieAtStart(CStillpickDlg& dialog, const std::string& moviePath) {
     dialog.Create();
     dialog.SetDlgItemText(IDC_MOVIE_PATH, moviePath);
     dialog.OnMoviePathKillFocus();
+    // With a movie open the keys move the position line from the start.
+    if (g_capture.IsOpened()) {
+        dialog.m_bar.setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool CStillpickApp::InitInstance(const std::string& moviePath) {
@@ -44,8 +49,9 @@ bool CStillpickApp::InitInstance(const std::string& moviePath) {
         SetUpFramework(*application);
     }
     CStillpickDlg dialog;
-    dialog.Create();
+    // Before the start-up reads the settings file, whose message names the format remembered.
     dialog.ApplyRememberedChoices(LoadRememberedChoices());
+    dialog.Create();
     if (!moviePath.empty()) {
         OpenMovieAtStart(dialog, moviePath);
     }

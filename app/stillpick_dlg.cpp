@@ -2,6 +2,7 @@
 #include "app/stillpick_dlg.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "app/preview_caption.h"
 #include "app/run_progress_text.h"
 #include "platform/data_exchange.h"
+#include "platform/prompts.h"
 #include "res/resources.h"
 #include "run/run_events.h"
 #include "view/view_fit.h"
@@ -70,6 +72,46 @@ constexpr std::array kKeyCommands = {
 
 }  // namespace
 
+const std::array<int, 18>& MainDialogTabOrder() {
+    // The rows top to bottom, each left to right: the movie, the folder, the interval row, the
+    // bar's row and the buttons at the bottom.
+    static constexpr std::array<int, 18> kTabOrder = {
+        IDC_MOVIE_PATH,
+        IDC_BROWSE_MOVIE,
+        IDC_OUTPUT_FOLDER,
+        IDC_BROWSE_OUTPUT_FOLDER,
+        IDC_INTERVAL_UNIT,
+        IDC_INTERVAL,
+        IDC_FAST_MODE,
+        IDC_ABOUT,
+        IDC_STEP_BACK,
+        IDC_FRAME_BACK,
+        IDC_FRAME_FORWARD,
+        IDC_STEP_FORWARD,
+        IDC_BAR,
+        IDC_EXPORT_ONE_FRAME,
+        IDC_START_EXPORT,
+        IDC_ABORT_EXPORT,
+        IDC_OPEN_OUTPUT_FOLDER,
+        IDOK,
+    };
+    return kTabOrder;
+}
+
+std::optional<double> FrameSeconds(int frame) {
+    if (!g_capture.IsOpened() || frame < 0) {
+        return std::nullopt;
+    }
+    // The frame table once scanned, the stated rate before.
+    if (const std::shared_ptr<const FrameTimes> times = g_capture.Times()) {
+        return frame < times->Count()
+                   ? std::optional(times->seconds[static_cast<std::size_t>(frame)])
+                   : std::nullopt;
+    }
+    const double fps = g_capture.Fps();
+    return fps > 0 ? std::optional(frame / fps) : std::nullopt;
+}
+
 CStillpickDlg::CStillpickDlg(QWidget* parent)
     : DialogBase(MainDialogTemplate(), parent),
       m_preview([this] { platform::PostEvent(this, kPreviewReady); }) {
@@ -85,6 +127,7 @@ CStillpickDlg::CStillpickDlg(QWidget* parent)
     // A start mark moved during a run decides the run's next save test.
     connect(&m_bar, &BarCtrl::StartMarkMoved, this, [](int frame) { g_run.MoveStartMark(frame); });
     m_bar.SetStep(static_cast<int>(m_fps));
+    m_bar.SetFrameTime(FrameSeconds);
     // The count of a long movie is known only after a scan in the background.
     g_capture.SetFrameTableHandler([this] { platform::PostEvent(this, kFrameCountKnown); });
 }
@@ -104,9 +147,17 @@ bool CStillpickDlg::OnInitDialog() {
     // The clip extraction test is a developer's command: its button is never shown.
     ShowDlgItem(IDC_CLIP_TEST, false);
     // A click on the bar or the preview takes the focus from a text field, so that the frame
-    // keys act on the position line after it.
-    m_bar.setFocusPolicy(Qt::ClickFocus);
+    // keys act on the position line after it; Tab reaches the bar too, whose keys then move the
+    // line.
+    m_bar.setFocusPolicy(Qt::StrongFocus);
     m_view.setFocusPolicy(Qt::ClickFocus);
+    const std::array<int, 18>& order = MainDialogTabOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(GetDlgItem(order[i - 1]), GetDlgItem(order[i]));
+    }
+    // The first thing to do is to choose a movie: Space opens the file dialog. (A start in the
+    // path field would take every field in at the first move of the focus.)
+    GetDlgItem(IDC_BROWSE_MOVIE)->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -196,8 +247,21 @@ bool CStillpickDlg::HandleFrameKey(const QKeyEvent& key) {
     return false;
 }
 
+bool CStillpickDlg::RunMayEnd() {
+    // A stopped run's writers finish on their own; only a walk still under way is asked about.
+    if (!HasWorker() || IsStopped()) {
+        return true;
+    }
+    return platform::AfxMessageBox(
+               this,
+               QCoreApplication::translate("app", "書き出しを実行中です。中止しますか？")
+                   .toStdString(),
+               platform::MessageButtons::YesNo,
+               platform::MessageIcon::Question) == platform::MessageAnswer::Yes;
+}
+
 void CStillpickDlg::OnOK() {
-    if (!UpdateData(true)) {
+    if (!UpdateData(true) || !RunMayEnd()) {
         return;
     }
     // The window closes once the walk has ended; the images the writers still hold are
@@ -208,6 +272,10 @@ void CStillpickDlg::OnOK() {
 }
 
 void CStillpickDlg::OnCancel() {
+    // Escape and the close box: idle they close the window, during a run they ask first.
+    if (!RunMayEnd()) {
+        return;
+    }
     g_run.StopWalk();
     m_preview.Cancel();
     EndDialog(QDialog::Rejected);
@@ -244,13 +312,17 @@ void CStillpickDlg::OnPreviewReady() {
     if (!frame || g_exporting) {
         return;
     }
-    m_view.SetCaption(PreviewCaption(*frame));
+    m_view.SetCaption(PreviewCaption(*frame, FrameSeconds(frame->index)));
     m_view.SetImage(&frame->picture);
 }
 
 void CStillpickDlg::OnSingleFrameReports() {
-    for (const std::string& problem : m_singleFrameReports.Take()) {
-        ShowProblem(problem);
+    for (const SingleFrameReport& report : m_singleFrameReports.Take()) {
+        if (report.problem) {
+            ShowProblem(report.text);
+        } else {
+            TellFrameWritten(report.frame, report.text);
+        }
     }
 }
 
@@ -271,6 +343,11 @@ bool CStillpickDlg::PreviewSettled() const {
 
 void CStillpickDlg::PostSingleFrameReport(std::string problem) {
     m_singleFrameReports.Add(std::move(problem));
+    platform::PostEvent(this, kSingleFrameReport);
+}
+
+void CStillpickDlg::PostSingleFrameWritten(int frame, std::string path) {
+    m_singleFrameReports.AddWritten(frame, std::move(path));
     platform::PostEvent(this, kSingleFrameReport);
 }
 
@@ -305,6 +382,7 @@ void CStillpickDlg::OnExportEnded() {
     m_bar.SetText("");
     m_bar.update();
     UpdateRunButtons();
+    TellRunEnd();
     ReportRunEnd();
     // A single-frame request that the run ended before reaching is carried out now.
     if (g_saveNow.exchange(false)) {

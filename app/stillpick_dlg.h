@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QKeyEvent>
+#include <array>
 #include <atomic>
 #include <optional>
 #include <string>
@@ -21,6 +22,13 @@
 #include "timeline/bar_ctrl.h"
 #include "view/cv_wrapper.h"
 
+// The controls in the order Tab visits them.
+const std::array<int, 18>& MainDialogTabOrder();
+
+// The time of a frame of the open movie from its first frame: from the frame table once it has
+// been scanned, from the stated rate before; none without a movie or a rate.
+std::optional<double> FrameSeconds(int frame);
+
 class CStillpickDlg : public platform::DialogBase, public platform::ContextMenuOwner {
     Q_OBJECT
 
@@ -34,6 +42,9 @@ public:
     void UpdateRunButtons();
     // True from the start of a run until its end has been handled here and its worker joined.
     bool HasWorker() const { return g_run.State() != RunState::Idle; }
+    // True when no export is running, or the user has agreed to stop the one that is: closing
+    // the window or opening another movie asks first, and a "No" leaves the run going.
+    bool RunMayEnd();
 
     void ShowContextMenu(QPoint screenPoint) override;
     // The keys of the position line and the marks, when the focus is not in a text field.
@@ -45,8 +56,8 @@ public:
     void OnImageSettings();
     // The images take the format unless the settings file names theirs.
     void SetImageFormat(ImageFormat format);
-    // The choices kept from the last start, and those to keep for the next. The window must
-    // exist (Create) before they are applied.
+    // The choices kept from the last start, and those to keep for the next; applied before
+    // Create, so that the settings file's message names the format remembered.
     void ApplyRememberedChoices(const RememberedChoices& choices);
     RememberedChoices RememberedChoicesNow() const;
 
@@ -180,12 +191,24 @@ private:
     void OnSingleFrameReports();
     // From the preview's reader thread: a single-frame export that went wrong, for the user.
     void PostSingleFrameReport(std::string problem);
+    // From the preview's reader thread: the image of a single-frame export is on disk.
+    void PostSingleFrameWritten(int frame, std::string path);
     void OnExportEnded();
+    // The bar's notice of what was written and where, and a desktop notification when the
+    // window is not the active one.
+    void TellWritten(const std::string& notice, const std::string& summary);
+    // After the end of an export's run: how many images went into which folder.
+    void TellRunEnd();
+    // After a single frame has been written.
+    void TellFrameWritten(int frame, const std::string& path);
     // Tells the user why the movie at m_moviePath did not open; the open movie stays open, and
     // its path comes back into the field. Always false.
     bool RefuseMovie(OpenProblem problem);
 
     SingleFrameReports m_singleFrameReports;
+    // The run under way is an export, whose end is told; and whether the user stopped it.
+    bool m_tellRunEnd = false;
+    bool m_stopRequested = false;
     // What the progress of the run under way counts (kImagesUnit, kClipFramesUnit).
     const char* m_runUnit = "";
     // The path of the movie g_capture has open.

@@ -96,6 +96,18 @@ std::string ReadDepth(const std::string& value, BatchOptions& options) {
     return "";
 }
 
+std::string ReadMetadata(const std::string& value, BatchOptions& options) {
+    const std::optional<MetadataChoice> choice = MetadataChoiceOfName(value);
+    if (!choice) {
+        return QCoreApplication::translate(
+                   "batch", "--metadata には none、time、all のどれかを指定してください: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    options.encoding.metadata = *choice;
+    return "";
+}
+
 std::string ReadSize(const std::string& value, BatchOptions& options) {
     const std::optional<ImageSize> size = ParseFitWithin(value);
     if (!size) {
@@ -118,7 +130,8 @@ std::string ReadWidth(const std::string& value, BatchOptions& options) {
             .arg(Q(value))
             .toStdString();
     }
-    options.encoding.size = ImageSize{ImageSize::Mode::Width, *width, 0};
+    // A width asked for on the command line is the images' width, larger or smaller.
+    options.encoding.size = ImageSize{ImageSize::Mode::Width, *width, 0, true};
     return "";
 }
 
@@ -271,6 +284,12 @@ const std::array kRows = {
     BatchOptionRow{"width", "W",
                    QT_TRANSLATE_NOOP("batch", "画像の幅を W にします (高さは縦横比を保ちます)。"),
                    ReadWidth},
+    BatchOptionRow{
+        "metadata", "none|time|all",
+        QT_TRANSLATE_NOOP("batch",
+                          "画像に書き込む撮影情報: none なし、time 撮影日時とカメラ、all "
+                          "それに撮影場所 (GPS) も (既定 all。動画にある情報だけ)。"),
+        ReadMetadata},
     BatchOptionRow{"out", "DIR",
                    QT_TRANSLATE_NOOP(
                        "batch", "出力先フォルダ (既定は動画ごとに、動画の横の「<名前>_images」)。"),

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "images/image_files.h"
+#include "images/still_tags.h"
 #include "platform/whole_file.h"
 
 namespace {
@@ -32,16 +33,38 @@ std::string FrameListPath(const std::string& folder, const std::string& movieNam
 }
 
 std::string FrameListText(const std::vector<ListedFrame>& frames) {
-    std::string text = "frame,time,keyframe,file\n";
+    const bool tagged = std::any_of(frames.begin(), frames.end(), [](const ListedFrame& frame) {
+        return frame.captured.has_value() || frame.place.has_value();
+    });
+    std::string text = tagged
+                           ? "frame,time,keyframe,file,capture_time,latitude,longitude,altitude\n"
+                           : "frame,time,keyframe,file\n";
     for (const ListedFrame& frame : frames) {
         if (frame.unreadable) {
-            text += std::to_string(frame.index) + ",,,\n";
+            text += std::to_string(frame.index) + (tagged ? ",,,,,,,\n" : ",,,\n");
             continue;
         }
         char numbers[64];
         std::snprintf(numbers, sizeof numbers, "%d,%.6f,%d,", frame.index, frame.seconds,
                       frame.keyframe ? 1 : 0);
-        text += numbers + CsvField(frame.file) + "\n";
+        text += numbers + CsvField(frame.file);
+        if (tagged) {
+            text += ",";
+            if (frame.captured) {
+                text += MomentText(*frame.captured);
+            }
+            char place[96] = ",,,";
+            if (frame.place) {
+                const int used = std::snprintf(place, sizeof place, ",%.8f,%.8f,",
+                                               frame.place->latitude, frame.place->longitude);
+                if (frame.place->altitude && used > 0) {
+                    std::snprintf(place + used, sizeof place - static_cast<std::size_t>(used),
+                                  "%.3f", *frame.place->altitude);
+                }
+            }
+            text += place;
+        }
+        text += "\n";
     }
     return text;
 }

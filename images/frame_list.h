@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/write_failure.h"
+#include "source/movie_tags.h"
 
 struct ListedFrame {
     int index = 0;
@@ -16,6 +17,9 @@ struct ListedFrame {
     std::string file;  // the name, without the folder
     // A frame of the range that could not be read: listed by its index alone.
     bool unreadable = false;
+    // Where and when the frame was taken, as its image says.
+    std::optional<MomentTaken> captured = std::nullopt;
+    std::optional<GeoPosition> place = std::nullopt;
 };
 
 // `written` with the frames of `unreadable` (indices) among them, in the order of their indices.
@@ -27,7 +31,10 @@ std::string FrameListPath(const std::string& folder, const std::string& movieNam
 
 // The list as text: the header "frame,time,keyframe,file", then one line per frame, the time
 // with six decimals, the keyframe as 1 or 0, a name holding a comma, a quote or a line break
-// quoted as CSV quotes it; a frame that could not be read as its index and empty fields.
+// quoted as CSV quotes it; a frame that could not be read as its index and empty fields. Where
+// a frame has a capture time or a place, every line has four more fields, headed
+// "capture_time,latitude,longitude,altitude": the time as "2024-05-01T12:34:56.789+02:00", the
+// degrees with eight decimals, the metres with three, each empty where unknown.
 std::string FrameListText(const std::vector<ListedFrame>& frames);
 
 // Writes the list whole or not at all, as images are written (a temporary name renamed onto the

@@ -102,8 +102,33 @@ cv::Size ScaledSize(cv::Size frame, const ImageSize& size) {
                     std::min(Scaled(frame.height, factor), size.height)};
         }
         case ImageSize::Mode::Width:
+            if (frame.width <= size.width && !size.enlarge) {
+                return frame;
+            }
             return {size.width,
                     Scaled(frame.height, static_cast<double>(size.width) / frame.width)};
     }
     return frame;
+}
+
+std::optional<MetadataChoice> MetadataChoiceOfName(const std::string& name) {
+    for (const MetadataChoice choice :
+         {MetadataChoice::None, MetadataChoice::Time, MetadataChoice::All}) {
+        if (name == NameOf(choice)) {
+            return choice;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* NameOf(MetadataChoice choice) {
+    switch (choice) {
+        case MetadataChoice::None:
+            return "none";
+        case MetadataChoice::Time:
+            return "time";
+        case MetadataChoice::All:
+            break;
+    }
+    return "all";
 }

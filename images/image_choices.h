@@ -37,21 +37,32 @@ struct ImageSize {
         AsStored,   // the frame as decoded, at its display shape
         Half,       // half the width and half the height
         FitWithin,  // made smaller, keeping its shape, until it fits width × height
-        Width,      // the given width, the height keeping the shape
+        Width,      // the given width, the height keeping the shape (see `enlarge`)
     };
     Mode mode = Mode::AsStored;
     int width = 0;   // FitWithin and Width
     int height = 0;  // FitWithin
+    // Width: a frame narrower than the width is enlarged to it; without, it keeps its size.
+    bool enlarge = false;
 
     friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
-// How the frames are encoded: the size they are brought to and the quality, and how the
-// movie's frames are made pictures for them (HDR's tone mapping, 16 bits where PNG keeps them).
+// What the images are told of where and when their frames were taken, as far as the movie says:
+// nothing; the capture time and the camera; or those and the place.
+enum class MetadataChoice { None, Time, All };
+// The choice as the command line names it ("none", "time", "all"), and back.
+std::optional<MetadataChoice> MetadataChoiceOfName(const std::string& name);
+const char* NameOf(MetadataChoice choice);
+
+// How the frames are encoded: the size they are brought to and the quality, how the movie's
+// frames are made pictures for them (HDR's tone mapping, 16 bits where PNG keeps them), and what
+// they are told of where and when their frames were taken.
 struct ImageEncoding {
     int quality = kDefaultImageQuality;
     ImageSize size;
     PictureOptions picture;
+    MetadataChoice metadata = MetadataChoice::All;
 
     friend bool operator==(const ImageEncoding&, const ImageEncoding&) = default;
 };

@@ -33,14 +33,17 @@ ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture
         ToneMap toneMap;
         ~Restore() { capture.SetPictureOptions(PictureOptions{toneMap, 8}); }
     } restore{capture, images.encoding.picture.toneMap};
+    // The movie's tags, read once for the export; the capture time needs the frames' times.
+    const std::shared_ptr<const MovieTags> tags = capture.Tags();
     std::shared_ptr<const FrameTimes> times;
-    if (images.writeFrameList || images.names.UsesTime()) {
+    if (images.writeFrameList || images.names.UsesTime() ||
+        TagsNeedFrameTimes(*tags, images.encoding.metadata)) {
         WaitForFrameTable(capture, stop);
         times = capture.TimesOrStated();
     }
-    ImageFileTarget target(
-        ImageNames(images.folder, images.namePart, images.extension, images.names, times),
-        images.writers, images.encoding);
+    ImageNames names(images.folder, images.namePart, images.extension, images.names, times);
+    names.TagBy(tags, images.encoding.metadata);
+    ImageFileTarget target(std::move(names), images.writers, images.encoding);
     target.FollowStopRequest(stop);
     // The walk ends when the last image handed to the writers is on disk; after a stop, at
     // once, the writers dropping what they have not taken.

@@ -27,7 +27,7 @@ struct ImageExport {
     std::string folder;      // the output folder, ending in '/'
     std::string namePart;    // the movie's name without folder and extension
     std::string extension;   // the images' kind, without its dot
-    ImageEncoding encoding;  // their size and quality
+    ImageEncoding encoding;  // their size, quality and metadata
     int writers = 1;         // image writer threads, at least one
     NamePattern names;
     // Whether the export ends by writing the list of the images on disk,
@@ -50,7 +50,8 @@ struct ImageExportOutcome {
 // display, the batch with its own.
 using WalkWithTarget = std::function<WalkResult(ImageFileTarget& target)>;
 
-// The export: when the names or the list need the frames' times, the frame table is waited for
+// The export: when the names, the list or the images' metadata (the movie's tags, as the
+// encoding's choice lets them through) need the frames' times, the frame table is waited for
 // first (a stop ends the wait, and the movie's stated rate names the frames); `stop` also drops
 // the frames that no writer has taken. Returns once every image the writers took is on disk,
 // and the list, when asked for, names them.

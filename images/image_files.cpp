@@ -152,10 +152,14 @@ std::optional<WriteFailure> StoreImage(const std::string& path, const std::vecto
 }
 
 std::optional<WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame,
-                                       const ImageEncoding& encoding) {
+                                       const ImageEncoding& encoding, const StillTags& tags) {
     EncodedImage encoded = EncodeImage(path, frame, encoding);
     if (const WriteFailure* failure = std::get_if<WriteFailure>(&encoded)) {
         return *failure;
     }
-    return StoreImage(path, std::get<std::vector<uchar>>(encoded));
+    std::vector<uchar>& bytes = std::get<std::vector<uchar>>(encoded);
+    if (std::optional<WriteFailure> failure = AddStillTags(path, bytes, tags)) {
+        return failure;
+    }
+    return StoreImage(path, bytes);
 }

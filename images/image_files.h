@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include "images/image_choices.h"
+#include "images/still_tags.h"
 #include "platform/write_failure.h"
 
 // The longest file name (in bytes) that the file system takes.
@@ -40,10 +41,12 @@ std::string MakeImagePath(const std::string& folder, const std::string& namePart
 // quality (100 by default; WebP at 100 is lossless), the format following the extension, whole or
 // not at all: encoded in memory, written under a temporary name in the same folder and renamed onto
 // the path, which replaces a file or a symbolic link of that name (a link's target is never
-// written). When nothing was written, why: an empty path (NoName), an empty frame (NoFrame), no
-// encoder for the extension (NoEncoder), or the file system's refusal.
+// written), carrying `tags` (see AddStillTags). When nothing was written, why: an empty path
+// (NoName), an empty frame (NoFrame), no encoder for the extension (NoEncoder), or the file
+// system's refusal.
 std::optional<platform::WriteFailure> WriteImage(const std::string& path, const cv::Mat& frame,
-                                                 const ImageEncoding& encoding = {});
+                                                 const ImageEncoding& encoding = {},
+                                                 const StillTags& tags = {});
 
 // WriteImage in its two halves, so that frames can be encoded side by side and stored in order.
 // The encoding: the frame as the bytes of an image file in the format of the path's extension,

@@ -13,5 +13,10 @@ std::variant<ImageNames::Named, platform::WriteFailure> ImageNames::For(int inde
         return platform::WriteFailure{m_folder, platform::WriteProblem::NoName, 0};
     }
     named.listed.file = named.path.substr(m_folder.size());
+    if (m_tags != nullptr) {
+        named.tags = TagsOfFrame(*m_tags, named.listed.seconds, m_metadata);
+        named.listed.captured = named.tags.captured;
+        named.listed.place = named.tags.place;
+    }
     return named;
 }

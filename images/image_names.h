@@ -8,6 +8,7 @@
 
 #include "images/frame_list.h"
 #include "images/name_pattern.h"
+#include "images/still_tags.h"
 #include "platform/write_failure.h"
 #include "source/frame_times.h"
 
@@ -25,8 +26,16 @@ public:
 
     struct Named {
         std::string path;
-        ListedFrame listed;  // the frame's line of the list, its file name filled in
+        ListedFrame listed;   // the frame's line of the list, its file name filled in
+        StillTags tags = {};  // what the image carries of where and when its frame was taken
     };
+
+    // The images carry what `tags` say of their frames, as far as `choice` lets them (see
+    // TagsOfFrame), the frames' times taken from `times`; the list lists the same.
+    void TagBy(std::shared_ptr<const MovieTags> tags, MetadataChoice choice) {
+        m_tags = std::move(tags);
+        m_metadata = choice;
+    }
     // Frame `index`'s image; when no name can be made (an extension holding a '/'), why: the
     // problem NoName, with the folder for its path as there is no name to tell.
     std::variant<Named, platform::WriteFailure> For(int index) const;
@@ -40,4 +49,6 @@ private:
     std::string m_extension;
     NamePattern m_pattern;
     std::shared_ptr<const FrameTimes> m_times;
+    std::shared_ptr<const MovieTags> m_tags;
+    MetadataChoice m_metadata = MetadataChoice::None;
 };

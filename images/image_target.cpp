@@ -27,7 +27,7 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (WriteFailure* failure = std::get_if<WriteFailure>(&image)) {
         return std::move(*failure);
     }
-    auto& [path, listed] = std::get<ImageNames::Named>(image);
+    auto& [path, listed, tags] = std::get<ImageNames::Named>(image);
     // Every image of a run has the same extension: its encoder is looked up once.
     if (!m_encoderFound) {
         m_encoderFound = HaveImageWriterFor(path);
@@ -43,7 +43,7 @@ std::optional<WriteFailure> ImageFileTarget::Keep(cv::Mat&& frame, int index) {
     if (m_stopRequest && *m_stopRequest) {
         m_pool.Stop();
     }
-    if (m_pool.Submit(path, std::move(frame))) {
+    if (m_pool.Submit(path, std::move(frame), std::move(tags))) {
         m_handedOver.push_back(std::move(listed));
         return std::nullopt;
     }

@@ -59,7 +59,7 @@ int ImageWriterPool::OnePerCore() {
     return platform::UsableCores();
 }
 
-bool ImageWriterPool::Submit(std::string path, cv::Mat&& frame) {
+bool ImageWriterPool::Submit(std::string path, cv::Mat&& frame, StillTags tags) {
     {
         std::unique_lock lock(m_mutex);
         m_spaceFreed.wait(lock, [&] { return m_queue.size() < m_queueLimit || m_closed; });
@@ -78,7 +78,8 @@ bool ImageWriterPool::Submit(std::string path, cv::Mat&& frame) {
         m_share.Give(charge);
         return false;
     }
-    m_queue.push_back(Job{m_submitted++, std::move(path), std::move(frame), charge});
+    m_queue.push_back(
+        Job{m_submitted++, std::move(path), std::move(frame), std::move(tags), charge});
     frame.release();
     m_jobQueued.notify_one();
     return true;
@@ -187,6 +188,13 @@ void ImageWriterPool::WriterLoop() {
         bool encoded = false;
         if (job.sequence < m_storeLimit) {
             EncodedImage result = m_encode(image.path, job.frame);
+            // The metadata goes into the encoded bytes, on the writer's thread.
+            if (std::vector<uchar>* bytes = std::get_if<std::vector<uchar>>(&result)) {
+                if (std::optional<WriteFailure> failure =
+                        AddStillTags(image.path, *bytes, job.tags)) {
+                    result = std::move(*failure);
+                }
+            }
             if (WriteFailure* failure = std::get_if<WriteFailure>(&result)) {
                 image.failure = std::move(*failure);
             } else {

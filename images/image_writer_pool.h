@@ -55,9 +55,10 @@ public:
     // is spent; a pool that holds nothing takes the frame at once. The frame is charged to the
     // budget by its bytes until it is encoded, the encoded image by its bytes until it is
     // stored. The pool takes the frame's buffer itself: the caller must hold the only reference
-    // to it. Called from one thread at a time. False, with nothing queued, once a write has
-    // failed or the pool has been stopped or has finished.
-    bool Submit(std::string path, cv::Mat&& frame);
+    // to it. The image carries `tags`, put into its encoded bytes (AddStillTags). Called from
+    // one thread at a time. False, with nothing queued, once a write has failed or the pool has
+    // been stopped or has finished.
+    bool Submit(std::string path, cv::Mat&& frame, StillTags tags = {});
     // Ends the run early, from any thread, without waiting: the frames no writer has taken are
     // dropped, and so is anything that would be stored after the images next in turn, at most
     // one per writer; those are finished, each whole. The pool takes no more frames, and a
@@ -86,6 +87,7 @@ private:
         long long sequence = 0;
         std::string path;
         cv::Mat frame;
+        StillTags tags;
         std::size_t charge = 0;  // the bytes taken from the budget for it
     };
 

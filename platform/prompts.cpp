@@ -3,12 +3,42 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 
 namespace platform {
 
 namespace {
+
+// The file dialog within the screen's free area, whatever the scale (Qt sizes it for a large
+// screen), with its columns as wide as their contents, so that no translation is cut.
+void FitFileDialog(QFileDialog& dialog, QWidget* owner) {
+    const QScreen* screen = owner != nullptr && owner->screen() != nullptr
+                                ? owner->screen()
+                                : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        // Room for the window manager's frame around it.
+        const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+        dialog.setMaximumSize(room.expandedTo(QSize(1, 1)));
+        dialog.resize(dialog.sizeHint().boundedTo(room).expandedTo(QSize(1, 1)));
+    }
+    // Measured once each folder has been read (not at every file, which would take a folder of
+    // thousands of images quadratic time).
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (details != nullptr && model != nullptr) {
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
+            for (int column = 1; column < details->header()->count(); ++column) {
+                details->resizeColumnToContents(column);
+            }
+        });
+    }
+}
 
 class QtPrompts final : public Prompts {
 public:
@@ -25,6 +55,11 @@ public:
             // Enter must not remove anything: only a deliberate Yes does.
             box.setDefaultButton(QMessageBox::No);
             box.setEscapeButton(QMessageBox::Cancel);
+        } else if (buttons == MessageButtons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            // Enter and Escape keep what is going on: only a deliberate Yes ends it.
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
@@ -36,8 +71,37 @@ public:
             case QMessageBox::Cancel:
                 return MessageAnswer::Cancel;
             default:
-                return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+                return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
+                       : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                          : MessageAnswer::Cancel;
         }
+    }
+
+    MessageAnswer Ask(QWidget* owner, const std::string& text,
+                      const QuestionButtons& names) override {
+        QMessageBox box(owner);
+        box.setWindowTitle(QString::fromStdString(ApplicationName()));
+        // Qt would break the lines anywhere in a narrow box (in the middle of a Japanese word,
+        // or of "(1 jpg)"): the text keeps its own lines, which are short enough for any screen
+        // at any scale.
+        box.setTextFormat(Qt::RichText);
+        box.setText(QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                        .arg(QString::fromUtf8(text.c_str())
+                                 .toHtmlEscaped()
+                                 .replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
+        box.setIcon(QMessageBox::Question);
+        QPushButton* yes = box.addButton(QString::fromStdString(names.yes), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QString::fromStdString(names.no), QMessageBox::NoRole);
+        QPushButton* cancel =
+            box.addButton(QString::fromStdString(names.cancel), QMessageBox::RejectRole);
+        // Enter must not remove anything: only a deliberate Yes does.
+        box.setDefaultButton(no);
+        box.setEscapeButton(cancel);
+        box.exec();
+        const QAbstractButton* clicked = box.clickedButton();
+        return clicked == yes  ? MessageAnswer::Yes
+               : clicked == no ? MessageAnswer::No
+                               : MessageAnswer::Cancel;
     }
 
     std::optional<std::string> ChooseOpenFile(
@@ -52,6 +116,7 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        FitFileDialog(dialog, owner);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
@@ -65,6 +130,7 @@ public:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         dialog.setFileMode(QFileDialog::Directory);
+        FitFileDialog(dialog, owner);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
@@ -92,11 +158,12 @@ Prompts* InstallPrompts(Prompts* prompts) {
 }
 
 std::string ApplicationName() {
-    const QString path = QCoreApplication::applicationFilePath();
-    if (path.isEmpty()) {
-        return QCoreApplication::applicationName().toStdString();
-    }
-    return QFileInfo(path).completeBaseName().toStdString();
+    // The program's name as the desktop shows it, whatever the executable is called.
+    return "Stillpick";
+}
+
+MessageAnswer AskQuestion(QWidget* owner, const std::string& text, const QuestionButtons& names) {
+    return CurrentPrompts().Ask(owner, text, names);
 }
 
 MessageAnswer AfxMessageBox(QWidget* owner, const std::string& text, MessageButtons buttons,

@@ -9,13 +9,16 @@
 
 namespace platform {
 
-// The trash folder that files of `folder` are moved into, the one Qt's QFile::moveToTrash picks:
-// for a folder outside the home's file system, its file system's own ($top/.Trash/$uid, or
-// $top/.Trash-$uid); else, or when that cannot be had, the home trash ($XDG_DATA_HOME/Trash).
-// Empty when none of them is on the folder's file system and usable, since a move there fails.
+// The trash folder that files of `folder` are moved into, as the freedesktop trash rules have
+// it: for a folder outside the home's file system, its file system's own ($top/.Trash/$uid, or
+// $top/.Trash-$uid); else, or when that cannot be had, the home trash ($XDG_DATA_HOME/Trash),
+// which is made with the folders above it when missing, as in a fresh home. Empty when none of
+// them is on the folder's file system and usable, since a move there fails.
 std::optional<std::string> TrashFor(const std::string& folder);
 
-// Moves one file into the trash, with the note that lets a file manager put it back.
+// Moves one file into the trash, with the note ("<name>.trashinfo": its original path,
+// URL-escaped, and the time) that lets a file manager put it back; the trash and its folders are
+// made where missing.
 std::optional<WriteFailure> MoveToTrash(const std::string& path);
 
 }  // namespace platform

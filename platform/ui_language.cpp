@@ -17,6 +17,31 @@ QString LanguagePart(const QString& name) {
     return name.left(end).toLower();
 }
 
+// The texts of Qt's file dialog that Qt's own Japanese translation lacks (it has them under the
+// file dialog's older context only): the Type column's words.
+class QtJapaneseGaps final : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0) {
+            return {};
+        }
+        static const struct {
+            const char* english;
+            const char* japanese;
+        } kWords[] = {
+            {"Folder", "フォルダ"}, {"File", "ファイル"},           {"%1 File", "%1 ファイル"},
+            {"Drive", "ドライブ"},  {"Shortcut", "ショートカット"}, {"Unknown", "不明"},
+        };
+        for (const auto& word : kWords) {
+            if (qstrcmp(source, word.english) == 0) {
+                return QString::fromUtf8(word.japanese);
+            }
+        }
+        return {};
+    }
+};
+
 }  // namespace
 
 UiLanguage UiLanguageFor(const QStringList& uiLanguages) {
@@ -35,7 +60,23 @@ UiLanguage UiLanguageFor(const QStringList& uiLanguages) {
     return UiLanguage::English;
 }
 
+bool IsCLocale(const QByteArray& locale) {
+    return locale.isEmpty() || locale == "C" || locale == "POSIX" || locale.startsWith("C.");
+}
+
 UiLanguage SystemUiLanguage() {
+    // As gettext has it: LANGUAGE counts only when the locale is not the C locale, which asks
+    // for the program's own texts.
+    QByteArray locale = qgetenv("LC_ALL");
+    if (locale.isEmpty()) {
+        locale = qgetenv("LC_MESSAGES");
+    }
+    if (locale.isEmpty()) {
+        locale = qgetenv("LANG");
+    }
+    if (IsCLocale(locale)) {
+        return UiLanguage::Japanese;
+    }
     return UiLanguageFor(QLocale::system().uiLanguages());
 }
 
@@ -44,8 +85,10 @@ void InstallTranslations(UiLanguage language) {
     // are English: only Japanese needs Qt's.
     static QTranslator english;
     static QTranslator qtJapanese;
+    static QtJapaneseGaps qtJapaneseGaps;
     QCoreApplication::removeTranslator(&english);
     QCoreApplication::removeTranslator(&qtJapanese);
+    QCoreApplication::removeTranslator(&qtJapaneseGaps);
     if (language == UiLanguage::English) {
         if (english.isEmpty() && !english.load(QStringLiteral(":/i18n/stillpick_en.qm"))) {
             return;
@@ -53,6 +96,7 @@ void InstallTranslations(UiLanguage language) {
         QCoreApplication::installTranslator(&english);
         return;
     }
+    QCoreApplication::installTranslator(&qtJapaneseGaps);
     if (qtJapanese.isEmpty() &&
         !qtJapanese.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

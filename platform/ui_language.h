@@ -1,6 +1,7 @@
 // The language the program speaks: its own Japanese texts, or their English translation.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 enum class UiLanguage { Japanese, English };
@@ -12,7 +13,12 @@ enum class UiLanguage { Japanese, English };
 // Japanese.
 UiLanguage UiLanguageFor(const QStringList& uiLanguages);
 
-// The language for the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as Qt reads it.
+// Whether a locale name (the first of LC_ALL, LC_MESSAGES and LANG that is set) is the C locale:
+// none, "C", "POSIX" or "C.<codeset>".
+bool IsCLocale(const QByteArray& locale);
+
+// The language for the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) as Qt reads it, except
+// that in the C locale LANGUAGE is left aside, as gettext leaves it: Japanese.
 UiLanguage SystemUiLanguage();
 
 // Makes `language` the one that every text of the program and of Qt's own dialogs is shown in

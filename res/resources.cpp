@@ -14,7 +14,6 @@ using platform::kNoControlId;
 using platform::kStyleAutoHScroll;
 using platform::kStyleBorder;
 using platform::kStyleCenter;
-using platform::kStyleFlat;
 using platform::kStyleNone;
 using platform::kStyleNoPrefix;
 using platform::kStyleNotify;
@@ -180,7 +179,7 @@ constexpr std::array kMainControls = {
                     ControlKind::PushButton,
                     QT_TRANSLATE_NOOP("res", "フレーム数"),
                     {40, 43, 39, 14},
-                    kStyleTabStop | kStyleFlat,
+                    kStyleTabStop,
                     QT_TRANSLATE_NOOP("res", "出力間隔の単位をフレーム数と秒数で切り替えます")},
     // Two lines beside the About button, above the view, ending where the browse buttons end.
     ControlTemplate{IDC_MOVIE_INFO,

@@ -13,6 +13,7 @@ namespace {
 struct OpenedReader {
     OpenProblem problem = OpenProblem::None;
     std::unique_ptr<FrameReader> reader;
+    MovieTags tags;  // the container's
 };
 
 // `interrupt` (nullptr: none) cuts FFmpeg's opening short; see MovieCapture::Open for `scan`.
@@ -34,6 +35,7 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt,
         case Demuxer::Result::Opened:
             // A movie is one whose first frame decodes.
             if (decoder->DecodeNext() && decoder->Width() > 0 && decoder->Height() > 0) {
+                opened.tags = ReadContainerTags(decoder->Container().Format(), decoder->Stream());
                 opened.reader =
                     std::make_unique<FfmpegFrameReader>(path, std::move(decoder), std::move(scan));
             } else {
@@ -81,6 +83,7 @@ OpenProblem MovieCapture::Open(const std::string& path, std::shared_ptr<FrameInd
     }
     Release();
     m_reader = std::move(opened.reader);
+    m_tags = std::make_shared<MovieTagSource>(path, std::move(opened.tags));
     m_reader->SetPictureOptions(m_pictureOptions);
     m_open = true;
     m_reader->Start(m_interrupt, [this] { TableComplete(); });
@@ -94,7 +97,12 @@ OpenProblem MovieCapture::CanOpen(const std::string& path) {
 void MovieCapture::Release() {
     m_open = false;
     m_reader.reset();
+    m_tags.reset();
     m_nextIndex = 0;
+}
+
+std::shared_ptr<const MovieTags> MovieCapture::Tags() const {
+    return m_tags ? m_tags->Tags() : std::make_shared<const MovieTags>();
 }
 
 void MovieCapture::SetFrameTableHandler(std::function<void()> handler) {

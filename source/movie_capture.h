@@ -13,6 +13,7 @@
 
 #include "source/frame_reader.h"
 #include "source/interrupt_flag.h"
+#include "source/movie_tags.h"
 #include "source/open_problem.h"
 #include "source/read_outcome.h"
 
@@ -81,6 +82,10 @@ public:
     // Times(), or while they are not known (or cannot be: a damaged movie), the frames counted so
     // far at the rate the movie states.
     std::shared_ptr<const FrameTimes> TimesOrStated() const;
+    // What the movie's tags say of its creation time, place and camera, with the telemetry file
+    // beside it, read when first asked for (nothing while no movie is open). Safe to ask from
+    // any thread while no other thread opens or releases a movie.
+    std::shared_ptr<const MovieTags> Tags() const;
     // Frames per second as the movie reports it (0 when it reports none).
     double Fps() const;
     // The size of the upright frame.
@@ -155,6 +160,8 @@ private:
     InterruptFlag m_interrupt;
     // The open movie's reader; null while no movie is open.
     std::unique_ptr<FrameReader> m_reader;
+    // The open movie's tags; null while no movie is open.
+    std::shared_ptr<MovieTagSource> m_tags;
     // m_reader is set: kept apart so that other threads may ask.
     std::atomic<bool> m_open{false};
     int m_nextIndex = 0;

@@ -36,6 +36,8 @@ public:
     bool IsRawStream() const { return m_demuxer.IsRawStream(); }
     // The index of the decoded stream in the container.
     int Stream() const { return m_demuxer.StreamIndex(); }
+    // The opened container, for its tags.
+    const Demuxer& Container() const { return m_demuxer; }
 
     // Makes FFmpeg's I/O and the decoding give up while `interrupt` is raised; kept across
     // openings. nullptr: never interrupted.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -259,6 +261,10 @@ std::string ColourFilterChain(const ColourDescription& colours, ToneMap toneMap,
 
 struct PictureConversion::Scaler {
     ~Scaler() { sws_freeContext(context); }
+    bool Matches(int width_, int height_, int format_, int toWidth_, int toHeight_, int depth_,
+                 const ColourDescription& colours_) const;
+    // Converts the whole source of `height` lines into a picture of its own.
+    cv::Mat Run(const uint8_t* const data[], const int linesize[]) const;
     SwsContext* context = nullptr;
     int width = 0;
     int height = 0;
@@ -275,6 +281,8 @@ struct PictureConversion::Graph {
         av_frame_free(&input);
         av_frame_free(&output);
     }
+    // Filters `frame` into a blue-green-red picture of `depth` bits.
+    bool Run(const AVFrame& frame, int depth, cv::Mat& picture);
     AVFilterGraph* graph = nullptr;
     AVFilterContext* source = nullptr;
     AVFilterContext* sink = nullptr;
@@ -284,9 +292,6 @@ struct PictureConversion::Graph {
     int width = 0;
     int height = 0;
     int format = -1;
-    int depth = 0;
-    ToneMap toneMap = kDefaultToneMap;
-    ColourDescription colours;
 };
 
 PictureConversion::PictureConversion() = default;
@@ -316,132 +321,296 @@ bool PictureConversion::ConvertAt(const AVFrame& frame, int width, int height, i
     return Scale(frame, colours, width, height, depth, shown, picture);
 }
 
-bool PictureConversion::Scale(const AVFrame& frame, const ColourDescription& colours, int width,
-                              int height, int depth, bool shown, cv::Mat& picture) {
-    std::unique_ptr<Scaler>& scaler = m_scalers[shown ? 1 : 0];
-    if (scaler == nullptr || scaler->width != frame.width || scaler->height != frame.height ||
-        scaler->format != frame.format || scaler->toWidth != width || scaler->toHeight != height ||
-        scaler->depth != depth || !(scaler->colours == colours)) {
-        scaler.reset();
-        auto made = std::make_unique<Scaler>();
-        made->context = sws_alloc_context();
-        if (made->context == nullptr) {
-            return false;
-        }
-        // Accurate rounding and full chroma interpolation: the colours of a player, not of the
-        // fastest path, which is off by 3 levels (as ffmpeg's command line is). Chroma is
-        // brought to full size bilinearly: as close on flat colours as bicubic, at half its cost.
-        const int flags = (shown ? SWS_AREA : SWS_BILINEAR) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
-        SwsContext* context = made->context;
-        av_opt_set_int(context, "srcw", frame.width, 0);
-        av_opt_set_int(context, "srch", frame.height, 0);
-        av_opt_set_int(context, "src_format", frame.format, 0);
-        av_opt_set_int(context, "dstw", width, 0);
-        av_opt_set_int(context, "dsth", height, 0);
-        av_opt_set_int(context, "dst_format", depth > 8 ? AV_PIX_FMT_BGR48 : AV_PIX_FMT_BGR24, 0);
-        av_opt_set_int(context, "sws_flags", flags, 0);
-        int x = 0;
-        int y = 0;
-        if (colours.avChromaLocation != AVCHROMA_LOC_UNSPECIFIED &&
-            avcodec_enum_to_chroma_pos(
-                &x, &y, static_cast<AVChromaLocation>(colours.avChromaLocation)) == 0) {
-            av_opt_set_int(context, "src_h_chr_pos", x, 0);
-            av_opt_set_int(context, "src_v_chr_pos", y, 0);
-        }
-        if (sws_init_context(context, nullptr, nullptr) < 0) {
-            return false;
-        }
-        if (colours.matrix != ColourMatrix::Rgb) {
-            sws_setColorspaceDetails(context, sws_getCoefficients(SwsMatrixOf(colours.matrix)),
-                                     colours.fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                                     1, 0, 1 << 16, 1 << 16);
-        }
-        made->width = frame.width;
-        made->height = frame.height;
-        made->format = frame.format;
-        made->toWidth = width;
-        made->toHeight = height;
-        made->depth = depth;
-        made->colours = colours;
-        scaler = std::move(made);
+namespace {
+
+// A frame is cut into bands of whole chroma lines that are converted side by side, each with some
+// lines of its neighbours, which the chroma's interpolation reads and which are then cut off.
+struct Band {
+    int top = 0;  // the lines this band gives
+    int bottom = 0;
+    int from = 0;  // the lines it reads
+    int to = 0;
+};
+
+std::vector<Band> BandsOf(int height, int most) {
+    constexpr int kAlign = 16;
+    constexpr int kOverlap = 16;
+    constexpr int kFewestLines = 128;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int count = std::clamp(std::min(cores, most), 1, std::max(1, height / kFewestLines));
+    const int lines = (height / count + kAlign - 1) / kAlign * kAlign;
+    std::vector<Band> bands;
+    for (int top = 0; top < height; top += lines) {
+        Band band;
+        band.top = top;
+        band.bottom = std::min(height, top + lines);
+        band.from = std::max(0, top - kOverlap);
+        band.to = std::min(height, band.bottom + kOverlap);
+        bands.push_back(band);
     }
+    return bands;
+}
+
+// Runs work(0) … work(count - 1), all but the first on threads of their own.
+void SideBySide(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < count; ++i) {
+        threads.emplace_back(work, i);
+    }
+    work(0);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// The planes of `frame` from line `from` on.
+void BandPlanes(const AVFrame& frame, const AVPixFmtDescriptor& format, int from,
+                uint8_t* data[AV_NUM_DATA_POINTERS], int linesize[AV_NUM_DATA_POINTERS]) {
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS; ++plane) {
+        const int shift = plane == 1 || plane == 2 ? format.log2_chroma_h : 0;
+        data[plane] = frame.data[plane] == nullptr
+                          ? nullptr
+                          : frame.data[plane] + static_cast<std::ptrdiff_t>(frame.linesize[plane]) *
+                                                    (from >> shift);
+        linesize[plane] = frame.linesize[plane];
+    }
+}
+
+bool Bandable(const AVPixFmtDescriptor* format) {
+    return format != nullptr && (format->flags & (AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL |
+                                                  AV_PIX_FMT_FLAG_BITSTREAM)) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<PictureConversion::Scaler> PictureConversion::MakeScaler(
+    int width, int height, int format, int toWidth, int toHeight, int depth,
+    const ColourDescription& colours, bool shown) {
+    auto made = std::make_unique<Scaler>();
+    made->context = sws_alloc_context();
+    if (made->context == nullptr) {
+        return nullptr;
+    }
+    // Accurate rounding and full chroma interpolation: the colours of a player, not of the
+    // fastest path, which is off by 3 levels (as ffmpeg's command line is). Chroma is brought to
+    // full size bilinearly: as close on flat colours as bicubic, at half its cost.
+    const int flags = (shown ? SWS_AREA : SWS_BILINEAR) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+    SwsContext* context = made->context;
+    av_opt_set_int(context, "srcw", width, 0);
+    av_opt_set_int(context, "srch", height, 0);
+    av_opt_set_int(context, "src_format", format, 0);
+    av_opt_set_int(context, "dstw", toWidth, 0);
+    av_opt_set_int(context, "dsth", toHeight, 0);
+    av_opt_set_int(context, "dst_format", depth > 8 ? AV_PIX_FMT_BGR48 : AV_PIX_FMT_BGR24, 0);
+    av_opt_set_int(context, "sws_flags", flags, 0);
+    int x = 0;
+    int y = 0;
+    if (colours.avChromaLocation != AVCHROMA_LOC_UNSPECIFIED &&
+        avcodec_enum_to_chroma_pos(&x, &y,
+                                   static_cast<AVChromaLocation>(colours.avChromaLocation)) == 0) {
+        av_opt_set_int(context, "src_h_chr_pos", x, 0);
+        av_opt_set_int(context, "src_v_chr_pos", y, 0);
+    }
+    if (sws_init_context(context, nullptr, nullptr) < 0) {
+        return nullptr;
+    }
+    if (colours.matrix != ColourMatrix::Rgb) {
+        sws_setColorspaceDetails(context, sws_getCoefficients(SwsMatrixOf(colours.matrix)),
+                                 colours.fullRange ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 0, 1 << 16, 1 << 16);
+    }
+    made->width = width;
+    made->height = height;
+    made->format = format;
+    made->toWidth = toWidth;
+    made->toHeight = toHeight;
+    made->depth = depth;
+    made->colours = colours;
+    return made;
+}
+
+bool PictureConversion::Scaler::Matches(int width_, int height_, int format_, int toWidth_,
+                                        int toHeight_, int depth_,
+                                        const ColourDescription& colours_) const {
+    return width == width_ && height == height_ && format == format_ && toWidth == toWidth_ &&
+           toHeight == toHeight_ && depth == depth_ && colours == colours_;
+}
+
+cv::Mat PictureConversion::Scaler::Run(const uint8_t* const data[], const int linesize[]) const {
     // The converter writes whole blocks of pixels, up to some tens of bytes past the end of a
     // line (24 bytes for a width of 120): spare lines below the picture take them.
     const int pixelBytes = depth > 8 ? 6 : 3;
-    const int spareLines = 1 + 64 / (width * pixelBytes);
-    cv::Mat converted(height + spareLines, width, depth > 8 ? CV_16UC3 : CV_8UC3);
+    const int spareLines = 1 + 64 / (toWidth * pixelBytes);
+    cv::Mat converted(toHeight + spareLines, toWidth, depth > 8 ? CV_16UC3 : CV_8UC3);
     uint8_t* planes[4] = {converted.data, nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(converted.step[0]), 0, 0, 0};
-    sws_scale(scaler->context, frame.data, frame.linesize, 0, frame.height, planes, strides);
-    picture = converted.rowRange(0, height);
+    sws_scale(context, data, linesize, 0, height, planes, strides);
+    return converted.rowRange(0, toHeight);
+}
+
+bool PictureConversion::Scale(const AVFrame& frame, const ColourDescription& colours, int width,
+                              int height, int depth, bool shown, cv::Mat& picture) {
+    const AVPixFmtDescriptor* format =
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    // At its own size a large frame is converted in bands side by side; smaller pictures (to
+    // show) at once.
+    const std::vector<Band> bands =
+        !shown && width == frame.width && height == frame.height && Bandable(format)
+            ? BandsOf(frame.height, kMaxBands)
+            : std::vector<Band>{Band{0, frame.height, 0, frame.height}};
+    std::vector<std::unique_ptr<Scaler>>& scalers = shown ? m_shownScalers : m_scalers;
+    scalers.resize(bands.size());
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const int sourceLines = bands.size() == 1 ? frame.height : bands[i].to - bands[i].from;
+        const int lines = bands.size() == 1 ? height : sourceLines;
+        if (scalers[i] == nullptr || !scalers[i]->Matches(frame.width, sourceLines, frame.format,
+                                                          width, lines, depth, colours)) {
+            scalers[i] = MakeScaler(frame.width, sourceLines, frame.format, width, lines, depth,
+                                    colours, shown);
+            if (scalers[i] == nullptr) {
+                scalers.clear();
+                return false;
+            }
+        }
+    }
+    if (bands.size() == 1) {
+        picture = scalers[0]->Run(frame.data, frame.linesize);
+        return true;
+    }
+    cv::Mat converted(frame.height, frame.width, depth > 8 ? CV_16UC3 : CV_8UC3);
+    SideBySide(bands.size(), [&](std::size_t i) {
+        const Band& band = bands[i];
+        uint8_t* data[AV_NUM_DATA_POINTERS];
+        int linesize[AV_NUM_DATA_POINTERS];
+        BandPlanes(frame, *format, band.from, data, linesize);
+        scalers[i]
+            ->Run(data, linesize)
+            .rowRange(band.top - band.from, band.bottom - band.from)
+            .copyTo(converted.rowRange(band.top, band.bottom));
+    });
+    picture = converted;
+    return true;
+}
+
+// A filter graph of `chain` for frames of `width` × `height` in `format`; null when it cannot
+// be set up. One thread of its own: the bands of a frame run side by side instead.
+std::unique_ptr<PictureConversion::Graph> PictureConversion::MakeGraph(int width, int height,
+                                                                       int format,
+                                                                       const std::string& chain) {
+    auto made = std::make_unique<Graph>();
+    made->graph = avfilter_graph_alloc();
+    made->input = av_frame_alloc();
+    made->output = av_frame_alloc();
+    if (made->graph == nullptr || made->input == nullptr || made->output == nullptr) {
+        return nullptr;
+    }
+    made->graph->nb_threads = 1;
+    const std::string source = "video_size=" + std::to_string(width) + "x" +
+                               std::to_string(height) + ":pix_fmt=" + std::to_string(format) +
+                               ":time_base=1/25:pixel_aspect=1/1";
+    if (avfilter_graph_create_filter(&made->source, avfilter_get_by_name("buffer"), "in",
+                                     source.c_str(), nullptr, made->graph) < 0 ||
+        avfilter_graph_create_filter(&made->sink, avfilter_get_by_name("buffersink"), "out",
+                                     nullptr, nullptr, made->graph) < 0) {
+        return nullptr;
+    }
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (outputs == nullptr || inputs == nullptr) {
+        avfilter_inout_free(&outputs);
+        avfilter_inout_free(&inputs);
+        return nullptr;
+    }
+    outputs->name = av_strdup("in");
+    outputs->filter_ctx = made->source;
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = made->sink;
+    const bool parsed =
+        avfilter_graph_parse_ptr(made->graph, chain.c_str(), &inputs, &outputs, nullptr) >= 0;
+    avfilter_inout_free(&outputs);
+    avfilter_inout_free(&inputs);
+    if (!parsed || avfilter_graph_config(made->graph, nullptr) < 0) {
+        return nullptr;
+    }
+    made->width = width;
+    made->height = height;
+    made->format = format;
+    return made;
+}
+
+bool PictureConversion::Graph::Run(const AVFrame& frame, int depth, cv::Mat& picture) {
+    // The filters take a reference of their own (a copy of a band, which owns no buffer).
+    if (av_frame_ref(input, &frame) < 0) {
+        return false;
+    }
+    input->pts = next++;
+    input->sample_aspect_ratio = AVRational{1, 1};
+    const bool sent = av_buffersrc_add_frame(source, input) >= 0;
+    av_frame_unref(input);
+    if (!sent || av_buffersink_get_frame(sink, output) < 0) {
+        return false;
+    }
+    picture = InterleavedPicture(*output, depth);
+    av_frame_unref(output);
     return true;
 }
 
 bool PictureConversion::Filter(const AVFrame& frame, const ColourDescription& colours, int width,
                                int height, int depth, cv::Mat& picture) {
-    std::unique_ptr<Graph>& graph = m_graph;
-    if (graph == nullptr || graph->width != frame.width || graph->height != frame.height ||
-        graph->format != frame.format || graph->depth != depth ||
-        graph->toneMap != m_options.toneMap || !(graph->colours == colours)) {
-        graph.reset();
-        auto made = std::make_unique<Graph>();
-        made->graph = avfilter_graph_alloc();
-        made->input = av_frame_alloc();
-        made->output = av_frame_alloc();
-        if (made->graph == nullptr || made->input == nullptr || made->output == nullptr) {
-            return false;
-        }
-        const std::string source =
-            "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
-            ":pix_fmt=" + std::to_string(frame.format) + ":time_base=1/25:pixel_aspect=1/1";
-        if (avfilter_graph_create_filter(&made->source, avfilter_get_by_name("buffer"), "in",
-                                         source.c_str(), nullptr, made->graph) < 0 ||
-            avfilter_graph_create_filter(&made->sink, avfilter_get_by_name("buffersink"), "out",
-                                         nullptr, nullptr, made->graph) < 0) {
-            return false;
-        }
-        AVFilterInOut* outputs = avfilter_inout_alloc();
-        AVFilterInOut* inputs = avfilter_inout_alloc();
-        if (outputs == nullptr || inputs == nullptr) {
-            avfilter_inout_free(&outputs);
-            avfilter_inout_free(&inputs);
-            return false;
-        }
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = made->source;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = made->sink;
-        const std::string chain =
-            ColourFilterChain(colours, m_options.toneMap, depth > 8 ? "gbrp16le" : "gbrp");
-        const bool parsed =
-            avfilter_graph_parse_ptr(made->graph, chain.c_str(), &inputs, &outputs, nullptr) >= 0;
-        avfilter_inout_free(&outputs);
-        avfilter_inout_free(&inputs);
-        if (!parsed || avfilter_graph_config(made->graph, nullptr) < 0) {
-            return false;
-        }
-        made->width = frame.width;
-        made->height = frame.height;
-        made->format = frame.format;
-        made->depth = depth;
-        made->toneMap = m_options.toneMap;
-        made->colours = colours;
-        graph = std::move(made);
-    }
-    // The filters take a reference of their own; the frame stays the decoder's.
-    if (av_frame_ref(graph->input, &frame) < 0) {
+    const AVPixFmtDescriptor* format =
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    if (!Bandable(format)) {
         return false;
     }
-    graph->input->pts = graph->next++;
-    graph->input->sample_aspect_ratio = AVRational{1, 1};
-    const bool sent = av_buffersrc_add_frame(graph->source, graph->input) >= 0;
-    av_frame_unref(graph->input);
-    if (!sent || av_buffersink_get_frame(graph->sink, graph->output) < 0) {
-        graph.reset();
+    // zscale works on one thread: the bands run side by side.
+    const std::vector<Band> bands = BandsOf(frame.height, kMaxBands);
+    const std::string chain =
+        ColourFilterChain(colours, m_options.toneMap, depth > 8 ? "gbrp16le" : "gbrp");
+    if (!(m_graphColours == colours) || m_graphToneMap != m_options.toneMap ||
+        m_graphDepth != depth || m_graphs.size() != bands.size()) {
+        m_graphs.clear();
+        m_graphs.resize(bands.size());
+        m_graphColours = colours;
+        m_graphToneMap = m_options.toneMap;
+        m_graphDepth = depth;
+    }
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        std::unique_ptr<Graph>& graph = m_graphs[i];
+        const int lines = bands[i].to - bands[i].from;
+        if (graph == nullptr || graph->width != frame.width || graph->height != lines ||
+            graph->format != frame.format) {
+            graph = MakeGraph(frame.width, lines, frame.format, chain);
+            if (graph == nullptr) {
+                m_graphs.clear();
+                return false;
+            }
+        }
+    }
+    cv::Mat converted(frame.height, frame.width, depth > 8 ? CV_16UC3 : CV_8UC3);
+    std::vector<char> made(bands.size(), 0);
+    SideBySide(bands.size(), [&](std::size_t i) {
+        const Band& band = bands[i];
+        AVFrame* part = av_frame_alloc();
+        if (part == nullptr || av_frame_copy_props(part, &frame) < 0) {
+            av_frame_free(&part);
+            return;
+        }
+        part->format = frame.format;
+        part->width = frame.width;
+        part->height = band.to - band.from;
+        BandPlanes(frame, *format, band.from, part->data, part->linesize);
+        cv::Mat filtered;
+        if (m_graphs[i]->Run(*part, depth, filtered) && filtered.rows == part->height) {
+            filtered.rowRange(band.top - band.from, band.bottom - band.from)
+                .copyTo(converted.rowRange(band.top, band.bottom));
+            made[i] = 1;
+        }
+        av_frame_free(&part);
+    });
+    if (std::find(made.begin(), made.end(), 0) != made.end()) {
+        m_graphs.clear();
         return false;
     }
-    cv::Mat converted = InterleavedPicture(*graph->output, depth);
-    av_frame_unref(graph->output);
     if (converted.cols != width || converted.rows != height) {
         cv::resize(converted, picture, cv::Size(width, height), 0, 0, cv::INTER_AREA);
     } else {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -98,13 +99,24 @@ private:
                int depth, bool shown, cv::Mat& picture);
     bool Filter(const AVFrame& frame, const ColourDescription& colours, int width, int height,
                 int depth, cv::Mat& picture);
+    static std::unique_ptr<Graph> MakeGraph(int width, int height, int format,
+                                            const std::string& chain);
+    static std::unique_ptr<Scaler> MakeScaler(int width, int height, int format, int toWidth,
+                                              int toHeight, int depth,
+                                              const ColourDescription& colours, bool shown);
+    // Bands a frame is cut into, at most.
+    static constexpr int kMaxBands = 8;
 
     PictureOptions m_options;
     bool m_jpeg = false;
-    // One scaler for the pictures to keep and one for those to show; the filters work at the
-    // stored size.
-    std::unique_ptr<Scaler> m_scalers[2];
-    std::unique_ptr<Graph> m_graph;
+    // A scaler for each band of the pictures to keep, and one for those to show, so that both
+    // stay cached; a filter graph for each band.
+    std::vector<std::unique_ptr<Scaler>> m_scalers;
+    std::vector<std::unique_ptr<Scaler>> m_shownScalers;
+    std::vector<std::unique_ptr<Graph>> m_graphs;
+    ColourDescription m_graphColours;
+    ToneMap m_graphToneMap = kDefaultToneMap;
+    int m_graphDepth = 0;
 };
 
 // The filter chain that makes an HDR or wide-gamut frame of `colours` an SDR BT.709 picture in

@@ -3,11 +3,12 @@
 
 #include <QCoreApplication>
 
-std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path) {
+std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path,
+                                const std::string& written) {
     using Problem = ImageExtensionSetting::Problem;
     const QString file = QString::fromStdString(path);
     const QString fallback = QCoreApplication::translate("texts", "\n画像は %1 で書き出します")
-                                 .arg(QString::fromUtf8(kDefaultImageExtension));
+                                 .arg(QString::fromStdString(written));
     QString text;
     switch (setting.problem) {
         case Problem::None:

@@ -6,5 +6,7 @@
 
 #include "images/settings_file.h"
 
-// The message for `setting` read from `path`; empty when there is nothing to tell.
-std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path);
+// The message for `setting` read from `path`, ending with the kind of image that will be written
+// instead (`written`); empty when there is nothing to tell.
+std::string SettingsProblemText(const ImageExtensionSetting& setting, const std::string& path,
+                                const std::string& written = kDefaultImageExtension);

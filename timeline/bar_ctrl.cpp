@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "timeline/time_code.h"
 #include "view/control_border.h"
 #include "view/text_anchor.h"
 
@@ -17,6 +18,17 @@ const QColor kBackgroundColour(120, 120, 120);
 const QColor kBandColour(198, 223, 208);
 const QColor kPositionColour(255, 0, 0);
 const QColor kTextColour(0, 0, 128);
+// The position readout: black on a white plate (21:1), whatever band or line lies beneath it.
+const QColor kReadoutPlate(255, 255, 255);
+const QColor kReadoutText(0, 0, 0);
+const QColor kReadoutEdge(64, 64, 64);
+// Room around the readout's text inside its plate.
+constexpr int kReadoutPadding = 3;
+
+bool SameMarks(const timeline::BarMarks& a, const timeline::BarMarks& b) {
+    return a.startFrame == b.startFrame && a.endFrame == b.endFrame && a.curFrame == b.curFrame &&
+           a.maxFrame == b.maxFrame;
+}
 
 int EventX(const QMouseEvent* event) {
     return static_cast<int>(std::floor(event->position().x()));
@@ -58,6 +70,56 @@ void BarCtrl::SetStep(int frames) {
 
 void BarCtrl::SetText(std::string text) {
     m_text = std::move(text);
+    if (!m_text.empty()) {
+        m_notice.clear();
+    }
+}
+
+void BarCtrl::SetNotice(std::string text) {
+    m_notice = std::move(text);
+    m_noticeMarks = Marks();
+}
+
+std::optional<std::string> BarCtrl::Notice() const {
+    if (m_notice.empty() || !m_text.empty() || !SameMarks(m_noticeMarks, Marks())) {
+        return std::nullopt;
+    }
+    return m_notice;
+}
+
+QString BarCtrl::PositionReadout() const {
+    const int frame = m_curFrame;
+    const std::optional<double> seconds = m_frameTime ? m_frameTime(frame) : std::nullopt;
+    if (!seconds) {
+        return QString::number(frame);
+    }
+    return QStringLiteral("%1  %2").arg(frame).arg(
+        QString::fromStdString(timeline::TimeCodeText(*seconds)));
+}
+
+QRect BarCtrl::ReadoutPlate() const {
+    const QFontMetrics metrics(font());
+    const int w = contentsRect().width();
+    const int h = contentsRect().height();
+    const int plateWidth = metrics.horizontalAdvance(PositionReadout()) + 2 * kReadoutPadding;
+    const int plateHeight = std::min(h, metrics.height() + 1);
+    QRect plate(w - plateWidth, h - plateHeight, plateWidth, plateHeight);
+    // The line covers the columns x - 1 and x.
+    const timeline::BarLayout layout = timeline::LayOutBar(Marks(), w);
+    if (layout.hasRange && layout.positionX >= plate.left()) {
+        plate.moveLeft(0);
+    }
+    return plate;
+}
+
+void BarCtrl::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BarCtrl::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 int BarCtrl::FrameToX(int frame) const {
@@ -111,11 +173,17 @@ timeline::BarMarks BarCtrl::Marks() const {
 
 void BarCtrl::paintEvent(QPaintEvent*) {
     const QRect client = contentsRect();
-    if (m_pMemBitmap != nullptr && m_pMemBitmap->size() != client.size()) {
+    // The surface has the screen's own pixels, so that texts are sharp at every scale.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(client.width() * ratio)),
+                       static_cast<int>(std::ceil(client.height() * ratio)));
+    if (m_pMemBitmap != nullptr &&
+        (m_pMemBitmap->size() != pixels || m_pMemBitmap->devicePixelRatio() != ratio)) {
         ReleaseSurface();
     }
     if (m_pMemBitmap == nullptr && !client.isEmpty()) {
-        m_pMemBitmap = std::make_unique<QImage>(client.size(), QImage::Format_RGB32);
+        m_pMemBitmap = std::make_unique<QImage>(pixels, QImage::Format_RGB32);
+        m_pMemBitmap->setDevicePixelRatio(ratio);
     }
     QPainter painter(this);
     FillControlBorder(painter, *this);
@@ -126,10 +194,11 @@ void BarCtrl::paintEvent(QPaintEvent*) {
 }
 
 void BarCtrl::PaintSurface(QImage& surface) const {
-    const int w = surface.width();
-    const int h = surface.height();
+    const QRect area = contentsRect().translated(-contentsRect().topLeft());
+    const int w = area.width();
+    const int h = area.height();
     QPainter painter(&surface);
-    painter.fillRect(surface.rect(), kBackgroundColour);
+    painter.fillRect(area, kBackgroundColour);
 
     const timeline::BarLayout layout = timeline::LayOutBar(Marks(), w);
     if (layout.hasRange) {
@@ -144,13 +213,37 @@ void BarCtrl::PaintSurface(QImage& surface) const {
     const auto drawAnchored = [&](QPoint reference, TextAnchor anchor, const QString& text) {
         painter.drawText(TextOrigin(reference, anchor, metrics, text), text);
     };
-    painter.setPen(kPositionColour);
-    drawAnchored(QPoint(w, h), TextAnchor::RightBottom, QString::number(m_curFrame));
+
+    // The keyboard's focus: a dotted ring inside the border, as the buttons show theirs;
+    // the readout's plate covers it.
+    if (hasFocus()) {
+        QPen ring(kReadoutText, 1, Qt::DotLine);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(area.adjusted(1, 1, -2, -2));
+    }
+
+    // The readout sits on a plate of its own at the right end, or at the left end while the
+    // position line would run under it: the line never crosses its digits.
+    const QString readout = PositionReadout();
+    const QRect plate = ReadoutPlate();
+    const int plateWidth = plate.width();
+    painter.fillRect(plate, kReadoutEdge);
+    painter.fillRect(plate.adjusted(1, 1, plate.left() == 0 ? -1 : 0, 0), kReadoutPlate);
+    painter.setPen(kReadoutText);
+    drawAnchored(QPoint(plate.right() + 1 - kReadoutPadding, h), TextAnchor::RightBottom, readout);
 
     painter.setPen(kTextColour);
     const int centre = w / 2;
-    drawAnchored(QPoint(centre, h), TextAnchor::CenterBottom, QString::fromStdString(m_text));
-    if (const auto estimate = Estimate()) {
+    // The texts in the middle keep clear of the readout.
+    const int room = std::max(0, w - 2 * (plateWidth + kReadoutPadding));
+    const auto elided = [&](const std::string& text) {
+        return metrics.elidedText(QString::fromStdString(text), Qt::ElideMiddle, room);
+    };
+    drawAnchored(QPoint(centre, h), TextAnchor::CenterBottom, elided(m_text));
+    if (const auto notice = Notice()) {
+        drawAnchored(QPoint(centre, h), TextAnchor::CenterBottom, elided(*notice));
+    } else if (const auto estimate = Estimate()) {
         drawAnchored(QPoint(centre - 50, h - 3), TextAnchor::CenterBottom,
                      QString::fromStdString(*estimate));
     }

@@ -39,6 +39,21 @@ public:
     void SetKeptCount(KeptCount count) { m_keptCount = std::move(count); }
     // The status text (empty: none); the caller repaints.
     void SetText(std::string text);
+    // A notice shown in place of the estimate (what a run or a single frame wrote) until the
+    // position line or a mark moves, or another notice or a status text replaces it; the caller
+    // repaints.
+    void SetNotice(std::string text);
+    // The notice on show, if any.
+    std::optional<std::string> Notice() const;
+    // The time of a frame from the movie's first, for the position readout; none: the readout
+    // shows the frame number alone.
+    using FrameTime = std::function<std::optional<double>(int frame)>;
+    void SetFrameTime(FrameTime time) { m_frameTime = std::move(time); }
+    // The position readout: the frame number, and its time code where the time is known.
+    QString PositionReadout() const;
+    // Where the readout's plate lies in the client area: at the right end, or at the left end
+    // while the position line would run under it.
+    QRect ReadoutPlate() const;
     // Client x of a frame, measured over the client width (inside the border).
     int FrameToX(int frame) const;
     // Frame at a client x, measured over the outer width (border included); not clamped.
@@ -87,6 +102,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -108,4 +125,8 @@ private:
     std::function<bool()> m_runActive;
     RightClickMenu m_rightClick;
     KeptCount m_keptCount;
+    FrameTime m_frameTime;
+    std::string m_notice;
+    // The marks and position when the notice was set: it stands while they stay.
+    timeline::BarMarks m_noticeMarks;
 };

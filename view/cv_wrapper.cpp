@@ -51,19 +51,15 @@ void CvWrapper::Draw() {
         m_canvas = QImage(client, QImage::Format_RGB32);
         m_canvas.fill(palette().color(QPalette::Window));
     }
-    if (m_image.empty()) {
-        DrawHint();
-    } else {
+    if (!m_image.empty()) {
         DrawImage(m_canvas, m_canvas.rect(), m_image);
-        DrawCaption();
     }
 }
 
-void CvWrapper::DrawCaption() {
+void CvWrapper::DrawCaption(QPainter& painter) {
     if (m_caption.empty()) {
         return;
     }
-    QPainter painter(&m_canvas);
     painter.setFont(font());
     const QString caption = QString::fromStdString(m_caption);
     const QFontMetrics metrics = painter.fontMetrics();
@@ -74,8 +70,7 @@ void CvWrapper::DrawCaption() {
     painter.drawText(box, Qt::AlignCenter, caption);
 }
 
-void CvWrapper::DrawHint() {
-    QPainter painter(&m_canvas);
+void CvWrapper::DrawHint(QPainter& painter) {
     painter.setFont(font());
     painter.setPen(Qt::black);
     const QString hint = QCoreApplication::translate("view", kDropHint);
@@ -113,8 +108,17 @@ void CvWrapper::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     FillControlBorder(painter, *this);
-    if (!m_canvas.isNull()) {
-        painter.drawImage(client.topLeft(), m_canvas);
+    if (m_canvas.isNull()) {
+        return;
+    }
+    painter.drawImage(client.topLeft(), m_canvas);
+    // The texts are drawn on the window itself, in the screen's own pixels: sharp at any scale.
+    painter.translate(client.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), client.size()));
+    if (m_image.empty()) {
+        DrawHint(painter);
+    } else {
+        DrawCaption(painter);
     }
 }
 

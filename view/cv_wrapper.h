@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <opencv2/core.hpp>
 #include <string>
@@ -47,8 +48,8 @@ private:
     // Draws the frame or the hint into the canvas, which holds what the client area shows.
     // A new canvas (first drawing, new size) starts from the background colour.
     void Draw();
-    void DrawHint();
-    void DrawCaption();
+    void DrawHint(QPainter& painter);
+    void DrawCaption(QPainter& painter);
 
     cv::Mat m_image;
     std::string m_caption;

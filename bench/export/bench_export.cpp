@@ -13,11 +13,11 @@
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded and colour
-//                 (all); x11
-//                 runs the chosen i60 and step1 sections again in a real window; loaded runs
-//                 the window's normal mode against the command line and ffmpeg on two cores
-//                 beside busy low-priority processes
+//       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded, colour and
+//                 metadata (all); x11 runs the chosen i60 and step1 sections again in a real
+//                 window; loaded runs the window's normal mode against the command line and
+//                 ffmpeg on two cores beside busy low-priority processes; metadata prices the
+//                 images' tags
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +45,7 @@
 #include "bench/export/fast_mode_figures.h"
 #include "bench/export/ffmpeg_comparison.h"
 #include "bench/export/loaded_figures.h"
+#include "bench/export/metadata_figures.h"
 #include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
 #include "bench/process_tools.h"
@@ -289,7 +290,8 @@ int main(int argc, char** argv) {
     const bool ownFolder = argc < 2;
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
-    const std::string sections = argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded,colour";
+    const std::string sections =
+        argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded,colour,metadata";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -309,6 +311,9 @@ int main(int argc, char** argv) {
     if (Wanted(sections, "step1")) {
         measured =
             bench::PrintStepOneFigures("", folder, gopFrames, kStepOneFrames, runs, 0) && measured;
+    }
+    if (Wanted(sections, "metadata")) {
+        measured = bench::PrintMetadataFigures(folder, runs) && measured;
     }
     if (Wanted(sections, "x11")) {
         // Painting in a real window costs what the offscreen platform hides.

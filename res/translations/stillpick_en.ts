@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>出力先フォルダが開けません</source>
-        <translation>Cannot open the output folder</translation>
+        <translation>The output folder cannot be created</translation>
     </message>
     <message numerus="yes">
         <source>%1 %n個</source>
@@ -142,7 +142,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>フレーム %1（近似）</source>
         <comment>the keyframe near the position</comment>
-        <translation>Frame %1 (nearby keyframe)</translation>
+        <translation>Frame %1 (keyframe preview)</translation>
     </message>
     <message>
         <source>フレーム %1</source>
@@ -160,7 +160,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>可変 fps</source>
         <comment>the frame rate of a movie whose frames are not evenly spaced</comment>
-        <translation>variable fps</translation>
+        <translation>variable frame rate</translation>
     </message>
     <message numerus="yes">
         <source>%1&#x3000;%n フレーム</source>
@@ -185,11 +185,11 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>幅×高さに収める</source>
-        <translation>Fit within width × height</translation>
+        <translation>Shrink to fit width × height</translation>
     </message>
     <message>
         <source>幅を指定</source>
-        <translation>Set width</translation>
+        <translation>Fixed width</translation>
     </message>
     <message>
         <source>画像の設定</source>
@@ -205,7 +205,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>画像の大きさ。縦横比は保たれます。「幅×高さに収める」は大きい画像だけを縮めます</source>
-        <translation>The size of the images; their shape is kept. &quot;Fit within width × height&quot; only shrinks images that are larger</translation>
+        <translation>The size of the images; their shape is kept. &quot;Shrink to fit width × height&quot; only shrinks images that are larger</translation>
     </message>
     <message>
         <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)</source>
@@ -213,7 +213,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>書き出した画像の一覧 (&lt;名前&gt;_frames.csv) も書き出す</source>
-        <translation>Also write a list of the images (&lt;name&gt;_frames.csv)</translation>
+        <translation>Also save a frame list (&lt;name&gt;_frames.csv)</translation>
     </message>
     <message>
         <source>連続書出しの終わりに、フレーム番号、時刻、キーフレームか、ファイル名の一覧を画像の横に書き出します</source>
@@ -243,9 +243,80 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>JPEG と WebP の画質 (1〜100)。大きいほどきれいで、ファイルも大きくなります。WebP の 100 は劣化なし</source>
         <translation>The quality of JPEG and WebP images (1 to 100). Higher looks better and makes larger files. WebP at 100 is lossless</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>書き出しを終えました。%1</source>
-        <translation>The export has ended. %1</translation>
+        <translation>
+            <numerusform>Export finished: %n image written, %1</numerusform>
+            <numerusform>Export finished: %n images written, %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>書き出しを中止しました: %n 枚を %1 に書き出しました</source>
+        <translation>
+            <numerusform>Export stopped: %n image written to %1</numerusform>
+            <numerusform>Export stopped: %n images written to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>書き出しを終えました: %n 枚を %1 に書き出しました</source>
+        <translation>
+            <numerusform>Export finished: %n image written to %1</numerusform>
+            <numerusform>Export finished: %n images written to %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>書き出しを中止しました</source>
+        <translation>Export stopped</translation>
+    </message>
+    <message>
+        <source>書き出しを終えました</source>
+        <translation>Export finished</translation>
+    </message>
+    <message>
+        <source>フレーム %1 を書き出しました: %2</source>
+        <translation>Frame %1 exported to %2</translation>
+    </message>
+    <message>
+        <source>1 枚書き出しました</source>
+        <translation>One frame exported</translation>
+    </message>
+    <message>
+        <source>出力先フォルダはまだありません。画像を書き出すときに作ります
+%1</source>
+        <translation>The output folder does not exist yet; it is created when images are exported.
+%1</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <comment>moves the earlier images to the trash</comment>
+        <translation>Move to Trash</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <comment>deletes the earlier images for good</comment>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <comment>keeps the earlier images and exports beside them</comment>
+        <translation>Keep and Export</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <comment>neither exports nor removes anything</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>書き出しを実行中です。中止しますか？</source>
+        <translation>An export is running. Stop it?</translation>
+    </message>
+    <message>
+        <source>幅より小さい画像は拡大する</source>
+        <translation>Enlarge images narrower than the width</translation>
+    </message>
+    <message>
+        <source>「幅を指定」で、幅より小さいフレームを指定の幅まで拡大します。オフなら元の大きさのままです</source>
+        <translation>With &quot;Fixed width&quot;, frames narrower than the width are enlarged to it; when off they keep their size</translation>
     </message>
     <message>
         <source>HDR (PQ)</source>
@@ -283,6 +354,26 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>ビット数</source>
         <translation>Bit depth</translation>
+    </message>
+    <message>
+        <source>書き込まない</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>撮影日時とカメラ</source>
+        <translation>Capture time and camera</translation>
+    </message>
+    <message>
+        <source>撮影日時、カメラと撮影場所 (GPS)</source>
+        <translation>Capture time, camera and place (GPS)</translation>
+    </message>
+    <message>
+        <source>動画にある撮影日時 (動画の作成日時＋フレームの時刻)、カメラ、撮影場所を画像に書き込みます。撮影場所は、画像を渡した相手にも見えます</source>
+        <translation>Writes into the images what the movie tells: the capture time (the movie&apos;s creation time plus the frame&apos;s time), the camera and the place. Whoever gets the images can see the place</translation>
+    </message>
+    <message>
+        <source>撮影情報</source>
+        <translation>Metadata</translation>
     </message>
 </context>
 <context>
@@ -372,7 +463,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>出力先フォルダが開けません: %1 (%2)</source>
-        <translation>Cannot open the output folder: %1 (%2)</translation>
+        <translation>The output folder cannot be created: %1 (%2)</translation>
     </message>
     <message>
         <source>%1: フレームの一覧を書き出せませんでした: %2 (%3)</source>
@@ -428,11 +519,11 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
-        <translation>The first frame to write, counted from 0 and included (default 0).</translation>
+        <translation>Write from this frame on, counted from 0 and included (default 0).</translation>
     </message>
     <message>
         <source>このフレームまで書き出します (含む。既定は最後のフレーム)。</source>
-        <translation>The last frame to write, included (default: the movie&apos;s last frame).</translation>
+        <translation>Write up to this frame, included (default: the movie&apos;s last frame).</translation>
     </message>
     <message>
         <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
@@ -440,15 +531,15 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
-        <translation>The image format, jpg, png or webp (default: what settings.ini says, else jpg).</translation>
+        <translation>Write the images as jpg, png or webp (default: what settings.ini says, else jpg).</translation>
     </message>
     <message>
         <source>JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。</source>
-        <translation>The quality of JPEG and WebP images, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
+        <translation>Write JPEG and WebP images at this quality, 1 to 100 (default 100; WebP at 100 is lossless).</translation>
     </message>
     <message>
         <source>画像を幅 W × 高さ H に収まるまで縦横比を保って縮小します (例 1280x720)。</source>
-        <translation>Shrinks the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
+        <translation>Shrink the images, keeping their shape, to fit within W × H (for example 1280x720).</translation>
     </message>
     <message>
         <source>--size と --width は一緒に指定できません</source>
@@ -456,15 +547,15 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>画像の幅を W にします (高さは縦横比を保ちます)。</source>
-        <translation>Makes the images W pixels wide (the height keeps their shape).</translation>
+        <translation>Write the images W pixels wide, larger or smaller (the height keeps their shape).</translation>
     </message>
     <message>
         <source>出力先フォルダ (既定は動画ごとに、動画の横の「&lt;名前&gt;_images」)。</source>
-        <translation>The output folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
+        <translation>Write into this folder (default: for each movie, &quot;&lt;name&gt;_images&quot; beside it).</translation>
     </message>
     <message>
         <source>出力先フォルダに既存の画像があれば削除してから書き出します。</source>
-        <translation>Delete the images already in the output folder before writing.</translation>
+        <translation>Delete for good the images already in the output folder (not to the trash), then write.</translation>
     </message>
     <message>
         <source>--replace と --keep は一緒に指定できません</source>
@@ -476,7 +567,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>同時に書き出す動画の数 (既定はコア数の半分、最低 1)。</source>
-        <translation>The number of movies exported at once (default: half the processor cores, at least 1).</translation>
+        <translation>Export this many movies at once (default: half the processor cores, at least 1).</translation>
     </message>
     <message>
         <source>書き出した画像の一覧 (フレーム番号、最初のフレームからの秒数、キーフレームか、ファイル名) を画像の横の「&lt;名前&gt;_frames.csv」に書き出します。</source>
@@ -484,7 +575,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>画像の名前の型: {name} 動画の名前、{frame} フレーム番号 ({frame:06} で 6 桁)、{time} 時刻 (HH-MM-SS.mmm)。既定は {name}_{frame:06}。</source>
-        <translation>Image name pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
+        <translation>Name the images by this pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
     </message>
     <message>
         <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
@@ -516,11 +607,11 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>動画ファイルから静止画を書き出します。</source>
-        <translation>Turns movie files into still images.</translation>
+        <translation>Turn movie files into still images.</translation>
     </message>
     <message>
         <source>動画ファイルの名前が空です</source>
-        <translation>The movie file name is empty</translation>
+        <translation>No movie file given</translation>
     </message>
     <message>
         <source>ローカルのファイルではありません: %1</source>
@@ -632,6 +723,14 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。</source>
         <translation>Bits per colour of PNG images (default 8). 16 keeps every level of a movie deeper than 8 bits (JPEG and WebP are 8 bits).</translation>
     </message>
+    <message>
+        <source>--metadata には none、time、all のどれかを指定してください: %1</source>
+        <translation>--metadata takes none, time or all: %1</translation>
+    </message>
+    <message>
+        <source>画像に書き込む撮影情報: none なし、time 撮影日時とカメラ、all それに撮影場所 (GPS) も (既定 all。動画にある情報だけ)。</source>
+        <translation>What the images are told of their frames: none nothing, time the capture time and the camera, all the place (GPS) as well (default all; only what the movie has).</translation>
+    </message>
 </context>
 <context>
     <name>platform</name>
@@ -688,7 +787,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>中止</source>
-        <translation>Abort</translation>
+        <translation>Stop</translation>
     </message>
     <message>
         <source>実行中の書き出しを中止します。書き出し済みの画像は残ります</source>
@@ -696,7 +795,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>・・・</source>
-        <translation>...</translation>
+        <translation>Browse…</translation>
     </message>
     <message>
         <source>開く動画ファイルを選びます</source>
@@ -720,7 +819,7 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     </message>
     <message>
         <source>コマ送り再生（高速処理）</source>
-        <translation>Fast mode (written frames only)</translation>
+        <translation>Fast mode (skip frames in between)</translation>
     </message>
     <message>
         <source>オン: 書き出すフレームだけを読み、その間のフレームは読み飛ばします (プレビューにも書き出すフレームだけが出ます)。間隔が大きいほど速くなります。
@@ -746,7 +845,7 @@ Off: every frame of the range is read and shown in turn.</translation>
     </message>
     <message>
         <source>１枚書出し</source>
-        <translation>Export frame</translation>
+        <translation>Export This Frame</translation>
     </message>
     <message>
         <source>位置線のフレームを 1 枚の画像として出力先フォルダに書き出します</source>
@@ -786,11 +885,11 @@ Off: every frame of the range is read and shown in turn.</translation>
     </message>
     <message>
         <source>このフレームから開始</source>
-        <translation>Set start mark here</translation>
+        <translation>Set Start Mark at Position Line</translation>
     </message>
     <message>
         <source>このフレームで終了</source>
-        <translation>Set end mark here</translation>
+        <translation>Set End Mark at Position Line</translation>
     </message>
     <message>
         <source>開始フレームへ移動</source>
@@ -951,7 +1050,7 @@ Give an extension of up to %3 letters and digits</translation>
     <name>timeline</name>
     <message>
         <source>出力枚数: %1</source>
-        <translation>Images to write: %1</translation>
+        <translation>%1 images will be exported</translation>
     </message>
 </context>
 <context>

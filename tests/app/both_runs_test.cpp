@@ -393,9 +393,12 @@ TEST_P(BothRuns, OpeningAnotherMovieStopsTheRunAndWaitsOnlyForItsWalk) {
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
 
-    // The new movie opens once the walk has ended; what the worker finishes after it (the images
-    // its writers hold, the clip's end) goes on without the window, and the run's end follows.
+    // Asked whether to stop, a Yes opens the new movie once the walk has ended; what the worker
+    // finishes after it (the images its writers hold, the clip's end) goes on without the window,
+    // and the run's end follows.
+    prompts.answers.push_back(platform::MessageAnswer::Yes);
     OpenMovie(OtherMovie());
+    EXPECT_EQ(prompts.MessageTexts(), Texts{"書き出しを実行中です。中止しますか？"});
     EXPECT_TRUE(dialog->IsStopped());
     EXPECT_EQ(g_capture.FrameWidth(), 160);
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
@@ -417,9 +420,11 @@ TEST_P(BothRuns, ClosingTheDialogStopsTheRunAndWaitsForIt) {
     Configure(0, 300, 1, 0);
     Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->m_bar.m_curFrame >= 20; }, kEventWaitMs));
-    // The window closes once the walk has ended; what the worker finishes after it is done before
-    // the dialog object goes.
+    // Asked whether to stop, a Yes closes the window once the walk has ended; what the worker
+    // finishes after it is done before the dialog object goes.
+    prompts.answers.push_back(platform::MessageAnswer::Yes);
     dialog->close();
+    EXPECT_EQ(prompts.MessageTexts(), Texts{"書き出しを実行中です。中止しますか？"});
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->IsStopped());
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());

@@ -105,7 +105,7 @@ TEST(CommandLineParse, ImageChoices) {
         {{"--quality", "75", "--format", "webp"}, {75, {}, {}}, "webp"},
         {{"--size", "1280x720"}, {100, {Mode::FitWithin, 1280, 720}, {}}, std::nullopt},
         {{"--size", "16383X1"}, {100, {Mode::FitWithin, 16383, 1}, {}}, std::nullopt},
-        {{"--width", "640", "--format", "png"}, {100, {Mode::Width, 640, 0}, {}}, "png"},
+        {{"--width", "640", "--format", "png"}, {100, {Mode::Width, 640, 0, true}, {}}, "png"},
         {{"--tonemap", "hable", "--depth", "16", "--format", "png"},
          {100, {}, {ToneMap::Hable, 16}},
          "png"},

@@ -330,7 +330,8 @@ TEST_F(ExportRun, EarlierImagesQuestion) {
 }
 
 TEST_F(ExportRun, EnterOnTheEarlierImagesQuestionKeepsThem) {
-    // The real message box: its default button is "No", so Enter keeps the images.
+    // The real message box: its default button is "いいえ" (keep and export), so Enter keeps the
+    // images.
     std::filesystem::create_directories(out);
     std::ofstream(out / "a.jpg") << "a";
     platform::Prompts* const scripted = platform::InstallPrompts(nullptr);
@@ -347,7 +348,8 @@ TEST_F(ExportRun, EnterOnTheEarlierImagesQuestionKeepsThem) {
             return;
         }
         timer.stop();
-        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        defaultIsNo = box->defaultButton() != nullptr &&
+                      box->buttonRole(box->defaultButton()) == QMessageBox::NoRole;
         QTest::keyClick(box, Qt::Key_Return);
     });
     timer.start();

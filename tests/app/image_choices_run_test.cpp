@@ -94,11 +94,14 @@ TEST_F(ImageChoicesRun, TheWindowsChoicesGiveTheImagesOfARunAndOfASingleFrame) {
         int height;
         const char* extension;
         cv::Size size;
+        bool enlarge = false;  // "幅より小さい画像は拡大する"
     } cases[] = {
         {"PNG as stored", "PNG", 0, 0, 0, 0, "png", {320, 240}},
         {"WebP at 50, half", "WebP", 50, 1, 0, 0, "webp", {160, 120}},
         {"JPEG at 40 within 200 x 200", "JPEG", 40, 2, 200, 200, "jpg", {200, 150}},
-        {"PNG 480 wide", "PNG", 0, 3, 480, 0, "png", {480, 360}},
+        {"PNG 160 wide", "PNG", 0, 3, 160, 0, "png", {160, 120}},
+        {"PNG 480 wide is never enlarged unless asked", "PNG", 0, 3, 480, 0, "png", {320, 240}},
+        {"PNG 480 wide, enlarged", "PNG", 0, 3, 480, 0, "png", {480, 360}, true},
         {"JPEG at 100 as stored again", "JPEG", 100, 0, 0, 0, "jpg", {320, 240}},
     };
     for (const auto& c : cases) {
@@ -123,6 +126,7 @@ TEST_F(ImageChoicesRun, TheWindowsChoicesGiveTheImagesOfARunAndOfASingleFrame) {
             if (c.height > 0) {
                 window.m_height->setValue(c.height);
             }
+            window.m_enlarge->setChecked(c.enlarge);
         }));
         EXPECT_EQ(g_imageExt, c.extension);
 

@@ -129,13 +129,13 @@ TEST_F(InEachLanguage, TheControlsSpeakIt) {
     } cases[] = {
         {IDOK, {"終了", "Quit"}},
         {IDC_START_EXPORT, {"連続書出し\u3000開始", "Start export"}},
-        {IDC_ABORT_EXPORT, {"中止", "Abort"}},
-        {IDC_EXPORT_ONE_FRAME, {"１枚書出し", "Export frame"}},
+        {IDC_ABORT_EXPORT, {"中止", "Stop"}},
+        {IDC_EXPORT_ONE_FRAME, {"１枚書出し", "Export This Frame"}},
         {IDC_OPEN_OUTPUT_FOLDER, {"画像フォルダを開く -エクスプローラ", "Open image folder"}},
-        {IDC_FAST_MODE, {"コマ送り再生（高速処理）", "Fast mode (written frames only)"}},
+        {IDC_FAST_MODE, {"コマ送り再生（高速処理）", "Fast mode (skip frames in between)"}},
         {IDC_ABOUT, {"バージョン情報", "About"}},
         {IDC_INTERVAL_UNIT, {"フレーム数", "Frames"}},
-        {IDC_BROWSE_MOVIE, {"・・・", "..."}},
+        {IDC_BROWSE_MOVIE, {"・・・", "Browse…"}},
         {IDC_STEP_FORWARD, {">>", ">>"}},
     };
     for (const UiLanguage language : kLanguages) {
@@ -241,6 +241,13 @@ TEST_F(InEachLanguage, MessagesOfRealFailures) {
                       "trash?",
                       "The output folder already holds 1 image (1 jpg).\nMove it to the trash?"};
         EXPECT_EQ(prompts.MessageTexts(), expected);
+        // The question's buttons say what they do.
+        ASSERT_FALSE(prompts.questionButtons.empty());
+        const platform::QuestionButtons& buttons = prompts.questionButtons.back();
+        EXPECT_EQ(buttons.yes, (Both{"はい", "Move to Trash"}.In(language)));
+        EXPECT_EQ(buttons.no, (Both{"いいえ", "Keep and Export"}.In(language)));
+        EXPECT_EQ(buttons.cancel, (Both{"キャンセル", "Cancel"}.In(language)));
+        prompts.questionButtons.clear();
         std::filesystem::remove_all(out);
     }
 }
@@ -272,12 +279,12 @@ TEST_F(InEachLanguage, TheBarItsMenuAndTheRunTexts) {
                        ? std::vector<std::string>{"このフレームから開始", "このフレームで終了", "-",
                                                   "開始フレームへ移動", "終了フレームへ移動", "-",
                                                   "画像の設定…"}
-                       : std::vector<std::string>{"Set start mark here", "Set end mark here", "-",
-                                                  "Go to start mark", "Go to end mark", "-",
-                                                  "Image Settings…"}));
+                       : std::vector<std::string>{
+                             "Set Start Mark at Position Line", "Set End Mark at Position Line",
+                             "-", "Go to start mark", "Go to end mark", "-", "Image Settings…"}));
 
         EXPECT_EQ(timeline::EstimateLine("", {0, 240, 0, 299}, 60),
-                  (Both{"出力枚数: 5", "Images to write: 5"}.In(language)));
+                  (Both{"出力枚数: 5", "5 images will be exported"}.In(language)));
         EXPECT_EQ(RunProgressText(kImagesUnit, {1, 0, 0, 300, std::nullopt}),
                   (Both{"1 枚 (0%)", "1 image (0%)"}.In(language)));
         EXPECT_EQ(RunProgressText(kImagesUnit, {5, 240, 0, 300, std::nullopt}),
@@ -318,14 +325,14 @@ TEST_F(InEachLanguage, TheImageSettingsWindowSpeaksIt) {
         const std::vector<std::string> sizes = {
             Both{"元の大きさ", "Original size"}.In(language),
             Both{"縦横半分", "Half size"}.In(language),
-            Both{"幅×高さに収める", "Fit within width × height"}.In(language),
-            Both{"幅を指定", "Set width"}.In(language)};
+            Both{"幅×高さに収める", "Shrink to fit width × height"}.In(language),
+            Both{"幅を指定", "Fixed width"}.In(language)};
         for (int i = 0; i < window.m_size->count(); ++i) {
             EXPECT_EQ(window.m_size->itemText(i).toStdString(), sizes[static_cast<std::size_t>(i)]);
         }
         EXPECT_EQ(window.m_writeFrameList->text().toStdString(),
                   (Both{"書き出した画像の一覧 (<名前>_frames.csv) も書き出す",
-                        "Also write a list of the images (<name>_frames.csv)"}
+                        "Also save a frame list (<name>_frames.csv)"}
                        .In(language)));
         EXPECT_EQ(window.m_formatNote->text().toStdString(),
                   (Both{"作業フォルダの settings.ini により、形式は png です",
@@ -347,6 +354,11 @@ TEST_F(InEachLanguage, QtsOwnButtonsFollow) {
                   (Both{"はい(&Y)", "&Yes"}.In(language)));
         EXPECT_EQ(box.button(QMessageBox::Cancel)->text().toStdString(),
                   (Both{"キャンセル", "Cancel"}.In(language)));
+        // The file dialog's Type column, which Qt's Japanese lacks.
+        EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder",
+                                              "All other platforms")
+                      .toStdString(),
+                  (Both{"フォルダ", "Folder"}.In(language)));
     }
 }
 
@@ -397,6 +409,10 @@ TEST(CommandLineLanguage, ChosenFromTheEnvironment) {
         {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "ja_JP.UTF-8"}}, UiLanguage::Japanese},
         {{{"LANG", "ja_JP.UTF-8"}, {"LANGUAGE", "en_US"}}, UiLanguage::English},
         {{{"LANG", "de_DE.UTF-8"}, {"LANGUAGE", "de:ja"}}, UiLanguage::Japanese},
+        // In the C locale LANGUAGE is left aside, as gettext leaves it.
+        {{{"LANG", "C"}, {"LANGUAGE", "en"}}, UiLanguage::Japanese},
+        {{{"LC_ALL", "C.UTF-8"}, {"LANGUAGE", "en_US"}}, UiLanguage::Japanese},
+        {{{"LANGUAGE", "en"}}, UiLanguage::Japanese},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -436,7 +452,7 @@ TEST(CommandLineLanguage, HelpWindowAndExportInBoth) {
          ": 完了 3 枚 → "},
         {{{"LANG", "en_US.UTF-8"}},
          "Usage: stillpick ",
-         {"Turns movie files into still images.", "Show this help and exit.",
+         {"Turn movie files into still images.", "Show this help and exit.",
           "Fast mode: read only the frames to be written.", "Options:", "Arguments:"},
          "stillpick: Cannot open the window: there is no display (--export works without one)\n",
          "en",

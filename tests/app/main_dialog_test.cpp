@@ -65,25 +65,44 @@ TEST_F(MainDialog, TheClipTestButtonIsNeverVisible) {
     EXPECT_FALSE(dialog.GetDlgItem(IDC_CLIP_TEST)->isVisible());
 }
 
-TEST_F(MainDialog, TabOrderIsTemplateOrder) {
-    std::vector<int> expected;
-    for (const platform::ControlTemplate& control : MainDialogTemplate().controls) {
-        if ((control.styles & platform::kStyleTabStop) && control.id != IDC_CLIP_TEST) {
-            expected.push_back(control.id);
-        }
-    }
+TEST_F(MainDialog, TabFollowsTheLayoutTopToBottomLeftToRight) {
+    // The focus starts on the movie's browse button, never on "終了".
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_BROWSE_MOVIE));
+    // From the movie's path field, Tab after Tab, round to it again.
+    const std::vector<int> expected = {
+        IDC_BROWSE_MOVIE,
+        IDC_OUTPUT_FOLDER,
+        IDC_BROWSE_OUTPUT_FOLDER,
+        IDC_INTERVAL_UNIT,
+        IDC_INTERVAL,
+        IDC_FAST_MODE,
+        IDC_ABOUT,
+        IDC_STEP_BACK,
+        IDC_FRAME_BACK,
+        IDC_FRAME_FORWARD,
+        IDC_STEP_FORWARD,
+        IDC_BAR,
+        IDC_EXPORT_ONE_FRAME,
+        IDC_START_EXPORT,
+        IDC_ABORT_EXPORT,
+        IDC_OPEN_OUTPUT_FOLDER,
+        IDOK,
+        IDC_MOVIE_PATH,
+    };
+    Edit(IDC_MOVIE_PATH)->setFocus();
     std::vector<int> visited;
-    QWidget* first = dialog.GetDlgItem(IDOK);
-    QWidget* widget = first;
-    do {
-        for (const int id : expected) {
-            if (dialog.GetDlgItem(id) == widget) {
-                visited.push_back(id);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        int id = platform::kNoControlId;
+        for (const int candidate : expected) {
+            if (dialog.GetDlgItem(candidate) == QApplication::focusWidget()) {
+                id = candidate;
             }
         }
-        widget = widget->nextInFocusChain();
-    } while (widget != first);
+        visited.push_back(id);
+    }
     EXPECT_EQ(visited, expected);
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(MainDialog, RunButtonsFollowTheRunState) {
@@ -102,10 +121,11 @@ TEST_F(MainDialog, RunButtonsFollowTheRunState) {
 TEST_F(MainDialog, EnterMovesOnLikeTab) {
     Edit(IDC_OUTPUT_FOLDER)->setFocus();
     QTest::keyClick(Edit(IDC_OUTPUT_FOLDER), Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_START_EXPORT));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_BROWSE_OUTPUT_FOLDER));
     // Enter on a button other than "終了" moves on too, without pressing it.
+    Button(IDC_START_EXPORT)->setFocus();
     QTest::keyClick(Button(IDC_START_EXPORT), Qt::Key_Enter);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_INTERVAL));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_ABORT_EXPORT));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(prompts.messages.empty());
 }

@@ -84,7 +84,7 @@ TEST_F(MovieInfo, WordedInEachLanguage) {
           "640 × 360, 30 fps\n0:00:01.00, 30 frames"}},
         {{160, 120, 25.0, 45, TimesOf(variable), {}},
          {"160 × 120　可変 fps\n0:00:02.00　45 フレーム",
-          "160 × 120, variable fps\n0:00:02.00, 45 frames"}},
+          "160 × 120, variable frame rate\n0:00:02.00, 45 frames"}},
         // HDR, and a matrix guessed, are told after the rate; stated SDR colours are not.
         {{3840, 2160, 25.0, 25, nullptr, Described(ColourLight::Pq, ColourMatrix::Bt2020, false)},
          {"3840 × 2160　25 fps　HDR (PQ)\n0:00:01.00　25 フレーム",
@@ -143,7 +143,7 @@ TEST_F(MovieInfo, TheDialogsLineFollowsTheFrameTable) {
         {variable, UiLanguage::Japanese,
          "160 × 120　可変 fps　BT.601 (推定)\n0:00:02.00　45 フレーム"},
         {variable, UiLanguage::English,
-         "160 × 120, variable fps, BT.601 (guessed)\n0:00:02.00, 45 frames"},
+         "160 × 120, variable frame rate, BT.601 (guessed)\n0:00:02.00, 45 frames"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LineAfterScan(c.language, c.movie), c.line) << c.movie;

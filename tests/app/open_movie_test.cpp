@@ -114,7 +114,7 @@ TEST_F(OpenMovie, TypedPathOpensOnTab) {
 TEST_F(OpenMovie, TypedPathOpensOnEnterAndTheDialogStaysOpen) {
     TypePathAndLeave(other, Qt::Key_Return);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_OUTPUT_FOLDER));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.GetDlgItem(IDC_BROWSE_MOVIE));
     EXPECT_EQ(dialog.m_bar.m_maxFrame, 11);
     EXPECT_DOUBLE_EQ(dialog.m_fps, 25.0);
     EXPECT_EQ(ShownIndex(), 0);

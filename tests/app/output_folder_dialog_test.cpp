@@ -85,14 +85,18 @@ TEST_F(OutputFolder, OpenShowsTheLastExchangedFolderOnly) {
     ASSERT_EQ(catcher.urls.size(), 1u);
     EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), temp.Path().string());
 
-    // A missing folder or a file is not opened, and nothing is said.
+    // A missing folder, a file or no folder is not opened, and the user is told why.
     std::ofstream(temp / "file.txt") << "x";
     for (const std::string& folder : {temp / "missing", temp / "file.txt", std::string()}) {
         SetFolder(folder);
         dialog.OnOpenOutputFolder();
     }
     EXPECT_EQ(catcher.urls.size(), 1u);
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(
+        prompts.MessageTexts(),
+        (std::vector<std::string>{
+            "出力先フォルダはまだありません。画像を書き出すときに作ります\n" + (temp / "missing"),
+            "出力先フォルダが開けません\n" + (temp / "file.txt"), "フォルダが指定されていません"}));
 }
 
 TEST_F(OutputFolder, EnsureOutputFolder) {

@@ -18,6 +18,7 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
+#include "timeline/time_code.h"
 
 namespace testing_support {
 namespace {
@@ -49,11 +50,16 @@ private:
     CvWrapper& m_view;
 };
 
+// The frame's time code follows its number (the movies' frames are evenly spaced, so their
+// times are the same before and after the frame table's scan).
+std::string TimeCode(int index) {
+    return "  " + timeline::TimeCodeText(FrameSeconds(index).value_or(-1));
+}
 std::string ExactCaption(int index) {
-    return "フレーム " + std::to_string(index);
+    return "フレーム " + std::to_string(index) + TimeCode(index);
 }
 std::string ApproximateCaption(int index) {
-    return ExactCaption(index) + "（近似）";
+    return "フレーム " + std::to_string(index) + "（近似）" + TimeCode(index);
 }
 
 class PreviewDialog : public RunTest {

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTest>
 #include <fstream>
 
 #include "app/app_globals.h"
+#include "app/image_settings_dlg.h"
 #include "app/remembered_choices.h"
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
+#include "tests/support/event_wait.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -36,11 +40,11 @@ protected:
         g_imageExt = "jpg";
     }
 
-    // A window as the program starts one: made, then given what the last start kept.
+    // A window as the program starts one: given what the last start kept, then set up.
     std::unique_ptr<CStillpickDlg> Start() {
         auto dialog = std::make_unique<CStillpickDlg>();
-        dialog->Create();
         dialog->ApplyRememberedChoices(LoadRememberedChoices());
+        dialog->Create();
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
@@ -82,10 +86,57 @@ TEST_F(RememberedChoicesTest, TheChoicesSurviveARestart) {
     EXPECT_EQ(prompts.openFileStarts[0], movies.string());
 }
 
+// Opens the image settings window with Ctrl+, and hands it to `act`, which closes it.
+void WithImageSettings(CStillpickDlg& dialog, const std::function<void(CImageSettingsDlg&)>& act) {
+    bool seen = false;
+    const testing_support::ModalAnswer answer([&](QWidget* modal) {
+        auto* window = qobject_cast<CImageSettingsDlg*>(modal);
+        if (window == nullptr) {
+            return false;
+        }
+        seen = true;
+        act(*window);
+        return true;
+    });
+    QTest::keyClick(dialog.GetDlgItem(IDC_START_EXPORT), Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(RememberedChoicesTest, TheNamePatternAndTheFrameListSurviveARestart) {
+    {
+        const auto first = Start();
+        WithImageSettings(*first, [](CImageSettingsDlg& window) {
+            EXPECT_EQ(window.m_namePattern->text(), "{name}_{frame:06}");
+            EXPECT_FALSE(window.m_writeFrameList->isChecked());
+            window.m_namePattern->selectAll();
+            QTest::keyClicks(window.m_namePattern, "{name}_{time}");
+            QTest::mouseClick(window.m_writeFrameList, Qt::LeftButton);
+            QTest::keyClick(window.m_namePattern, Qt::Key_Return);
+        });
+        EXPECT_EQ(first->m_namePattern, "{name}_{time}");
+        SaveRememberedChoices(first->RememberedChoicesNow());
+    }
+    const auto second = Start();
+    EXPECT_EQ(second->m_namePattern, "{name}_{time}");
+    EXPECT_TRUE(second->m_writeFrameList);
+    WithImageSettings(*second, [](CImageSettingsDlg& window) {
+        EXPECT_EQ(window.m_namePattern->text(), "{name}_{time}");
+        EXPECT_TRUE(window.m_writeFrameList->isChecked());
+        window.reject();
+    });
+    // A pattern kept that names no image (edited by hand) gives the default.
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "Stillpick", "stillpick");
+        store.setValue("namePattern", "{name}");
+    }
+    EXPECT_EQ(LoadRememberedChoices().namePattern, "{name}_{frame:06}");
+}
+
 TEST_F(RememberedChoicesTest, TheImageChoicesSurviveARestart) {
     const ImageFormat lastFormat =
         CanWriteFormat(ImageFormat::Webp) ? ImageFormat::Webp : ImageFormat::Png;
-    const ImageEncoding chosen{55, {ImageSize::Mode::FitWithin, 800, 600}, {}};
+    const ImageEncoding chosen{
+        55, {ImageSize::Mode::FitWithin, 800, 600}, {}, MetadataChoice::Time};
     {
         const auto first = Start();
         EXPECT_EQ(first->m_imageFormat, ImageFormat::Jpeg);
@@ -128,6 +179,8 @@ TEST_F(RememberedChoicesTest, ImageChoicesThatCannotBeUsedGiveTheDefaults) {
          ImageFormat::Png,
          {7, {}, {}}},
         {"imageSize=half\nimageWidth=abc\n", ImageFormat::Jpeg, {100, {ImageSize::Mode::Half}, {}}},
+        {"imageMetadata=gps\n", ImageFormat::Jpeg, {}},
+        {"imageMetadata=none\n", ImageFormat::Jpeg, {100, {}, {}, MetadataChoice::None}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -151,6 +204,19 @@ TEST_F(RememberedChoicesTest, TheSettingsFileNamesTheFormatOverTheRememberedOne)
     EXPECT_EQ(dialog->RememberedChoicesNow().imageFormat, ImageFormat::Png);
 }
 
+TEST_F(RememberedChoicesTest, ASettingsFileThatCannotBeUsedNamesTheFormatRemembered) {
+    RememberedChoices kept;
+    kept.imageFormat = ImageFormat::Png;
+    SaveRememberedChoices(kept);
+    std::ofstream(temp / "settings.ini") << "jp g\n";
+    testing_support::WorkingDirectory cd(temp.Path());
+    const auto dialog = Start();
+    EXPECT_EQ(g_imageExt, "png");
+    ASSERT_EQ(prompts.MessageTexts().size(), 1u);
+    const std::string text = prompts.MessageTexts().front();
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "画像は png で書き出します");
+}
+
 TEST_F(RememberedChoicesTest, ValuesThatCannotBeUsedGiveTheDefaults) {
     for (const char* interval : {"abc", "-3", "0", "1e300", "nan", "inf"}) {
         SCOPED_TRACE(interval);
@@ -165,6 +231,38 @@ TEST_F(RememberedChoicesTest, ValuesThatCannotBeUsedGiveTheDefaults) {
         const auto dialog = Start();
         EXPECT_EQ(dialog->DlgItem<QLineEdit>(IDC_INTERVAL)->text(), "60");
         EXPECT_EQ(dialog->DlgItem<QAbstractButton>(IDC_INTERVAL_UNIT)->text(), "フレーム数");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageSizeProposal, TheSidesProposedFollowTheMoviesShape) {
+    const struct {
+        QSize movie;
+        ImageSize::Mode mode;
+        int width;
+        int height;
+    } cases[] = {
+        // A fixed width no wider than the movie; a box in the movie's own orientation.
+        {{1920, 1080}, ImageSize::Mode::Width, 1920, 1080},
+        {{1080, 1920}, ImageSize::Mode::Width, 1080, 1920},
+        {{640, 360}, ImageSize::Mode::Width, 640, 1080},
+        {{1080, 1920}, ImageSize::Mode::FitWithin, 1080, 1920},
+        {{3840, 2160}, ImageSize::Mode::FitWithin, 1920, 1080},
+        {{}, ImageSize::Mode::Width, 1920, 1080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.movie.width()) + "x" + std::to_string(c.movie.height()));
+        ImageSettings settings;
+        settings.encoding.size.mode = c.mode;
+        // A size without its sides (not yet chosen) takes the proposal.
+        settings.encoding.size.width = 0;
+        CImageSettingsDlg window(settings, std::nullopt, nullptr, c.movie);
+        EXPECT_EQ(window.m_width->value(), c.width);
+        EXPECT_EQ(window.m_height->value(), c.height);
+        EXPECT_FALSE(window.m_enlarge->isChecked());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,11 +16,13 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "app/remembered_choices.h"
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
+#include "platform/prompts.h"
 #include "tests/support/dialog_waits.h"
 #include "tests/support/event_wait.h"
 
@@ -157,24 +161,97 @@ void Probe(CStillpickDlg& dialog, const QString& screenShot, const QString& wind
     std::printf("done\n");
 }
 
+// Prints the modal window that `open` shows, and its visible buttons, boxes and fields with the
+// room their texts need, saves a screenshot of the screen, then closes it.
+void ProbeModal(const char* name, const QString& shot, const std::function<void()>& open) {
+    bool seen = false;
+    const testing_support::ModalAnswer answer([&](QWidget* modal) {
+        if (modal == nullptr || !modal->isVisible() || !QTest::qWaitForWindowExposed(modal)) {
+            return false;
+        }
+        seen = true;
+        // Laid out and painted as the user sees it.
+        QTest::qWait(200);
+        PrintRect((std::string("modal_") + name).c_str(), modal->frameGeometry());
+        for (QWidget* widget : modal->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->isWindow()) {
+                continue;
+            }
+            const bool button = qobject_cast<QAbstractButton*>(widget) != nullptr;
+            const bool box = qobject_cast<QComboBox*>(widget) != nullptr;
+            const bool field = qobject_cast<QLineEdit*>(widget) != nullptr;
+            if (!button && !box && !field) {
+                continue;
+            }
+            const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            const QSize needs = button ? TextNeeds(*widget) : QSize();
+            QString text;
+            if (const auto* b = qobject_cast<const QAbstractButton*>(widget)) {
+                text = b->text();
+            }
+            std::printf("modal_control %s %d %d %d %d %d %d %s\n", name, global.x(), global.y(),
+                        global.width(), global.height(), needs.width(), needs.height(),
+                        text.replace(QLatin1Char('\n'), QLatin1Char('|')).toUtf8().constData());
+        }
+        modal->screen()->grabWindow(0).save(shot);
+        modal->close();
+        return true;
+    });
+    open();
+    if (!seen) {
+        std::printf("failed no %s was shown\n", name);
+    }
+}
+
 }  // namespace
 
-// stillpick_window_fit_probe MOVIE SCREEN.png WINDOW.png
+// stillpick_window_fit_probe MOVIE SCREEN.png WINDOW.png [--dialogs]: with --dialogs, the file
+// dialog and the earlier-images question too, each with a screenshot beside SCREEN.png.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 4) {
+    if (arguments.size() != 4 && arguments.size() != 5) {
         std::fprintf(stderr, "usage: window_fit_probe MOVIE SCREEN.png WINDOW.png\n");
         return 2;
     }
     // As CStillpickApp::InitInstance starts the window.
     CStillpickApp::SetUpFramework(application);
     CStillpickDlg dialog;
-    dialog.Create();
     dialog.ApplyRememberedChoices(LoadRememberedChoices());
+    dialog.Create();
     OpenMovieAtStart(dialog, arguments[1].toStdString());
+    const bool dialogs = arguments.size() == 5 && arguments[4] == QStringLiteral("--dialogs");
     QTimer::singleShot(0, &dialog, [&] {
         Probe(dialog, arguments[2], arguments[3]);
+        if (dialogs) {
+            QString base = arguments[2];
+            base.chop(4);
+            const std::string folder = QFileInfo(arguments[1]).absolutePath().toStdString();
+            ProbeModal("file", base + "_file.png", [&] {
+                platform::CurrentPrompts().ChooseOpenFile(&dialog, folder,
+                                                          {"Movies (*.mp4 *.mkv)", "All (*)"});
+            });
+            ProbeModal("question", base + "_question.png", [&] {
+                platform::AskQuestion(
+                    &dialog,
+                    QCoreApplication::translate(
+                        "app",
+                        "出力先フォルダに既存の画像ファイルが%n個あります（%1）\n"
+                        "ゴミ箱に移しますか？",
+                        nullptr, 12)
+                        .arg(QStringLiteral("jpg 10個、png 2個"))
+                        .toStdString(),
+                    {QCoreApplication::translate("app", "はい",
+                                                 "moves the earlier images to the trash")
+                         .toStdString(),
+                     QCoreApplication::translate("app", "いいえ",
+                                                 "keeps the earlier images and exports beside them")
+                         .toStdString(),
+                     QCoreApplication::translate("app", "キャンセル",
+                                                 "neither exports nor removes anything")
+                         .toStdString()});
+            });
+        }
         std::fflush(stdout);
         dialog.EndDialog(0);
     });

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,9 @@ struct ProbeReport {
     QRect frame;
     QRect client;
     std::vector<Control> controls;
+    // The file dialog's and the question's frames, and their controls (by the modal's name).
+    std::map<std::string, QRect> modals;
+    std::vector<std::pair<std::string, Control>> modalControls;
     int staleAtOpen = -1;
     std::vector<int> staleAfterResize;
     bool done = false;
@@ -109,6 +113,18 @@ ProbeReport ReadReport(const std::string& output) {
             control.label = label != 0;
             std::getline(line, control.text);
             report.controls.push_back(control);
+        } else if (kind.rfind("modal_", 0) == 0 && kind != "modal_control") {
+            report.modals[kind.substr(6)] = ReadRect(line);
+        } else if (kind == "modal_control") {
+            std::string modal;
+            line >> modal;
+            Control control;
+            control.rect = ReadRect(line);
+            int needsWidth = 0, needsHeight = 0;
+            line >> needsWidth >> needsHeight;
+            control.needs = QSize(needsWidth, needsHeight);
+            std::getline(line, control.text);
+            report.modalControls.emplace_back(modal, control);
         } else if (kind == "stale_at_open") {
             line >> report.staleAtOpen;
         } else if (kind == "stale_after_resize") {
@@ -132,19 +148,25 @@ QRect Occupied(const Control& control) {
 
 class WindowFit : public ::testing::TestWithParam<ScreenCase> {};
 
-TEST_P(WindowFit, WholeOnTheScreenWithEveryTextWhole) {
-    const ScreenCase& screen = GetParam();
+// Runs the probe on an X server of the case's size, at its scale and in its language; `more`
+// are further arguments for the probe.
+ProbeReport RunProbe(const ScreenCase& screen, const QStringList& more = {}) {
+    ProbeReport failed;
     testing_support::TempFolder temp;
     const std::filesystem::path movie = testing_support::WriteIndexedMovie(
         temp.Path(), "flight", {.frames = 30, .width = 640, .height = 360});
     XServer server(screen.width, screen.height);
-    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start";
+    if (server.Display().isEmpty()) {
+        failed.output = "Xvfb did not start";
+        return failed;
+    }
 
-    const QString name = QStringLiteral("%1_%2x%3_%4")
+    const QString name = QStringLiteral("%1_%2x%3_%4%5")
                              .arg(QString::fromUtf8(screen.language))
                              .arg(screen.width)
                              .arg(screen.height)
-                             .arg(QString::fromUtf8(screen.scale));
+                             .arg(QString::fromUtf8(screen.scale))
+                             .arg(more.isEmpty() ? QString() : QStringLiteral("_dialogs"));
     QDir().mkpath(QStringLiteral(WINDOW_FIT_SHOTS));
     const QString screenShot = QStringLiteral(WINDOW_FIT_SHOTS "/%1.png").arg(name);
     const QString windowShot = QStringLiteral(WINDOW_FIT_SHOTS "/%1_window.png").arg(name);
@@ -167,12 +189,19 @@ TEST_P(WindowFit, WholeOnTheScreenWithEveryTextWhole) {
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(WINDOW_FIT_PROBE),
-                {QString::fromStdString(movie.string()), screenShot, windowShot});
-    ASSERT_TRUE(probe.waitForStarted());
-    ASSERT_TRUE(probe.waitForFinished(testing_support::kEventWaitMs));
-    const ProbeReport report = ReadReport(probe.readAllStandardOutput().toStdString());
-    const std::string errors = probe.readAllStandardError().toStdString();
-    ASSERT_TRUE(report.done) << report.output << errors;
+                QStringList{QString::fromStdString(movie.string()), screenShot, windowShot} + more);
+    if (!probe.waitForStarted() || !probe.waitForFinished(testing_support::kEventWaitMs)) {
+        failed.output = "the probe did not start or end";
+        return failed;
+    }
+    ProbeReport report = ReadReport(probe.readAllStandardOutput().toStdString());
+    report.output += probe.readAllStandardError().toStdString();
+    return report;
+}
+
+TEST_P(WindowFit, WholeOnTheScreenWithEveryTextWhole) {
+    const ProbeReport report = RunProbe(GetParam());
+    ASSERT_TRUE(report.done) << report.output;
     SCOPED_TRACE(report.output);
 
     // The whole window, its frame included, lies on the screen's free area.
@@ -200,6 +229,31 @@ TEST_P(WindowFit, WholeOnTheScreenWithEveryTextWhole) {
     ASSERT_EQ(report.staleAfterResize.size(), 2u);
     EXPECT_EQ(report.staleAfterResize[0], 0) << "strip left after making the window smaller";
     EXPECT_EQ(report.staleAfterResize[1], 0) << "strip left after making the window larger";
+}
+
+// The file dialog and the earlier-images question on the smallest screen at the largest scale:
+// whole on the screen, every button's text whole; in Japanese and in English.
+TEST(DialogFit, TheFileDialogAndTheQuestionFitAtScaleTwo) {
+    for (const char* language : {"ja", "en"}) {
+        SCOPED_TRACE(language);
+        const ProbeReport report =
+            RunProbe({1366, 768, "2", language}, {QStringLiteral("--dialogs")});
+        ASSERT_TRUE(report.done) << report.output;
+        SCOPED_TRACE(report.output);
+        ASSERT_EQ(report.modals.size(), 2u);
+        for (const auto& [name, frame] : report.modals) {
+            EXPECT_TRUE(report.screen.contains(frame)) << name << " beyond the screen";
+        }
+        int buttons = 0;
+        for (const auto& [name, control] : report.modalControls) {
+            SCOPED_TRACE(name + control.text);
+            EXPECT_TRUE(report.screen.contains(control.rect)) << "beyond the screen";
+            EXPECT_TRUE(report.modals.at(name).contains(control.rect)) << "beyond its window";
+            EXPECT_LE(control.needs.width(), control.rect.width()) << "text cut";
+            buttons += control.text.empty() ? 0 : 1;
+        }
+        EXPECT_GE(buttons, 5);
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<ScreenCase>& info) {

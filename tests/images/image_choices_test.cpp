@@ -35,8 +35,10 @@ TEST(ImageChoices, ScaledSizes) {
         // A frame within the box already is not enlarged.
         {{320, 240}, {Mode::FitWithin, 1280, 720}, {320, 240}},
         {{320, 240}, {Mode::FitWithin, 320, 240}, {320, 240}},
-        // A width: larger or smaller, the height keeping the shape.
-        {{320, 240}, {Mode::Width, 640}, {640, 480}},
+        // A width: smaller, the height keeping the shape; larger only when asked to enlarge.
+        {{320, 240}, {Mode::Width, 640}, {320, 240}},
+        {{1080, 1920}, {Mode::Width, 1920}, {1080, 1920}},
+        {{320, 240}, {Mode::Width, 640, 0, true}, {640, 480}},
         {{1920, 1080}, {Mode::Width, 100}, {100, 56}},
         {{4000, 10}, {Mode::Width, 10}, {10, 1}},
         // A size that cannot be used leaves the frame as it is.
@@ -85,7 +87,7 @@ TEST(ImageChoices, TheWriteGivesTheFormatSizeAndQualityAsked) {
         {"jpg", {}, {640, 480}},
         {"jpg", {30, {Mode::Half}, {}}, {320, 240}},
         {"png", {100, {Mode::FitWithin, 200, 200}, {}}, {200, 150}},
-        {"png", {100, {Mode::Width, 1000}, {}}, {1000, 750}},
+        {"png", {100, {Mode::Width, 1000, 0, true}, {}}, {1000, 750}},
         {"webp", {}, {640, 480}},
         {"webp", {60, {Mode::FitWithin, 320, 100}, {}}, {133, 100}},
     };

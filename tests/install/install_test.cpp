@@ -99,7 +99,7 @@ TEST_F(Install, PutsEveryFileInItsPlace) {
         ReadText(Usr(std::string("share/icons/hicolor/scalable/apps/") + kAppId + ".svg"));
     EXPECT_NE(scalable.find("<svg"), std::string::npos);
     EXPECT_NE(scalable.find("viewBox=\"0 0 128 128\""), std::string::npos);
-    EXPECT_NE(ReadText(Usr("share/doc/Stillpick/LICENSE")).find("Version 3, 29 June 2007"),
+    EXPECT_NE(ReadText(Usr("share/doc/stillpick/LICENSE")).find("Version 3, 29 June 2007"),
               std::string::npos);
 }
 
@@ -150,6 +150,11 @@ TEST_F(Install, DesktopEntryOpensMoviesAndSpeaksJapanese) {
     EXPECT_NE(metainfo.find("<release version=\"1.03\""), std::string::npos);
     EXPECT_NE(metainfo.find("<project_license>GPL-3.0-or-later</project_license>"),
               std::string::npos);
+    // What a software centre shows: screenshots, the homepage, who makes it, every format.
+    for (const char* part : {"<screenshot type=\"default\">", "<url type=\"homepage\">",
+                             "<developer_name>", "JPEG, PNG or WebP"}) {
+        EXPECT_NE(metainfo.find(part), std::string::npos) << part;
+    }
 }
 
 TEST_F(Install, BothFilesPassTheirValidators) {

@@ -11,7 +11,6 @@
 #include <future>
 #include <memory>
 
-#include "app/app_globals.h"
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "images/writer_budget.h"

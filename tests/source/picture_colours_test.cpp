@@ -201,20 +201,25 @@ std::string FfmpegToneMapping(ToneMap toneMap) {
 }
 
 TEST_F(ColourMovies, HdrIsToneMappedAsFfmpegDoesAndStaysSaturated) {
+    // The tall picture is filtered in bands, side by side, which must not show.
     const struct {
         const char* light;
         ColourLight expected;
         std::vector<ToneMap> toneMaps;
+        int height;
     } cases[] = {
         {"pq",
          ColourLight::Pq,
-         {ToneMap::Mobius, ToneMap::Hable, ToneMap::Reinhard, ToneMap::Clip}},
-        {"hlg", ColourLight::Hlg, {ToneMap::Mobius, ToneMap::Hable}},
+         {ToneMap::Mobius, ToneMap::Hable, ToneMap::Reinhard, ToneMap::Clip},
+         96},
+        {"hlg", ColourLight::Hlg, {ToneMap::Mobius, ToneMap::Hable}, 96},
+        {"pq", ColourLight::Pq, {ToneMap::Mobius}, 720},
     };
     for (const auto& c : cases) {
-        ColourMovieRecipe recipe = Recipe("bt2020", false, 10, true, "libx265");
+        ColourMovieRecipe recipe = Recipe("bt2020", false, 10, true, "libx265", 64, c.height);
         recipe.light = c.light;
-        const std::filesystem::path movie = Movie(std::string("hevc_") + c.light, recipe);
+        const std::filesystem::path movie =
+            Movie(std::string("hevc_") + c.light + "_" + std::to_string(c.height), recipe);
         MovieCapture capture;
         ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
         EXPECT_EQ(capture.Colours()->light, c.expected);
@@ -227,8 +232,33 @@ TEST_F(ColourMovies, HdrIsToneMappedAsFfmpegDoesAndStaysSaturated) {
             ASSERT_FALSE(reference.empty());
             const std::vector<cv::Vec3d> patches = MeasurePatches(picture);
             const double error = LargestPatchError(patches, MeasurePatches(reference));
-            std::printf("hdr_error_vs_ffmpeg %s %s %.2f\n", c.light,
+            std::printf("hdr_error_vs_ffmpeg %s_%d %s %.2f\n", c.light, c.height,
                         std::string(ToneMapName(toneMap)).c_str(), error);
+            // Every pixel as ffmpeg makes it, away from the patches' edges (where the chroma's
+            // interpolation differs by a few levels): the seams of the bands do not show.
+            cv::Mat difference;
+            cv::absdiff(picture, reference, difference);
+            cv::Mat inside(difference.size(), CV_8UC1, cv::Scalar(0));
+            const int patchWidth = difference.cols / 4;
+            const int patchHeight = difference.rows / 4;
+            for (int y = 0; y < difference.rows; ++y) {
+                for (int x = 0; x < difference.cols; ++x) {
+                    const int px = x % patchWidth;
+                    const int py = y % patchHeight;
+                    inside.at<uint8_t>(y, x) =
+                        px >= 4 && px < patchWidth - 4 && py >= 4 && py < patchHeight - 4;
+                }
+            }
+            double largest = 0.0;
+            cv::Point at;
+            std::vector<cv::Mat> channels;
+            cv::split(difference, channels);
+            for (const cv::Mat& channel : channels) {
+                double channelLargest = 0.0;
+                cv::minMaxLoc(channel, nullptr, &channelLargest, nullptr, &at, inside);
+                largest = std::max(largest, channelLargest);
+            }
+            EXPECT_LE(largest, 4.0) << at.x << "," << at.y;
             EXPECT_LE(error, 4.0);
             // A patch that went in saturated keeps most of its saturation.
             const std::vector<cv::Vec3d> in = PatchesWentIn();
@@ -313,9 +343,9 @@ TEST_F(ColourMovies, TheCommandLineWritesSixteenBitsAndTheToneMapChosen) {
     ASSERT_FALSE(shallow.empty());
     EXPECT_EQ(shallow.depth(), CV_8U);
 
-    ColourMovieRecipe recipe = Recipe("bt2020", false, 10, true, "libx265");
+    ColourMovieRecipe recipe = Recipe("bt2020", false, 10, true, "libx265", 64, 96);
     recipe.light = "hlg";
-    const std::filesystem::path hlg = Movie("hevc_hlg", recipe);
+    const std::filesystem::path hlg = Movie("hevc_hlg_96", recipe);
     for (const ToneMap toneMap : {ToneMap::Hable, ToneMap::Clip}) {
         const std::string name(ToneMapName(toneMap));
         SCOPED_TRACE(name);

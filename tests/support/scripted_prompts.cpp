@@ -31,6 +31,12 @@ MessageAnswer ScriptedPrompts::ShowMessage(QWidget*, const std::string& text,
     return answer;
 }
 
+MessageAnswer ScriptedPrompts::Ask(QWidget* owner, const std::string& text,
+                                   const platform::QuestionButtons& names) {
+    questionButtons.push_back(names);
+    return ShowMessage(owner, text, MessageButtons::YesNoCancel, platform::MessageIcon::Question);
+}
+
 std::optional<std::string> ScriptedPrompts::ChooseOpenFile(
     QWidget*, const std::string& startFolder, const std::vector<std::string>& nameFilters) {
     ++openFileDialogs;

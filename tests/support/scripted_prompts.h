@@ -33,7 +33,14 @@ public:
     std::vector<std::string> folderPickerStarts;
     std::vector<std::string> folderPickerTitles;
 
+    // The buttons' words of the questions asked (see Ask), in order.
+    std::vector<platform::QuestionButtons> questionButtons;
+
     std::vector<std::string> MessageTexts() const;
+
+    // Recorded as a message with Yes, No and Cancel, and its buttons' words kept.
+    platform::MessageAnswer Ask(QWidget* owner, const std::string& text,
+                                const platform::QuestionButtons& names) override;
 
     platform::MessageAnswer ShowMessage(QWidget* owner, const std::string& text,
                                         platform::MessageButtons buttons,

@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <cmath>
 
 #include "tests/support/event_wait.h"
 #include "tests/support/unpainted_pixels.h"
@@ -154,6 +155,55 @@ TEST_F(Bar, ANewSizeIsPaintedAtTheNextPaint) {
     bar.repaint();
     EXPECT_EQ(Client().width(), 300);
     EXPECT_EQ(Client().pixelColor(76, 2), kBand);
+}
+
+// The contrast of two colours as the accessibility guidelines reckon it, from their relative
+// luminance.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(Bar, ThePositionReadoutIsLegibleWhereverTheLineIs) {
+    bar.SetFrameTime([](int frame) { return std::optional<double>(frame / 30.0); });
+    for (const int position : {0, 200, 360, 399}) {
+        SCOPED_TRACE(position);
+        bar.SetRange(100, 399, 399);
+        bar.m_curFrame = position;
+        EXPECT_EQ(bar.PositionReadout(), QString::number(position) + "  00:00:" +
+                                             QString::asprintf("%06.3f", position / 30.0));
+        bar.repaint();
+        const QImage image = Client();
+        const QRect plate = bar.ReadoutPlate();
+        ASSERT_TRUE(image.rect().contains(plate));
+        // The line lies outside the plate and is drawn whole above it.
+        const int lineX = bar.FrameToX(position);
+        EXPECT_FALSE(plate.contains(QPoint(lineX, plate.top())) ||
+                     plate.contains(QPoint(lineX - 1, plate.top())));
+        EXPECT_EQ(image.pixelColor(std::max(0, lineX - 1) == 0 ? lineX : lineX - 1, 2), kRed);
+        // Inside the plate: its ground, and digits dark enough on it; nothing of the line.
+        const QColor ground = image.pixelColor(plate.right() - 1, plate.top() + 1);
+        QColor ink = ground;
+        for (int y = plate.top() + 1; y < plate.bottom(); ++y) {
+            for (int x = plate.left() + 1; x < plate.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                EXPECT_FALSE(c.red() > 200 && c.green() < 80 && c.blue() < 80) << x << "," << y;
+                if (Contrast(c, ground) > Contrast(ink, ground)) {
+                    ink = c;
+                }
+            }
+        }
+        // The digits' ink against the ground under them: at least 4.5:1.
+        EXPECT_GE(Contrast(ink, ground), 4.5)
+            << ink.name().toStdString() << " on " << ground.name().toStdString();
+    }
 }
 
 TEST_F(Bar, StepPositionClampsLowerBoundFirst) {
