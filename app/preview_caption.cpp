@@ -6,6 +6,12 @@
 #include "timeline/time_code.h"
 
 std::string PreviewCaption(const PreviewFrame& frame, std::optional<double> seconds) {
+    if (frame.outcome == ReadOutcome::Undecodable) {
+        // Said plainly, with no other frame on show in its place.
+        return QCoreApplication::translate("app", "フレーム %1 を読み込めません")
+            .arg(frame.index)
+            .toStdString();
+    }
     if (frame.outcome != ReadOutcome::Frame) {
         return "";
     }

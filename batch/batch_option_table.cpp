@@ -2,6 +2,7 @@
 #include "batch/batch_option_table.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <array>
 
 #include "platform/file_uri.h"
@@ -34,12 +35,99 @@ std::string ReadEverySeconds(const std::string& value, BatchOptions& options) {
         .toStdString();
 }
 
+// A frame index or a time, into the frame or the seconds.
+std::string ReadPlace(const char* name, const std::string& value, std::optional<int>& frame,
+                      std::optional<double>& seconds) {
+    const std::optional<MoviePlace> place = ParseMoviePlace(value);
+    if (!place) {
+        return QCoreApplication::translate(
+                   "batch",
+                   "%1 にはフレーム番号か時刻 (1:30.5、0:01:30.500、90.5s) を指定してください: %2")
+            .arg(QString::fromLatin1(name), Q(value))
+            .toStdString();
+    }
+    if (place->kind == MoviePlace::Kind::Frame) {
+        frame = place->frame;
+    } else {
+        seconds = place->seconds;
+    }
+    return "";
+}
+
 std::string ReadFrom(const std::string& value, BatchOptions& options) {
-    return ReadWholeNumber("--from", value, 0, options.fromFrame);
+    return ReadPlace("--from", value, options.fromFrame, options.fromSeconds);
 }
 
 std::string ReadTo(const std::string& value, BatchOptions& options) {
-    return ReadWholeNumber("--to", value, 0, options.toFrame);
+    return ReadPlace("--to", value, options.toFrame, options.toSeconds);
+}
+
+std::string ReadCount(const std::string& value, BatchOptions& options) {
+    return ReadWholeNumber("--count", value, 1, options.count);
+}
+
+// One place of --at or --at-file: the error text when it is neither a frame nor a time.
+std::string ReadOnePlace(const std::string& text, BatchOptions& options, const QString& where) {
+    const std::optional<MoviePlace> place = ParseMoviePlace(text);
+    if (!place) {
+        return QCoreApplication::translate("batch",
+                                           "%1: フレーム番号でも時刻 (1:30.5、0:01:30.500、"
+                                           "90.5s) でもありません: %2")
+            .arg(where, Q(text))
+            .toStdString();
+    }
+    options.at.push_back(*place);
+    return "";
+}
+
+std::string ReadAt(const std::string& value, BatchOptions& options) {
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = value.find(',', from);
+        const std::string part = value.substr(from, comma - from);
+        if (std::string error = ReadOnePlace(part, options, QStringLiteral("--at"));
+            !error.empty()) {
+            return error;
+        }
+        if (comma == std::string::npos) {
+            return "";
+        }
+        from = comma + 1;
+    }
+}
+
+std::string ReadAtFile(const std::string& value, BatchOptions& options) {
+    const std::string path = platform::LocalPathFromArgument(Q(value));
+    QFile file(Q(path));
+    if (path.empty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return QCoreApplication::translate("batch", "--at-file のファイルを読めません: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        // Blank lines are passed over.
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QString where =
+            QCoreApplication::translate("batch", "%1 の %2 行目").arg(Q(value)).arg(i + 1);
+        if (std::string error = ReadOnePlace(line.toStdString(), options, where); !error.empty()) {
+            return error;
+        }
+    }
+    if (options.at.empty()) {
+        return QCoreApplication::translate("batch", "--at-file のファイルに時刻がありません: %1")
+            .arg(Q(value))
+            .toStdString();
+    }
+    return "";
+}
+
+std::string ReadKeyframes(const std::string&, BatchOptions& options) {
+    options.keyframes = true;
+    return "";
 }
 
 std::string ReadFast(const std::string&, BatchOptions& options) {
@@ -242,14 +330,36 @@ const std::array kRows = {
             "S 秒ごとに書き出します (フレームの間隔が一定の動画ではフレームレートでフレーム数に"
             "換算、一定でない動画では S 秒ごとの時刻に表示されているフレーム)。"),
         ReadEverySeconds},
+    BatchOptionRow{"count", "N",
+                   QT_TRANSLATE_NOOP("batch",
+                                     "範囲の最初から最後までを動画の時刻で均等に分けて、ちょうど "
+                                     "N 枚書き出します (フレームが N より少なければすべて)。"),
+                   ReadCount},
     BatchOptionRow{
-        "from", "F",
-        QT_TRANSLATE_NOOP("batch", "このフレームから書き出します (0 から数えて、含む。既定 0)。"),
-        ReadFrom},
+        "at", "LIST",
+        QT_TRANSLATE_NOOP("batch",
+                          "指定した時刻かフレームだけを書き出します (カンマ区切り。時刻は "
+                          "1:30.5、0:01:30.500、90.5s、数字だけならフレーム番号)。"),
+        ReadAt, "at-file", QT_TRANSLATE_NOOP("batch", "--at と --at-file は一緒に指定できません")},
     BatchOptionRow{
-        "to", "T",
-        QT_TRANSLATE_NOOP("batch", "このフレームまで書き出します (含む。既定は最後のフレーム)。"),
-        ReadTo},
+        "at-file", "FILE",
+        QT_TRANSLATE_NOOP("batch", "--at の時刻かフレームを FILE から読みます (1 行に 1 つ)。"),
+        ReadAtFile},
+    BatchOptionRow{"keyframes", nullptr,
+                   QT_TRANSLATE_NOOP("batch",
+                                     "範囲のキーフレームだけを書き出します (キーフレームだけを"
+                                     "デコードします。画像の名前はフレーム番号のまま)。"),
+                   ReadKeyframes},
+    BatchOptionRow{"from", "F",
+                   QT_TRANSLATE_NOOP("batch",
+                                     "このフレームか時刻から書き出します (フレームは 0 から数えて、"
+                                     "含む。時刻は 1:30.5 など。既定 0)。"),
+                   ReadFrom},
+    BatchOptionRow{"to", "T",
+                   QT_TRANSLATE_NOOP("batch",
+                                     "このフレームか時刻まで書き出します (含む。既定は最後の"
+                                     "フレーム)。"),
+                   ReadTo},
     BatchOptionRow{
         "fast", nullptr,
         QT_TRANSLATE_NOOP("batch", "コマ送り再生（高速処理）: 書き出すフレームだけを読みます。"),

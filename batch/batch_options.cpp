@@ -119,6 +119,18 @@ std::string CheckBatchOptions(const BatchOptions& options) {
             .arg(*options.toFrame)
             .toStdString();
     }
+    if (options.fromSeconds && options.toSeconds && *options.fromSeconds > *options.toSeconds) {
+        return words(QT_TRANSLATE_NOOP("batch", "--from の時刻が --to の時刻より後ろです"));
+    }
+    const int listings =
+        (options.count ? 1 : 0) + (options.at.empty() ? 0 : 1) + (options.keyframes ? 1 : 0);
+    if (listings > 1 || (listings == 1 && (options.everyFrames || options.everySeconds ||
+                                           options.pick.LooksAtFrames()))) {
+        return words(
+            QT_TRANSLATE_NOOP("batch",
+                              "--count、--at (--at-file)、--keyframes は互いにも、--every、"
+                              "--every-seconds、--pick とも一緒に指定できません"));
+    }
     if (options.fastMode && options.pick.LooksAtFrames()) {
         return words(QT_TRANSLATE_NOOP(
             "batch",
@@ -128,6 +140,10 @@ std::string CheckBatchOptions(const BatchOptions& options) {
         return words(QT_TRANSLATE_NOOP("batch", "--jobs には 1 以上の整数を指定してください"));
     }
     return "";
+}
+
+bool ListsFrames(const BatchOptions& options) {
+    return options.count || !options.at.empty() || options.keyframes;
 }
 
 int StepForMovie(const BatchOptions& options, double fps) {

@@ -10,6 +10,7 @@
 #include "images/name_pattern.h"
 #include "walk/frame_clock.h"
 #include "walk/frame_pick.h"
+#include "walk/movie_place.h"
 
 // What happens to a folder that already holds images before anything is written into it.
 enum class EarlierImages {
@@ -24,11 +25,18 @@ enum class ProgressFormat { Text, Json };
 struct BatchOptions {
     // Movies and folders of movies as given (a file:// URI already turned local).
     std::vector<std::string> movies;
-    bool recursive = false;                // --recursive: folders' subfolders too
-    std::optional<int> everyFrames;        // --every
-    std::optional<double> everySeconds;    // --every-seconds
-    std::optional<int> fromFrame;          // --from, included
-    std::optional<int> toFrame;            // --to, included
+    bool recursive = false;              // --recursive: folders' subfolders too
+    std::optional<int> everyFrames;      // --every
+    std::optional<double> everySeconds;  // --every-seconds
+    std::optional<int> fromFrame;        // --from, included
+    std::optional<int> toFrame;          // --to, included
+    std::optional<double> fromSeconds;   // --from as a time on the movie's clock
+    std::optional<double> toSeconds;     // --to as a time
+    // In place of the interval: exactly N evenly spread (--count), the frames at the places
+    // given (--at, --at-file, in the order given), or the keyframes (--keyframes).
+    std::optional<int> count;
+    std::vector<MoviePlace> at;
+    bool keyframes = false;
     bool fastMode = false;                 // --fast
     std::optional<std::string> extension;  // --format; otherwise the settings file's
     ImageEncoding encoding;                // --quality, --size, --width
@@ -74,6 +82,9 @@ std::optional<std::string> ParseImageFormat(const std::string& text);
 // The box of --size, "WxH" (an x or an X, each side 1 to kMaxImageSide), as a size that fits
 // within it; nothing for any other text.
 std::optional<ImageSize> ParseFitWithin(const std::string& text);
+
+// Whether frames are listed in place of the interval: --count, --at, --at-file or --keyframes.
+bool ListsFrames(const BatchOptions& options);
 
 // What is wrong with the options as a whole (Japanese), or "" when nothing is.
 std::string CheckBatchOptions(const BatchOptions& options);

@@ -111,19 +111,43 @@ QJsonObject MovieSettings(const BatchOptions& options, const std::string& extens
     const std::optional<int> every = options.everyFrames || options.everySeconds
                                          ? options.everyFrames
                                          : std::optional<int>(kDefaultIntervalFrames);
-    return {{QStringLiteral("program"), QStringLiteral("Stillpick " STILLPICK_VERSION)},
-            {QStringLiteral("movie"), file},
-            {QStringLiteral("every"), Optional(every)},
-            {QStringLiteral("everySeconds"), Optional(options.everySeconds)},
-            {QStringLiteral("from"), options.fromFrame.value_or(0)},
-            {QStringLiteral("to"), Optional(options.toFrame)},
-            {QStringLiteral("fast"), options.fastMode},
-            {QStringLiteral("format"), Text(extension)},
-            {QStringLiteral("quality"), options.encoding.quality},
-            {QStringLiteral("size"), SizeText(options.encoding.size)},
-            {QStringLiteral("names"), Text(options.names.Text())},
-            {QStringLiteral("list"), options.listFrames},
-            {QStringLiteral("pick"), PickText(options.pick)}};
+    QJsonObject settings{
+        {QStringLiteral("program"), QStringLiteral("Stillpick " STILLPICK_VERSION)},
+        {QStringLiteral("movie"), file},
+        {QStringLiteral("every"), Optional(every)},
+        {QStringLiteral("everySeconds"), Optional(options.everySeconds)},
+        {QStringLiteral("from"), options.fromFrame.value_or(0)},
+        {QStringLiteral("to"), Optional(options.toFrame)},
+        {QStringLiteral("fast"), options.fastMode},
+        {QStringLiteral("format"), Text(extension)},
+        {QStringLiteral("quality"), options.encoding.quality},
+        {QStringLiteral("size"), SizeText(options.encoding.size)},
+        {QStringLiteral("names"), Text(options.names.Text())},
+        {QStringLiteral("list"), options.listFrames},
+        {QStringLiteral("pick"), PickText(options.pick)}};
+    // Named only when given, so that the records of runs without them stay as they were.
+    if (options.fromSeconds) {
+        settings.insert(QStringLiteral("fromSeconds"), *options.fromSeconds);
+    }
+    if (options.toSeconds) {
+        settings.insert(QStringLiteral("toSeconds"), *options.toSeconds);
+    }
+    if (options.count) {
+        settings.insert(QStringLiteral("count"), *options.count);
+    }
+    if (!options.at.empty()) {
+        QJsonArray at;
+        for (const MoviePlace& place : options.at) {
+            at.push_back(place.kind == MoviePlace::Kind::Frame
+                             ? QJsonValue(place.frame)
+                             : QJsonValue(QString::number(place.seconds, 'g', 17) + "s"));
+        }
+        settings.insert(QStringLiteral("at"), at);
+    }
+    if (options.keyframes) {
+        settings.insert(QStringLiteral("keyframes"), true);
+    }
+    return settings;
 }
 
 std::string SettingsDigest(const QJsonObject& settings) {

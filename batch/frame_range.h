@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "batch/batch_options.h"
 #include "walk/frame_walk.h"
 
 struct FrameSpan {
@@ -25,3 +26,20 @@ std::optional<FrameSpan> SpanOfMovie(std::optional<int> from, std::optional<int>
 // frames are chosen within the interval.
 WalkRange WalkRangeOf(const FrameSpan& span, int step,
                       std::shared_ptr<const ClockInterval> clock = nullptr, FramePick pick = {});
+
+// The range and the places the options ask for on one movie: --from and --to as frames (a time
+// as the frame on screen at it; a --to past the end as none), the frames of --at.
+struct FramesAsked {
+    std::optional<int> from;
+    std::optional<int> to;
+    std::vector<int> placed;  // --at's frames, rising, each once
+    std::string problem;      // why the movie cannot be exported (Japanese), "" when it can
+};
+FramesAsked FramesAskedOf(const BatchOptions& options, const FrameTimes& times, int frameCount);
+
+// The frames listed in place of the interval within the span (--count, --at, --keyframes), or
+// null when the interval chooses.
+std::shared_ptr<const std::vector<int>> ListedFramesOf(const BatchOptions& options,
+                                                       const FrameTimes& times,
+                                                       const FrameSpan& span,
+                                                       const std::vector<int>& placed);

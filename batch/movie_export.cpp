@@ -72,8 +72,18 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
         return summary;
     }
     const int frameCount = capture.FrameCount();
-    const std::optional<FrameSpan> span =
-        SpanOfMovie(options.fromFrame, options.toFrame, frameCount);
+    // Times on the clock as the frames they name; a movie whose times are not known has its
+    // frames where the rate it states puts them.
+    std::shared_ptr<const FrameTimes> times = capture.Times();
+    if (times == nullptr) {
+        times = capture.TimesOrStated();
+    }
+    const FramesAsked asked = FramesAskedOf(options, *times, frameCount);
+    if (!asked.problem.empty()) {
+        log.Add(task.movie + ": " + asked.problem);
+        return summary;
+    }
+    const std::optional<FrameSpan> span = SpanOfMovie(asked.from, asked.to, frameCount);
     if (!span) {
         log.Add(QCoreApplication::translate(
                     "batch", "%1: 書き出すフレームがありません (フレーム数 %2, --from %3)")
@@ -114,8 +124,9 @@ MovieSummary ExportMovie(const MovieTask& task, const BatchOptions& options, Out
     const Clock::time_point began = Clock::now();
     progress.walkStarted = began.time_since_epoch().count();
     progress.state = MovieProgress::Walking;
-    const WalkRange range =
+    WalkRange range =
         WalkRangeOf(*span, step, ClockForMovie(options, capture.Times()), options.pick);
+    range.listed = ListedFramesOf(options, *times, *span, asked.placed);
     const ImageExportOutcome exported =
         ExportImages(images, capture, stop, [&](ImageFileTarget& target) {
             return WalkFrames(capture, range, shared, target, display);

@@ -157,8 +157,14 @@ bool AddToJpeg(std::vector<uchar>& bytes, const Exiv2::Blob& exif) {
             return false;
         }
     }
-    std::vector<uchar> segment = {0xFF, 0xE1, static_cast<uchar>(length >> 8),
-                                  static_cast<uchar>(length & 0xFF)};
+    // Reserved whole first: growing from the four marker bytes trips GCC 12's bounds check in
+    // sanitizer builds, which inline the vector's reallocation differently.
+    std::vector<uchar> segment;
+    segment.reserve(2 + length);
+    for (const uchar byte : {uchar{0xFF}, uchar{0xE1}, static_cast<uchar>(length >> 8),
+                             static_cast<uchar>(length & 0xFF)}) {
+        segment.push_back(byte);
+    }
     segment.insert(segment.end(), std::begin(kHeader), std::end(kHeader));
     segment.insert(segment.end(), exif.begin(), exif.end());
     InsertAt(bytes, at, segment);

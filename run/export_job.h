@@ -29,6 +29,8 @@ struct ExportJob {
     std::shared_ptr<const ClockInterval> clock;
     // By what the frames show, within the interval (see WalkRange).
     FramePick pick;
+    // The frames kept in place of the interval (see WalkRange); null for none.
+    std::shared_ptr<const std::vector<int>> listed;
     int firstFrame = 0;
     int lastFrame = 0;      // the end mark: its frame is part of the range
     bool fastMode = false;  // at the start; the window may switch it during the run

@@ -99,9 +99,9 @@ WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target,
     capture.SetInterruptFlag(&m_stopped);
     HandoffDisplay display(m_handoff, m_receiver, m_position, job.shownSize);
     const WalkShared shared{m_startMark, m_position, m_fastMode, m_stopped, m_saveNow};
-    WalkResult result =
-        WalkFrames(capture, {job.firstFrame, job.lastFrame, job.step, job.clock, job.pick}, shared,
-                   target, display);
+    WalkResult result = WalkFrames(
+        capture, {job.firstFrame, job.lastFrame, job.step, job.clock, job.pick, job.listed}, shared,
+        target, display);
     display.Finish();
     capture.SetInterruptFlag(nullptr);
     EndWalk();

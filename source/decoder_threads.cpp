@@ -2,6 +2,7 @@
 #include "source/decoder_threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +17,18 @@ constexpr int kMaxThreads = 16;
 constexpr int64_t kPixelsPerThread = 64 * 1024;
 constexpr int64_t kOneThreadPixels = 640 * 480;
 
+std::atomic<int> g_forcedThreads{0};
+
 }  // namespace
 
+void ForceDecoderThreadCount(int count) {
+    g_forcedThreads = std::clamp(count, 0, kMaxThreads);
+}
+
 int DecoderThreadCount(int width, int height, unsigned cores) {
+    if (const int forced = g_forcedThreads; forced > 0) {
+        return forced;
+    }
     const int available = static_cast<int>(std::clamp(cores, 1u, unsigned{kMaxThreads}));
     if (width <= 0 || height <= 0) {
         return available;

@@ -11,6 +11,10 @@
 // limit of 16. An unknown size (0) gets every core.
 int DecoderThreadCount(int width, int height, unsigned cores);
 
+// From now on every decoder opened gets `count` threads, whatever its size (0: as above): for
+// tests and benches that check that a movie reads the same at any number of threads.
+void ForceDecoderThreadCount(int count);
+
 // Spreads the threads a decoder starts over the cores this process may use, one core each, until
 // each has woken there once. Threads started together wake on the core of the thread that wakes
 // them, and where the other cores are busy, even at the lowest priority, the scheduler often

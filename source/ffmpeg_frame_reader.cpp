@@ -101,13 +101,13 @@ std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
             const int count = table.Known();
             times->seconds.reserve(static_cast<size_t>(count));
             times->keyframes.assign(static_cast<size_t>(count), false);
-            const int64_t origin = count > 0 ? table.Timestamp(0) : 0;
+            const int64_t origin = count > 0 ? table.ShownAt(0) : 0;
             // A raw stream's timestamps give the order alone: its frames follow at its rate.
             const double fps = m_decoder->Fps();
             for (int i = 0; i < count; ++i) {
                 times->seconds.push_back(
                     m_rawStream ? (fps > 0.0 ? i / fps : 0.0)
-                                : static_cast<double>(table.Timestamp(i) - origin) * m_tickSeconds);
+                                : static_cast<double>(table.ShownAt(i) - origin) * m_tickSeconds);
             }
             for (int key = table.KeyframeAtOrBefore(count - 1); key >= 0;
                  key = table.KeyframeAtOrBefore(key - 1)) {
@@ -195,10 +195,12 @@ ReadOutcome FfmpegFrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
 }
 
 int64_t FfmpegFrameReader::FrameTimestamp() const {
-    if (!m_rawStream) {
+    if (!m_rawStream &&
+        !m_scan->Read([](const FrameTable& table) { return table.OrderedByStream(); })) {
         return m_decoder->Timestamp();
     }
-    // The packets of a raw stream carry none: the table gave the frame's packet one, found by
+    // The packets of a raw stream carry none, and those of a movie ordered by its stream carry
+    // the container's, which are not its order: the table gave the frame's packet one, found by
     // where the packet starts, whatever packets before failed to decode.
     const int64_t position = m_decoder->PacketPosition();
     if (position < 0) {
@@ -218,7 +220,7 @@ bool FfmpegFrameReader::DamagedSinceJump() const {
     // Every frame of an intra-only codec stands on its own. Read in order or after a jump alike:
     // a frame decoded after damage may refer to what the decoder made of it, which a jump past
     // the damage never sees.
-    return !m_decoder->IntraOnly() && m_decoder->Damage() != m_damageAtJump;
+    return !m_decoder->IntraOnly() && m_decoder->DamageBeforeFrame() != m_damageAtJump;
 }
 
 bool FfmpegFrameReader::StopRequested() {
@@ -338,8 +340,10 @@ bool FfmpegFrameReader::SkipUnreferencedTo(int index) {
         return false;
     }
     // The frames passed over are then recognised by their timestamps alone.
+    // (A movie ordered by its stream has packets whose timestamps are not the frames'.)
     const int64_t timestamp = m_scan->Read([&](const FrameTable& table) {
-        return table.Usable() && index < table.Known() && !table.HasInferred()
+        return table.Usable() && index < table.Known() && !table.HasInferred() &&
+                       !table.OrderedByStream()
                    ? table.Timestamp(index)
                    : FrameTable::kNoTimestamp;
     });
@@ -421,12 +425,12 @@ bool FfmpegFrameReader::JumpTo(int keyframe, int anchor) {
     // went too far.
     bool landedOnKnownFrame = false;
     for (int attempt = 0; attempt < 3 && keyframe >= 0;) {
-        const auto [start, position, leadIn] = m_scan->Read([&](const FrameTable& table) {
-            return std::tuple(table.Timestamp(keyframe), table.KeyframePosition(keyframe),
-                              table.KeyframeLeadIn(keyframe));
+        const auto [start, seekAt, position, leadIn] = m_scan->Read([&](const FrameTable& table) {
+            return std::tuple(table.Timestamp(keyframe), table.SeekTimestamp(keyframe),
+                              table.KeyframePosition(keyframe), table.KeyframeLeadIn(keyframe));
         });
         ++m_counters.jumps;
-        if (!m_decoder->SeekToKeyframe(start, position, leadIn)) {
+        if (!m_decoder->SeekToKeyframe(seekAt, position, leadIn)) {
             break;
         }
         const int damage = m_decoder->Damage();

@@ -1,6 +1,7 @@
 // The process's FFmpeg log callback: damage counting for our decoders, the rest to FFmpeg.
 #include "source/ffmpeg_log.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -26,8 +27,16 @@ Counted& Registry() {
 // FFmpeg tells of damage inside a frame (slices it conceals) only in its log. Frame threads copy
 // the context's `opaque` into contexts of their own, so the errors a context logs are counted for
 // the owner it names.
-bool Counts(void* object, int level) {
-    if (level > AV_LOG_ERROR || object == nullptr ||
+//
+// A memory-management command of H.264 that drops a reference picture the decoder does not hold
+// fails and is logged ("mmco: unref short failure"), but damages no picture: it names a picture
+// from before where decoding started, after a jump to a keyframe of an open group of pictures.
+bool Harmless(const char* format) {
+    return format != nullptr && std::strncmp(format, "mmco: unref", 11) == 0;
+}
+
+bool Counts(void* object, int level, const char* format) {
+    if (level > AV_LOG_ERROR || object == nullptr || Harmless(format) ||
         *static_cast<const AVClass* const*>(object) != avcodec_get_class()) {
         return false;
     }
@@ -42,7 +51,7 @@ bool Counts(void* object, int level) {
 }
 
 void LogCallback(void* object, int level, const char* format, va_list arguments) {
-    if (!Counts(object, level)) {
+    if (!Counts(object, level, format)) {
         av_log_default_callback(object, level, format, arguments);
     }
 }

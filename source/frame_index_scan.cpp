@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "source/demuxer.h"
 #include "source/ffmpeg_objects.h"
@@ -24,6 +25,48 @@ constexpr std::chrono::milliseconds kInterruptLook{10};
 
 int64_t OrNone(int64_t timestamp) {
     return timestamp == AV_NOPTS_VALUE ? FrameTable::kNoTimestamp : timestamp;
+}
+
+// Where the container's timestamps of an H.264 or HEVC stream are compared with the order its
+// pictures' order counts give, before either is put in the table: this many packets, or up to
+// this many keyframes, whichever comes first.
+constexpr size_t kComparedPackets = 300;
+constexpr int kComparedKeyframes = 3;
+
+// One packet as the scan read it, the container's timestamps beside the stream's own.
+struct ScannedPacket {
+    int64_t pts = FrameTable::kNoTimestamp;
+    int64_t dts = FrameTable::kNoTimestamp;
+    bool keyframe = false;
+    FrameTable::Picture picture = FrameTable::Picture::Unknown;
+    int64_t position = -1;
+    std::optional<RawStreamOrder::Stamp> stamp;
+};
+
+// True when the container's presentation timestamps contradict the display order that the
+// stream's order counts give: shown in another order, the same twice, or missing. False as well
+// when some order count could not be read, since the stream then does not tell.
+bool ContainerContradictsStream(const std::vector<ScannedPacket>& packets) {
+    std::vector<std::pair<int64_t, int64_t>> order;  // (stream's, container's)
+    for (const ScannedPacket& packet : packets) {
+        if (!packet.stamp) {
+            return false;
+        }
+        order.emplace_back(packet.stamp->pts, packet.pts);
+    }
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i].second == FrameTable::kNoTimestamp ||
+            (i > 0 && order[i].second <= order[i - 1].second)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The timestamp the container gives a packet to seek to it by, and to show it at.
+int64_t ContainerTimestamp(const ScannedPacket& packet) {
+    return packet.pts != FrameTable::kNoTimestamp ? packet.pts : packet.dts;
 }
 
 }  // namespace
@@ -103,13 +146,49 @@ void FrameIndexScan::Run() {
         // them.
         const AVCodecID codec = demuxer.Stream()->codecpar->codec_id;
         const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
-        // A raw stream's packets carry no timestamps: their display order gives them some.
-        const std::unique_ptr<RawStreamOrder> rawOrder =
-            demuxer.IsRawStream() ? RawStreamOrder::For(demuxer.Stream()->codecpar) : nullptr;
-        if (rawOrder) {
+        // And AVI files of MPEG-4 Part 2 with B-frames, whose reference pictures have none.
+        const bool mpeg4Video = codec == AV_CODEC_ID_MPEG4;
+        // A raw stream's packets carry no timestamps: their display order gives them some. An
+        // H.264 or HEVC stream in a container whose timestamps contradict that order (B-frames
+        // whose presentation timestamps are their decode timestamps) takes it too.
+        const bool raw = demuxer.IsRawStream();
+        std::unique_ptr<RawStreamOrder> streamOrder =
+            RawStreamOrder::For(demuxer.Stream()->codecpar);
+        const bool rawOrdered = raw && streamOrder != nullptr;
+        if (rawOrdered) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_table.KeepPacketPlaces();
         }
+        // Until the two are compared the packets wait here (none where there is nothing to
+        // compare).
+        bool comparing = !raw && streamOrder != nullptr && !complete;
+        std::vector<ScannedPacket> held;
+        int heldKeyframes = 0;
+        const auto add = [&](const ScannedPacket& scanned) {
+            const bool byStream = rawOrdered || m_table.OrderedByStream();
+            const int64_t pts =
+                byStream ? (scanned.stamp ? scanned.stamp->pts : FrameTable::kNoTimestamp)
+                         : scanned.pts;
+            const int64_t dts =
+                byStream ? (scanned.stamp ? scanned.stamp->dts : FrameTable::kNoTimestamp)
+                         : scanned.dts;
+            m_table.AddPacket(pts, dts, scanned.keyframe, scanned.picture, scanned.position,
+                              ContainerTimestamp(scanned));
+        };
+        // Compares what is held, puts it in the table and ends the comparison.
+        const auto decide = [&] {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (ContainerContradictsStream(held)) {
+                m_table.OrderByStream();
+            } else {
+                streamOrder.reset();  // the container's timestamps are the order
+            }
+            for (const ScannedPacket& scanned : held) {
+                add(scanned);
+            }
+            held.clear();
+            comparing = false;
+        };
         const FfmpegPtr<AVPacket> owned(av_packet_alloc());
         AVPacket* packet = owned.get();
         int sinceWake = 0;
@@ -125,23 +204,37 @@ void FrameIndexScan::Run() {
             }
             // Packets the decoder drops (cut by an edit list) are no frames of the movie.
             if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
-                const FrameTable::Picture picture =
-                    mpegVideo ? MpegPictureKind(packet->data, static_cast<size_t>(packet->size))
-                              : FrameTable::Picture::Unknown;
-                if (rawOrder) {
-                    const std::optional<RawStreamOrder::Stamp> stamp = rawOrder->Next(packet);
-                    packet->pts = stamp ? stamp->pts : AV_NOPTS_VALUE;
-                    packet->dts = stamp ? stamp->dts : AV_NOPTS_VALUE;
+                ScannedPacket scanned{
+                    .pts = OrNone(packet->pts),
+                    .dts = OrNone(packet->dts),
+                    .keyframe = (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                    .picture =
+                        mpegVideo ? MpegPictureKind(packet->data, static_cast<size_t>(packet->size))
+                        : mpeg4Video
+                            ? Mpeg4PictureKind(packet->data, static_cast<size_t>(packet->size))
+                            : FrameTable::Picture::Unknown,
+                    .position = packet->pos,
+                    .stamp = streamOrder ? streamOrder->Next(packet) : std::nullopt,
+                };
+                if (comparing) {
+                    held.push_back(scanned);
+                    heldKeyframes += scanned.keyframe ? 1 : 0;
+                    if (held.size() >= kComparedPackets || heldKeyframes > kComparedKeyframes) {
+                        decide();
+                    }
+                } else {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    add(scanned);
                 }
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_table.AddPacket(OrNone(packet->pts), OrNone(packet->dts),
-                                  (packet->flags & AV_PKT_FLAG_KEY) != 0, picture, packet->pos);
                 if (++sinceWake == kPacketsPerWake) {
                     sinceWake = 0;
                     m_changed.notify_all();
                 }
             }
             av_packet_unref(packet);
+        }
+        if (comparing && complete) {
+            decide();
         }
     }
     demuxer.Close();

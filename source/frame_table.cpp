@@ -4,13 +4,20 @@
 #include <algorithm>
 
 void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture,
-                           int64_t position) {
+                           int64_t position, int64_t containerTimestamp) {
     if (m_finished) {
         return;
     }
     ++m_packets;
     if (!m_usable) {
         return;
+    }
+    if (m_orderedByStream) {
+        if (pts == kNoTimestamp || containerTimestamp == kNoTimestamp) {
+            m_usable = false;
+            return;
+        }
+        m_containerTimestamps.emplace_back(pts, containerTimestamp);
     }
     if (m_keepPacketPlaces && position >= 0 && pts != kNoTimestamp &&
         (m_packetTimestamps.empty() || position > m_packetTimestamps.back().first)) {
@@ -64,7 +71,52 @@ void FrameTable::Finish() {
         Place(m_waiting.top().first, m_waiting.top().second);
         m_waiting.pop();
     }
+    if (m_orderedByStream) {
+        std::sort(m_containerTimestamps.begin(), m_containerTimestamps.end());
+        m_shownAt.reserve(m_containerTimestamps.size());
+        for (const auto& [pts, container] : m_containerTimestamps) {
+            m_shownAt.push_back(container);
+        }
+        std::sort(m_shownAt.begin(), m_shownAt.end());
+        // Two frames shown at once: the container's timestamps cannot be the clock.
+        if (std::adjacent_find(m_shownAt.begin(), m_shownAt.end()) != m_shownAt.end()) {
+            m_usable = false;
+        }
+    }
     m_finished = true;
+}
+
+void FrameTable::OrderByStream() {
+    m_orderedByStream = true;
+    m_keepPacketPlaces = true;
+}
+
+int64_t FrameTable::SeekTimestamp(int index) const {
+    const int64_t pts = Timestamp(index);
+    if (!m_orderedByStream) {
+        return pts;
+    }
+    if (m_finished) {
+        const auto found = std::lower_bound(m_containerTimestamps.begin(),
+                                            m_containerTimestamps.end(), std::pair(pts, INT64_MIN));
+        return found != m_containerTimestamps.end() && found->first == pts ? found->second
+                                                                           : kNoTimestamp;
+    }
+    // Still in decode order while the scan goes on.
+    for (const auto& [stamp, container] : m_containerTimestamps) {
+        if (stamp == pts) {
+            return container;
+        }
+    }
+    return kNoTimestamp;
+}
+
+int64_t FrameTable::ShownAt(int index) const {
+    if (!m_orderedByStream) {
+        return Timestamp(index);
+    }
+    return static_cast<size_t>(index) < m_shownAt.size() ? m_shownAt[static_cast<size_t>(index)]
+                                                         : kNoTimestamp;
 }
 
 void FrameTable::ResolvePendingReference(int64_t shownAt) {

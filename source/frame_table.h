@@ -33,7 +33,7 @@ public:
     // unless it can be inferred from the picture kind. `position`: where the packet starts in
     // the file, -1 when not known.
     void AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture picture = Picture::Unknown,
-                   int64_t position = -1);
+                   int64_t position = -1, int64_t containerTimestamp = kNoTimestamp);
     // No more packets: every frame takes its place.
     void Finish();
     // The packets could not all be read: the table is not to be relied on.
@@ -74,6 +74,21 @@ public:
     // True when some frame's timestamp was inferred.
     bool HasInferred() const { return !m_inferred.empty(); }
 
+    // From now on the packets' timestamps are the display order that their stream's own order
+    // counts give (see RawStreamOrder), and the container's come beside them through
+    // `containerTimestamp` of AddPacket: where the container's contradict the stream (B-frames
+    // whose presentation timestamps are their decode timestamps), they still tell where to seek
+    // and when each frame is shown. Keeps the packets' places (KeepPacketPlaces), by which the
+    // decoded frames are told.
+    void OrderByStream();
+    bool OrderedByStream() const { return m_orderedByStream; }
+    // The container's timestamp of frame `index`'s own packet, to seek by: Timestamp(index) unless
+    // OrderedByStream.
+    int64_t SeekTimestamp(int index) const;
+    // When frame `index` is shown, in the container's ticks: the `index`-th smallest of the
+    // container's timestamps when OrderedByStream (known once Finished), else Timestamp(index).
+    int64_t ShownAt(int index) const;
+
 private:
     void Place(int64_t timestamp, bool keyframe);
     void Wait(int64_t pts, bool keyframe, bool inferred);
@@ -100,6 +115,11 @@ private:
     // rise.
     std::vector<std::pair<int64_t, int64_t>> m_packetTimestamps;
     bool m_keepPacketPlaces = false;
+    bool m_orderedByStream = false;
+    // (pts, the container's timestamp) of every packet while OrderedByStream, sorted by pts once
+    // Finished; and the container's timestamps alone, sorted.
+    std::vector<std::pair<int64_t, int64_t>> m_containerTimestamps;
+    std::vector<int64_t> m_shownAt;
     // Keyframes' packet positions in the file, by presentation timestamp.
     std::map<int64_t, KeyframeSpot> m_keyframePositions;
     int64_t m_largestTimestamp = kNoTimestamp;

@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "source/decoder_threads.h"
+#include "source/dropped_units.h"
 #include "source/ffmpeg_compat.h"
 #include "source/ffmpeg_log.h"
 #include "source/picture_conversion.h"
@@ -362,7 +363,18 @@ bool MovieDecoder::DecodeNext() {
 }
 
 bool MovieDecoder::SendPacket() {
+    // A unit that the decoder would drop whole, with an error in its log, goes before: the
+    // picture loses nothing by it, and the movie is not taken for damaged.
+    RemoveDroppedUnits(m_packet.get(), UnitFraming(m_demuxer.Stream()->codecpar));
     m_movie.damageBeforePacket = m_damage;
+    // A packet read in part as the file ends: the file is cut off there. (Elsewhere, damage in
+    // the middle of a stream, the decoder may make the packets around it depend on it.)
+    AVIOContext* file = m_demuxer.Format()->pb;
+    if ((m_packet->flags & AV_PKT_FLAG_CORRUPT) && m_reading.cutPosition < 0 &&
+        m_packet->pos >= 0 && file != nullptr && avio_feof(file)) {
+        m_reading.cutPosition = m_packet->pos;
+        m_reading.damageBeforeCut = m_movie.damageBeforePacket;
+    }
     if (m_packet->flags & AV_PKT_FLAG_KEY) {
         m_movie.damageBeforeKeyPacket = m_movie.damageBeforePacket;
     }
@@ -420,6 +432,15 @@ std::optional<int> MovieDecoder::KeyframePacketNumber() const {
         }
     }
     return std::nullopt;
+}
+
+int MovieDecoder::DamageBeforeFrame() const {
+    // The packets come from the file in the order of their places.
+    const int64_t position = PacketPosition();
+    if (m_reading.cutPosition >= 0 && position >= 0 && position < m_reading.cutPosition) {
+        return std::min<int>(m_damage, m_reading.damageBeforeCut);
+    }
+    return m_damage;
 }
 
 bool MovieDecoder::FrameDamaged() const {

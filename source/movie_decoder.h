@@ -111,6 +111,10 @@ public:
     int Damage() const { return m_damage; }
     // Damage() as it stood when the last keyframe's packet went to the decoder.
     int DamageBeforeKeyPacket() const { return m_movie.damageBeforeKeyPacket; }
+    // Damage() as far as the current frame may owe to it: where the file is cut off, what the
+    // decoder says of the cut packet, whenever its threads say it, owes nothing to the frames of
+    // the packets before it.
+    int DamageBeforeFrame() const;
     // Every frame of the stream decodes on its own (MJPEG and the like).
     bool IntraOnly() const { return m_movie.intraOnly; }
     // True when the file's own index names the frames (see PacketIndex).
@@ -174,6 +178,10 @@ private:
         int64_t leadingBefore = INT64_MIN;
         // A keyframe's packet held back while the decoder gives out the frames it holds.
         FfmpegPtr<AVPacket> heldKeyframe;
+        // Where the packet that the demuxer could read only in part as the file ended starts
+        // (-1: none), and Damage() before it went to the decoder.
+        int64_t cutPosition = -1;
+        int damageBeforeCut = 0;
 
         // Right after a jump, with `damage` met so far: packets are passed over up to the first
         // keyframe, and up to the one that starts at `waitForPosition` (-1: none).

@@ -18,3 +18,14 @@ FrameTable::Picture MpegPictureKind(const uint8_t* data, size_t size) {
     }
     return FrameTable::Picture::Unknown;
 }
+
+FrameTable::Picture Mpeg4PictureKind(const uint8_t* data, size_t size) {
+    // Plane start code 00 00 01 B6, then 2 bits of coding type.
+    for (size_t i = 0; i + 4 < size; ++i) {
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0xb6) {
+            return (data[i + 4] >> 6) == 2 ? FrameTable::Picture::Bidirectional
+                                           : FrameTable::Picture::Reference;
+        }
+    }
+    return FrameTable::Picture::Unknown;
+}

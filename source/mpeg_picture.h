@@ -1,4 +1,4 @@
-// The kind of an MPEG-1 or MPEG-2 video picture, read from its picture header.
+// The kind of an MPEG-1, MPEG-2 or MPEG-4 Part 2 video picture, read from its picture header.
 #pragma once
 
 #include <cstddef>
@@ -9,3 +9,7 @@
 // Reads the coding type of the first picture header in a packet: I and P pictures are reference
 // pictures, B pictures bidirectional; Unknown when the packet holds no readable picture header.
 FrameTable::Picture MpegPictureKind(const uint8_t* data, size_t size);
+
+// The same for MPEG-4 Part 2 from the first video object plane's header: I, P and S (sprite)
+// planes are reference pictures, B planes bidirectional.
+FrameTable::Picture Mpeg4PictureKind(const uint8_t* data, size_t size);

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
+
+#include "source/dropped_units.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -29,6 +32,7 @@ std::unique_ptr<RawStreamOrder> RawStreamOrder::For(const AVCodecParameters* cod
     }
     // Each packet the demuxer gives is one picture already.
     order->m_parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    order->m_framing = UnitFraming(codec);
     return order;
 }
 
@@ -37,8 +41,18 @@ std::optional<RawStreamOrder::Stamp> RawStreamOrder::Next(const AVPacket* packet
     m_parser->output_picture_number = INT_MIN;
     uint8_t* picture = nullptr;
     int pictureSize = 0;
-    av_parser_parse2(m_parser.get(), m_codec.get(), &picture, &pictureSize, packet->data,
-                     packet->size, AV_NOPTS_VALUE, AV_NOPTS_VALUE, packet->pos);
+    const uint8_t* data = packet->data;
+    int size = packet->size;
+    std::vector<uint8_t> kept;
+    if (HasDroppedUnit(data, static_cast<size_t>(size), m_framing)) {
+        kept.assign(data, data + size);
+        kept.resize(RemoveDroppedUnits(kept.data(), kept.size(), m_framing));
+        size = static_cast<int>(kept.size());
+        kept.resize(kept.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        data = kept.data();
+    }
+    av_parser_parse2(m_parser.get(), m_codec.get(), &picture, &pictureSize, data, size, AV_NOPTS_VALUE,
+                     AV_NOPTS_VALUE, packet->pos);
     const int count = m_parser->output_picture_number;
     if (count == INT_MIN) {
         return std::nullopt;

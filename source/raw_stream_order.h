@@ -1,6 +1,6 @@
-// The display order of a raw H.264 or HEVC stream's packets, from the pictures' order counts as
-// FFmpeg's parser reads them: such a stream has no timestamps, and its packets come in decode
-// order.
+// The display order of an H.264 or HEVC stream's packets, from the pictures' order counts as
+// FFmpeg's parser reads them: a raw stream has no timestamps, and some containers' timestamps are
+// only the decode order; the packets come in decode order.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,9 @@ private:
     RawStreamOrder() = default;
 
     FfmpegPtr<AVCodecContext> m_codec;
+    // See UnitFraming: the parser reads a picture's order count from its first slice, which must
+    // not be one that the decoder drops.
+    int m_framing = -1;
     FfmpegPtr<AVCodecParserContext> m_parser;
     // Added to the order counts of the current refresh period: keeps every timestamp above those
     // of the periods before.

@@ -53,6 +53,10 @@ void CvWrapper::Draw() {
     }
     if (!m_image.empty()) {
         DrawImage(m_canvas, m_canvas.rect(), m_image);
+    } else if (!m_caption.empty()) {
+        // A caption without a frame says why the frame is missing: nothing of an earlier frame
+        // stays on show as if it were this one.
+        m_canvas.fill(palette().color(QPalette::Window));
     }
 }
 
@@ -115,7 +119,7 @@ void CvWrapper::paintEvent(QPaintEvent*) {
     // The texts are drawn on the window itself, in the screen's own pixels: sharp at any scale.
     painter.translate(client.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), client.size()));
-    if (m_image.empty()) {
+    if (m_image.empty() && m_caption.empty()) {
         DrawHint(painter);
     } else {
         DrawCaption(painter);

@@ -20,8 +20,9 @@ public:
     explicit CvWrapper(QWidget* parent = nullptr);
     ~CvWrapper() override;
 
-    // Keeps a deep copy of the frame (an empty frame brings back the hint; nullptr keeps the
-    // frame on show) and draws the view before returning.
+    // Keeps a deep copy of the frame (an empty frame brings back the hint, or where a caption is
+    // set clears the view and shows the caption alone; nullptr keeps the frame on show) and draws
+    // the view before returning.
     void SetImage(const cv::Mat* image);
     // The same, keeping the frame itself (a run's frame, made at the size it is drawn at)
     // without copying it.

@@ -2,20 +2,14 @@
 #include "walk/frame_walk.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <deque>
-#include <thread>
 
 #include "walk/frame_analysis.h"
 #include "walk/frame_picks.h"
 #include "walk/interval_rule.h"
 
 namespace {
-
-// After a frame that does not decode, which a damaged stretch of a movie can bring many of in a
-// row.
-constexpr std::chrono::milliseconds kAfterEmptyFrame{100};
 
 // index + 1 without overflow: the walk leaves the range past the largest int.
 int Next(int index) {
@@ -62,13 +56,18 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     WalkResult result;
     // Below the largest int, so that the saturating advance always leaves the range.
     const int lastFrame = std::min(range.lastFrame, INT_MAX - 1);
-    int index = range.firstFrame;
-    int lastKept = range.firstFrame;
     cv::Mat frame;
     SettledProgress progress;
-    const IntervalRule rule(range.firstFrame, range.lastFrame, range.step, range.clock);
-    // A pick that looks at frames; none keeps at the interval alone.
-    const std::unique_ptr<PickStrategy> pick = MakePickStrategy(range.pick, rule);
+    const IntervalRule rule(range.firstFrame, range.lastFrame, range.step, range.clock,
+                            range.listed);
+    // Frames listed start at the first of them.
+    int index = rule.Listed() ? rule.FastNext(range.firstFrame - 1) : range.firstFrame;
+    int lastKept = range.firstFrame;
+    // Listed frames are read by jumps from one to the next, in either mode.
+    const auto jumps = [&] { return shared.fastMode || rule.Listed(); };
+    // A pick that looks at frames; none keeps at the interval alone, nor with frames listed.
+    const std::unique_ptr<PickStrategy> pick =
+        rule.Listed() ? nullptr : MakePickStrategy(range.pick, rule);
     const bool looks = pick != nullptr;
     const cv::Size analysisSize = AnalysisSize(source.FrameWidth(), source.FrameHeight());
     // The size a frame shown is converted at: the display's, where it is smaller than the frame's
@@ -95,16 +94,15 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             result.end = WalkEnd::EmptyFrame;
             return true;
         }
-        if (read == ReadOutcome::Undecodable) {
-            std::this_thread::sleep_for(kAfterEmptyFrame);
-        }
+        // No pause before the next index: a movie file read again gives the same bytes, so a
+        // damaged stretch of a thousand frames would only cost a hundred seconds of waiting.
         ++index;
         return false;
     };
     // The save test of the interval rule: the start mark's frame, a save request, or the
     // interval's next frame.
     const auto KeptAtInterval = [&](int at, int start) {
-        return at == start || shared.saveNow || rule.OnInterval(at, lastKept);
+        return (at == start && !rule.Listed()) || shared.saveNow || rule.OnInterval(at, lastKept);
     };
     // Hands a frame to the target; false when the target refused it.
     const auto keep = [&](cv::Mat&& picture, int at, int start) {
@@ -123,7 +121,9 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     // The decoder's threads may have slept since they last decoded, and would wake crowded on one
     // core.
     source.RenewRestedDecoderThreads();
-    source.SeekFrame(index);
+    if (index <= lastFrame) {
+        source.SeekFrame(index);
+    }
     while (index <= lastFrame) {
         if (progress.ShowSettled(target, display).failure) {
             result.end = WalkEnd::KeepFailed;
@@ -149,7 +149,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             break;
         }
         // Picks that look at frames decode every frame, whatever the mode.
-        const int following = shared.fastMode && !looks ? rule.FastNext(index) : Next(index);
+        const int following = jumps() && !looks ? rule.FastNext(index) : Next(index);
         PickVerdict verdict;
         if (looks && read == ReadOutcome::Frame) {
             read = source.RetrieveGrabbedGrey(grey, analysisSize);
@@ -227,7 +227,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         }
 
         // Fast mode as it stands now: the user may switch it during the turn.
-        if (shared.fastMode && !looks) {
+        if (jumps() && !looks) {
             index = rule.FastNext(index);
             // Past the end mark there is nothing more to read.
             if (index <= lastFrame) {

@@ -28,6 +28,10 @@ struct WalkRange {
     std::shared_ptr<const ClockInterval> clock;
     // By what the frames show, within the interval; every frame of the range is then decoded.
     FramePick pick;
+    // The frames kept, rising, within the range, in place of the interval and the pick (N evenly
+    // spread, given places, the keyframes): the walk jumps from one to the next, whatever the
+    // mode, and the start mark's frame is kept only when listed. Null for none.
+    std::shared_ptr<const std::vector<int>> listed;
 };
 
 // The run state that the walk shares with the user-interface thread.
@@ -45,7 +49,7 @@ public:
     // A frame without a picture: one the movie counts but that does not decode (damage), or an
     // index before the first frame.
     enum class EmptyFrame {
-        Skip,  // go on with the next index, after a pause of 100 ms at a damaged frame
+        Skip,  // go on with the next index
         End,   // the walk ends there
     };
     // How the frames handed over so far stand.

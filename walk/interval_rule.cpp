@@ -6,22 +6,27 @@
 #include <cmath>
 
 IntervalRule::IntervalRule(int first, int last, int step,
-                           std::shared_ptr<const ClockInterval> clock)
+                           std::shared_ptr<const ClockInterval> clock,
+                           std::shared_ptr<const std::vector<int>> listed)
     : m_first(first), m_last(last), m_step(step), m_clock(std::move(clock)) {
-    if (m_clock != nullptr) {
+    if (listed != nullptr) {
+        m_listed = true;
+        m_clock = nullptr;
+        m_onClock = *listed;
+    } else if (m_clock != nullptr) {
         m_onClock = FramesOnClock(*m_clock, first, last);
     }
 }
 
 bool IntervalRule::OnInterval(int index, int after) const {
-    if (m_clock != nullptr) {
+    if (m_clock != nullptr || m_listed) {
         return std::binary_search(m_onClock.begin(), m_onClock.end(), index);
     }
     return static_cast<long long>(index) - after >= m_step;
 }
 
 int IntervalRule::FastNext(int index) const {
-    if (m_clock != nullptr) {
+    if (m_clock != nullptr || m_listed) {
         const auto next = std::upper_bound(m_onClock.begin(), m_onClock.end(), index);
         return next == m_onClock.end() ? INT_MAX : *next;
     }

@@ -1,6 +1,7 @@
 // The interval rule of a walk: which frames of a range lie on the interval (every step-th counted
 // from a frame, or the frames on the movie's clock), where fast mode reads next, the stretches of
-// one interval that the picks look within, and how far through the range a frame stands.
+// one interval that the picks look within, and how far through the range a frame stands. A list
+// of frames (N evenly spread, given places, the keyframes) takes the interval's place.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,13 @@ class IntervalRule {
 public:
     // The range from `first` to `last` (included); `step` (at least 1) is used when there is no
     // clock.
-    IntervalRule(int first, int last, int step, std::shared_ptr<const ClockInterval> clock);
+    // `listed`: the frames kept, rising, in place of the step and the clock; null for none.
+    IntervalRule(int first, int last, int step, std::shared_ptr<const ClockInterval> clock,
+                 std::shared_ptr<const std::vector<int>> listed = nullptr);
+
+    // Whether a list of frames takes the interval's place: only its frames are kept (the start
+    // mark's frame too only when listed), and the walk jumps from one to the next.
+    bool Listed() const { return m_listed; }
 
     // Whether `index` lies on the interval counted from `after`: at least a step past it, or,
     // with a clock, one of the frames on it.
@@ -34,5 +41,6 @@ private:
     int m_last;
     int m_step;
     std::shared_ptr<const ClockInterval> m_clock;
-    std::vector<int> m_onClock;  // sorted
+    bool m_listed = false;
+    std::vector<int> m_onClock;  // sorted: the frames on the clock, or the frames listed
 };

@@ -29,7 +29,7 @@ TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step,
     const Clock::time_point start = Clock::now();
     // Frames 0 to end - 1: `end` counts the frames walked.
     const WalkResult result =
-        WalkFrames(capture, {0, end - 1, step, nullptr, {}}, shared, target, display);
+        WalkFrames(capture, {0, end - 1, step, nullptr, {}, nullptr}, shared, target, display);
     TimedWalk walk;
     walk.seconds = SecondsSince(start);
     walk.kept = result.kept;

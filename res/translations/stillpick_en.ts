@@ -518,14 +518,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>Write a frame every S seconds (on a movie with evenly spaced frames, S is turned into frames with the frame rate; otherwise the frame on screen at every S seconds).</translation>
     </message>
     <message>
-        <source>このフレームから書き出します (0 から数えて、含む。既定 0)。</source>
-        <translation>Write from this frame on, counted from 0 and included (default 0).</translation>
-    </message>
-    <message>
-        <source>このフレームまで書き出します (含む。既定は最後のフレーム)。</source>
-        <translation>Write up to this frame, included (default: the movie&apos;s last frame).</translation>
-    </message>
-    <message>
         <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
         <translation>Fast mode: read only the frames to be written.</translation>
     </message>
@@ -730,6 +722,70 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
     <message>
         <source>画像に書き込む撮影情報: none なし、time 撮影日時とカメラ、all それに撮影場所 (GPS) も (既定 all。動画にある情報だけ)。</source>
         <translation>What the images are told of their frames: none nothing, time the capture time and the camera, all the place (GPS) as well (default all; only what the movie has).</translation>
+    </message>
+    <message>
+        <source>%1 にはフレーム番号か時刻 (1:30.5、0:01:30.500、90.5s) を指定してください: %2</source>
+        <translation>%1 takes a frame index or a time (1:30.5, 0:01:30.500, 90.5s): %2</translation>
+    </message>
+    <message>
+        <source>%1: フレーム番号でも時刻 (1:30.5、0:01:30.500、90.5s) でもありません: %2</source>
+        <translation>%1: neither a frame index nor a time (1:30.5, 0:01:30.500, 90.5s): %2</translation>
+    </message>
+    <message>
+        <source>--at-file のファイルを読めません: %1</source>
+        <translation>Cannot read the file of --at-file: %1</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目</source>
+        <translation>%1, line %2</translation>
+    </message>
+    <message>
+        <source>--at-file のファイルに時刻がありません: %1</source>
+        <translation>The file of --at-file holds no time: %1</translation>
+    </message>
+    <message>
+        <source>範囲の最初から最後までを動画の時刻で均等に分けて、ちょうど N 枚書き出します (フレームが N より少なければすべて)。</source>
+        <translation>Writes exactly N images spread evenly over the range by the movie&apos;s clock, its first and last frame included (every frame when there are fewer than N).</translation>
+    </message>
+    <message>
+        <source>指定した時刻かフレームだけを書き出します (カンマ区切り。時刻は 1:30.5、0:01:30.500、90.5s、数字だけならフレーム番号)。</source>
+        <translation>Writes only the given times or frames (comma-separated; a time as 1:30.5, 0:01:30.500 or 90.5s, digits alone a frame index).</translation>
+    </message>
+    <message>
+        <source>--at と --at-file は一緒に指定できません</source>
+        <translation>--at and --at-file cannot be given together</translation>
+    </message>
+    <message>
+        <source>--at の時刻かフレームを FILE から読みます (1 行に 1 つ)。</source>
+        <translation>Reads the times or frames of --at from FILE (one a line).</translation>
+    </message>
+    <message>
+        <source>範囲のキーフレームだけを書き出します (キーフレームだけをデコードします。画像の名前はフレーム番号のまま)。</source>
+        <translation>Writes only the keyframes of the range (only keyframes are decoded; the images are still named by their frame index).</translation>
+    </message>
+    <message>
+        <source>このフレームか時刻から書き出します (フレームは 0 から数えて、含む。時刻は 1:30.5 など。既定 0)。</source>
+        <translation>Exports from this frame or time (frames counted from 0, included; a time such as 1:30.5; default 0).</translation>
+    </message>
+    <message>
+        <source>このフレームか時刻まで書き出します (含む。既定は最後のフレーム)。</source>
+        <translation>Exports up to this frame or time (included; default the last frame).</translation>
+    </message>
+    <message>
+        <source>--from の時刻が --to の時刻より後ろです</source>
+        <translation>The time of --from lies after the time of --to</translation>
+    </message>
+    <message>
+        <source>--count、--at (--at-file)、--keyframes は互いにも、--every、--every-seconds、--pick とも一緒に指定できません</source>
+        <translation>--count, --at (--at-file) and --keyframes cannot be given together, nor with --every, --every-seconds or --pick</translation>
+    </message>
+    <message>
+        <source>--from の時刻 %1 秒は動画の終わり (%2 秒) より後ろです</source>
+        <translation>The time of --from, %1 s, lies past the movie&apos;s end (%2 s)</translation>
+    </message>
+    <message>
+        <source>--at の %1 は動画の終わりより後ろです (フレーム数 %2、最後のフレームは %3 秒)</source>
+        <translation>%1 of --at lies past the movie&apos;s end (%2 frames, the last at %3 s)</translation>
     </message>
 </context>
 <context>

@@ -189,6 +189,18 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", "--manifest", "", movie}, "--manifest にはファイルを指定してください"},
         {{"--export", "--resume", "--resume", movie}, "--resume は 1 回だけ"},
         {{"--recursive", movie}, "--recursive は --export と一緒に指定してください"},
+        {{"--export", "--count", "0", movie}, "--count には 1 以上の整数"},
+        {{"--export", "--at", "1:60", movie}, "--at: フレーム番号でも時刻"},
+        {{"--export", "--at", "3,,4", movie}, "--at: フレーム番号でも時刻"},
+        {{"--export", "--from", "1:3x", movie}, "--from にはフレーム番号か時刻"},
+        {{"--export", "--to", "-1s", movie}, "--to にはフレーム番号か時刻"},
+        {{"--export", "--count", "3", "--every", "5", movie}, "--count、--at"},
+        {{"--export", "--count", "3", "--keyframes", movie}, "--count、--at"},
+        {{"--export", "--keyframes", "--pick", "shots", movie}, "--count、--at"},
+        {{"--export", "--at", "1", "--at-file", "x", movie}, "--at と --at-file"},
+        {{"--export", "--at-file", "/nonexistent/at.txt", movie},
+         "--at-file のファイルを読めません"},
+        {{"--export", "--from", "2s", "--to", "1s", movie}, "--from の時刻が --to の時刻より"},
     };
     for (const auto& c : cases) {
         const Result result = Stillpick(c.arguments);
@@ -695,6 +707,137 @@ TEST(BatchExport, VariableRateMovieInNormalAndFastMode) {
         const Result result = Stillpick(arguments);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), c.frames) << run;
+    }
+}
+
+// The frame on screen at each time of the movie's clock (the last frame at or before it), rising,
+// each once.
+Indices FramesOnScreenAtTimes(const std::vector<double>& times, std::vector<double> at) {
+    Indices frames;
+    for (const double t : at) {
+        int frame = 0;
+        while (frame + 1 < static_cast<int>(times.size()) &&
+               times[static_cast<std::size_t>(frame + 1)] <= t + 1e-6) {
+            ++frame;
+        }
+        frames.push_back(frame);
+    }
+    std::sort(frames.begin(), frames.end());
+    frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
+    return frames;
+}
+
+// N evenly spread, given places and clock-time ranges on a movie whose rate varies: each by the
+// movie's clock, not by the frames' indices, in normal and fast mode alike.
+TEST(BatchExport, FramesByCountByPlaceAndByClockTime) {
+    TempFolder temp;
+    CraftedMovieRecipe recipe;
+    // Frames 0 … 39 at 30 per second, 40 … 79 at 15 (from 1.333 s), 80 … 119 at 30 (from 4 s).
+    recipe.times = PiecewiseRateTimes({{40, 30.0}, {40, 15.0}, {40, 30.0}});
+    recipe.bFrames = 2;
+    recipe.keyframeInterval = 25;
+    const std::vector<double>& times = recipe.times;
+    const std::string movie = WriteCraftedMovie(temp.Path(), "vfr", recipe).string();
+    const auto spread = [&](int first, int last, int n) {
+        std::vector<double> at;
+        for (int k = 0; k < n; ++k) {
+            at.push_back(times[static_cast<std::size_t>(first)] +
+                         k *
+                             (times[static_cast<std::size_t>(last)] -
+                              times[static_cast<std::size_t>(first)]) /
+                             (n - 1));
+        }
+        return FramesOnScreenAtTimes(times, at);
+    };
+    const std::filesystem::path atFile = temp.Path() / "times.txt";
+    std::ofstream(atFile) << "0:00:03.5\n\n7\n  0.5s \n0:04.0\n7\n";
+    std::ofstream(temp.Path() / "late.txt") << "1\n0:09\n";
+    const struct {
+        std::vector<std::string> options;
+        Indices frames;
+    } cases[] = {
+        {{"--count", "8"}, spread(0, 119, 8)},
+        {{"--count", "8", "--fast"}, spread(0, 119, 8)},
+        {{"--count", "1"}, {0}},
+        {{"--count", "500", "--from", "100"}, Grid(100, 119, 1)},
+        {{"--count", "4", "--from", "0:01.5", "--to", "90"}, spread(42, 90, 4)},
+        // Out of order, a frame twice (index 10 and the time it is on screen), indices and times.
+        {{"--at", "2.5s,10,0:00:01.000,0:00.334,0:02.2,10"},
+         FramesOnScreenAtTimes(times, {2.5, 1.0, 2.2, times[10]})},
+        {{"--at", "3.0s,1", "--fast"}, FramesOnScreenAtTimes(times, {times[1], 3.0})},
+        // Within --from and --to only.
+        {{"--at", "1,50,100", "--from", "40", "--to", "4s"}, {50}},
+        {{"--at-file", atFile.string()}, FramesOnScreenAtTimes(times, {3.5, times[7], 0.5, 4.0})},
+        // Time ranges by the clock: 1.5 s is frame 42's (shown from 1.467 s), 2.9 s frame 63's.
+        {{"--from", "1.5s", "--to", "0:02.9", "--every", "5"}, Grid(42, 63, 5)},
+        {{"--from", "0:00:04.0", "--every", "10"}, Grid(80, 119, 10)},
+        {{"--from", "3", "--to", "99s", "--every", "50"}, Grid(3, 119, 50)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path out = temp.Path() / ("run" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--out", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(movie);
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 0) << run << " " << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "vfr", "jpg"), c.frames) << run;
+    }
+    // Past the end: the place is named, the movie fails and nothing is written.
+    for (const std::vector<std::string>& late : {std::vector<std::string>{"--at", "5,99s"},
+                                                 {"--at", "1,120"},
+                                                 {"--at-file", (temp.Path() / "late.txt").string()},
+                                                 {"--from", "20s"}}) {
+        const std::filesystem::path out = temp.Path() / ("late" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--out", out.string()};
+        arguments.insert(arguments.end(), late.begin(), late.end());
+        arguments.push_back(movie);
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(Contains(result.err, "動画の終わり")) << result.err;
+        EXPECT_TRUE(!std::filesystem::exists(out) || FileNames(out).empty()) << late[1];
+    }
+}
+
+// Keyframes only: exactly the keyframes of the range as ffprobe reports them, each under its own
+// index, in normal and fast mode.
+TEST(BatchExport, KeyframesOnlyWritesExactlyTheKeyframes) {
+    TempFolder temp;
+    CraftedMovieRecipe recipe;
+    recipe.times = PiecewiseRateTimes({{60, 30.0}, {60, 15.0}});
+    recipe.bFrames = 2;
+    recipe.keyframeInterval = 17;
+    const std::filesystem::path movie = WriteCraftedMovie(temp.Path(), "keys", recipe);
+    const std::vector<ProbedFrame> probed = ProbeFrames(movie);
+    ASSERT_EQ(probed.size(), recipe.times.size());
+    const auto keyframes = [&](int first, int last) {
+        Indices frames;
+        for (int i = first; i <= last; ++i) {
+            if (probed[static_cast<std::size_t>(i)].keyframe) {
+                frames.push_back(i);
+            }
+        }
+        return frames;
+    };
+    ASSERT_GE(keyframes(0, 119).size(), 7u);
+    const struct {
+        std::vector<std::string> options;
+        Indices frames;
+    } cases[] = {
+        {{"--keyframes"}, keyframes(0, 119)},
+        {{"--keyframes", "--fast"}, keyframes(0, 119)},
+        // 3.5 s is frame 82's: 22.5 frames at 15 per second after frame 60 at 2 s.
+        {{"--keyframes", "--from", "18", "--to", "3.5s"}, keyframes(18, 82)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::filesystem::path out = temp.Path() / ("run" + std::to_string(++run));
+        std::vector<std::string> arguments = {"--export", "--out", out.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(movie.string());
+        const Result result = Stillpick(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(CheckedImageIndices(out, "keys", "jpg"), c.frames) << run;
     }
 }
 

@@ -31,4 +31,11 @@ std::filesystem::path PacketsZeroed(const std::filesystem::path& movie, int firs
 std::filesystem::path SlicesOverwritten(const std::filesystem::path& movie, int keyframe, int first,
                                         int last);
 
+// A copy of an MP4 movie of H.264 (its index after its data, units with 4-byte lengths) whose
+// first packet starts with a stray IDR unit holding a P slice, as some recorders write: the slice
+// of the second packet, its unit made an IDR one and its slice type written as a plain P (0).
+// FFmpeg's decoder drops that unit and decodes the rest. Returns the copy, "stray_" and the
+// movie's name beside it.
+std::filesystem::path StrayUnitPrepended(const std::filesystem::path& movie);
+
 }  // namespace testing_support

@@ -196,3 +196,30 @@ TEST_F(FrameView, PaintsEveryPixelItOwnsAtEachScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that cannot be read: its caption alone on a cleared view, nothing of the frame before.
+TEST_F(FrameView, AFrameWithoutAPictureLeavesNothingOfTheFrameBefore) {
+    ShowWithClient({320, 240});
+    const cv::Mat frame = Solid(320, 240, cv::Scalar(0, 0, 255));
+    view.SetCaption("frame 0");
+    view.SetImage(&frame);
+    ASSERT_EQ(Client().pixelColor(160, 120), kRed);
+    view.SetCaption("frame 7 cannot be read");
+    const cv::Mat none;
+    view.SetImage(&none);
+    const QImage shown = Client();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            red += shown.pixelColor(x, y) == kRed ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(red, 0);
+    // The caption's dark box at the top left, the view's own colour elsewhere.
+    EXPECT_LT(qGray(shown.pixel(1, 1)), 150);
+    EXPECT_EQ(shown.pixelColor(160, 200), view.palette().color(QPalette::Window));
+}
+
+}  // namespace

@@ -94,7 +94,8 @@ protected:
     void SetUp() override { ASSERT_EQ(capture.Open(movie), OpenProblem::None); }
 
     WalkResult Walk(int first, int last, int step, WalkTarget& target, WalkDisplay& display) {
-        return WalkFrames(capture, {first, last, step, nullptr, {}}, shared, target, display);
+        return WalkFrames(capture, {first, last, step, nullptr, {}, nullptr}, shared, target,
+                          display);
     }
 
     static TempFolder* folder;
@@ -167,6 +168,37 @@ TEST_F(FrameWalk, KeepsTheGridOfTheRange) {
         EXPECT_EQ(display.repaints, static_cast<int>(c.shown.size()));
         EXPECT_EQ(result.kept, static_cast<int>(c.kept.size()));
         EXPECT_EQ(result.failure, std::nullopt);
+    }
+}
+
+// Listed frames (N evenly spread, given places, keyframes) are the only frames kept, the start
+// mark's frame too only when listed, and the walk jumps between them in either mode.
+TEST_F(FrameWalk, KeepsOnlyTheListedFramesAndReadsOnlyThem) {
+    const struct {
+        const char* what;
+        int fast;
+        int first, last;
+        Indices listed;
+    } cases[] = {
+        {"normal", 0, 0, 300, {3, 4, 150, 299}},
+        {"fast", 1, 0, 300, {0, 77, 300}},
+        {"start not listed", 0, 10, 200, {11, 190}},
+        {"none", 0, 0, 300, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startMark = c.first;
+        position = -1;
+        fastMode = c.fast;
+        RecordingTarget target(WalkTarget::EmptyFrame::Skip);
+        RecordingDisplay display;
+        WalkRange range{c.first, c.last, 1, nullptr, {}, nullptr};
+        range.listed = std::make_shared<const Indices>(c.listed);
+        const WalkResult result = WalkFrames(capture, range, shared, target, display);
+        EXPECT_EQ(target.kept, c.listed);
+        EXPECT_EQ(display.shown, c.listed);
+        EXPECT_EQ(display.reports, Counted(c.listed, c.first, c.last));
+        EXPECT_EQ(result.end, WalkEnd::RangeDone);
     }
 }
 
@@ -580,7 +612,7 @@ TEST(FrameWalkOnAMovieStatingTooManyFrames, EndsAfterTheLastFrameThereIs) {
         RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
         const WalkResult result =
-            WalkFrames(capture, {0, stated - 1, 7, nullptr, {}}, run.shared, target, display);
+            WalkFrames(capture, {0, stated - 1, 7, nullptr, {}, nullptr}, run.shared, target, display);
         EXPECT_EQ(result.end, WalkEnd::MovieEnded);
         EXPECT_EQ(target.kept, (Indices{0, 7, 14, 21, 28, 35}));
         EXPECT_EQ(result.lastIndex, fast ? 42 : 40);
@@ -633,7 +665,7 @@ TEST(FrameWalkOnADamagedMovie, AFrameThatDoesNotDecodeIsPassedOver) {
         RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
         const WalkResult result =
-            WalkFrames(capture, {10, 16, 2, nullptr, {}}, run.shared, target, display);
+            WalkFrames(capture, {10, 16, 2, nullptr, {}, nullptr}, run.shared, target, display);
         EXPECT_EQ(result.end, WalkEnd::RangeDone);
         EXPECT_EQ(target.kept, (Indices{10, 13, 15}));
         EXPECT_EQ(result.lastIndex, 17);
