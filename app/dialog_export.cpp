@@ -28,6 +28,14 @@ void CStillpickDlg::SetPick(const FramePick& pick) {
     EnableDlgItem(IDC_FAST_MODE, !m_pick.LooksAtFrames());
 }
 
+void CStillpickDlg::SetFrameChoice(const FrameChoice& choice) {
+    m_frameChoice = choice;
+    SetPick(choice.Pick());
+    EnableDlgItem(IDC_FAST_MODE, choice.FastModeApplies());
+    // The estimate counts the frames listed, or the interval's.
+    ShowClock();
+}
+
 void CStillpickDlg::OnAbortExport() {
     // Sets the run state flag, and drops the frames that wait for the writers.
     m_stopRequested = HasWorker();

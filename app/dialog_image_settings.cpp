@@ -4,7 +4,8 @@
 #include "app/stillpick_dlg.h"
 
 void CStillpickDlg::OnImageSettings() {
-    ImageSettings now{m_imageFormat, m_imageEncoding, m_namePattern, m_writeFrameList};
+    ImageSettings now{m_imageFormat, m_imageEncoding, m_namePattern, m_writeFrameList,
+                      m_frameChoice};
     CImageSettingsDlg settings(now, m_settingsFileExtension, this,
                                QSize(g_capture.FrameWidth(), g_capture.FrameHeight()));
     if (settings.exec() != QDialog::Accepted) {
@@ -22,4 +23,5 @@ void CStillpickDlg::OnImageSettings() {
     }
     m_namePattern = chosen.namePattern;
     m_writeFrameList = chosen.writeFrameList;
+    SetFrameChoice(chosen.frameChoice);
 }

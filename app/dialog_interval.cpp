@@ -28,7 +28,13 @@ std::shared_ptr<const ClockInterval> CStillpickDlg::Clock() const {
 
 void CStillpickDlg::ShowClock() {
     BarCtrl::KeptCount count;
-    if (std::shared_ptr<const ClockInterval> clock = Clock()) {
+    if (m_frameChoice.ListsFrames()) {
+        // The frames listed from the marks as they stand.
+        count = [choice = m_frameChoice](int first, int last) {
+            return static_cast<long long>(
+                choice.Listed(*g_capture.TimesOrStated(), first, last)->size());
+        };
+    } else if (std::shared_ptr<const ClockInterval> clock = Clock()) {
         count = [clock](int first, int last) {
             return static_cast<long long>(FramesOnClock(*clock, first, last).size());
         };

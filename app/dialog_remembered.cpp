@@ -5,6 +5,7 @@ void CStillpickDlg::ApplyRememberedChoices(const RememberedChoices& choices) {
     m_interval = choices.interval;
     m_intervalInSeconds = choices.intervalInSeconds;
     m_fastMode = choices.fastMode ? 1 : 0;
+    SetFrameChoice(choices.frameChoice);
     SetImageFormat(choices.imageFormat);
     m_imageEncoding = choices.imageEncoding;
     m_namePattern = choices.namePattern;
@@ -24,6 +25,7 @@ RememberedChoices CStillpickDlg::RememberedChoicesNow() const {
     choices.interval = m_interval;
     choices.intervalInSeconds = m_intervalInSeconds;
     choices.fastMode = m_fastMode != 0;
+    choices.frameChoice = m_frameChoice;
     choices.imageFormat = m_imageFormat;
     choices.imageEncoding = m_imageEncoding;
     choices.namePattern = m_namePattern;

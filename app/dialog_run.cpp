@@ -9,6 +9,7 @@
 #include "images/image_files.h"
 #include "images/image_writer_pool.h"
 #include "platform/prompts.h"
+#include "run/export_thread.h"
 #include "texts/name_pattern_text.h"
 #include "texts/unreadable_text.h"
 #include "texts/write_problem_text.h"
@@ -88,6 +89,11 @@ void CStillpickDlg::StartRun(RunProcedure procedure, NamePattern names, int step
     job->step = step;
     job->clock = std::move(clock);
     job->pick = m_pick;
+    // The clip test keeps by the interval.
+    if (procedure == ExportThreadProc) {
+        job->listed =
+            m_frameChoice.Listed(*g_capture.TimesOrStated(), m_bar.m_startFrame, m_bar.m_endFrame);
+    }
     job->firstFrame = m_bar.m_startFrame;
     job->lastFrame = m_bar.m_endFrame;
     job->fastMode = m_fastMode != 0;

@@ -49,6 +49,16 @@ constexpr std::array kMetadataNames = {
     QT_TRANSLATE_NOOP("app", "撮影日時、カメラと撮影場所 (GPS)"),
 };
 
+// In the order of FrameChoice::Mode.
+constexpr std::array<const char*, FrameChoice::kModes> kFrameChoiceNames = {
+    QT_TRANSLATE_NOOP("app", "間隔ごと"),
+    QT_TRANSLATE_NOOP("app", "間隔ごとに最もくっきりしたフレーム"),
+    QT_TRANSLATE_NOOP("app", "場面ごとに 1 枚"),
+    QT_TRANSLATE_NOOP("app", "ほぼ同じフレームを飛ばす"),
+    QT_TRANSLATE_NOOP("app", "N 枚を均等に"),
+    QT_TRANSLATE_NOOP("app", "キーフレームだけ"),
+};
+
 const char* FormatName(ImageFormat format) {
     switch (format) {
         case ImageFormat::Png:
@@ -179,6 +189,20 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
                                "連続書出しの終わりに、フレーム番号、時刻、キーフレームか、"
                                "ファイル名の一覧を画像の横に書き出します")));
 
+    m_frameChoice = new QComboBox;
+    for (const char* name : kFrameChoiceNames) {
+        m_frameChoice->addItem(Text(name));
+    }
+    m_frameChoice->setCurrentIndex(static_cast<int>(settings.frameChoice.mode));
+    m_frameChoice->setToolTip(Text(QT_TRANSLATE_NOOP(
+        "app",
+        "連続書出しで書き出すフレーム: 間隔ごと、間隔ごとに最もくっきりしたもの、場面の切り替わり"
+        "ごとの最初のもの、最後の画像とほぼ同じものを飛ばしたもの (この 3 つはすべてのフレームを"
+        "読みます)、範囲を時刻で均等に分けた N 枚、キーフレームだけ")));
+    m_frameCount = new QSpinBox;
+    m_frameCount->setRange(1, FrameChoice::kMaxCount);
+    m_frameCount->setValue(settings.frameChoice.count);
+
     auto* form = new QFormLayout;
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "形式")), m_format);
     form->addRow(m_formatNote);
@@ -191,6 +215,8 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "撮影情報")), m_metadata);
     form->addRow(Text(QT_TRANSLATE_NOOP("app", "画像の名前")), m_namePattern);
     form->addRow(m_writeFrameList);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "フレームの選び方")), m_frameChoice);
+    form->addRow(Text(QT_TRANSLATE_NOOP("app", "枚数")), m_frameCount);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &CImageSettingsDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CImageSettingsDlg::reject);
@@ -200,6 +226,8 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &CImageSettingsDlg::EnableControls);
     connect(m_size, &QComboBox::currentIndexChanged, this, &CImageSettingsDlg::EnableControls);
+    connect(m_frameChoice, &QComboBox::currentIndexChanged, this,
+            &CImageSettingsDlg::EnableControls);
     EnableControls();
 }
 
@@ -213,6 +241,8 @@ void CImageSettingsDlg::EnableControls() {
     m_width->setEnabled(mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width);
     m_height->setEnabled(mode == ImageSize::Mode::FitWithin);
     m_enlarge->setEnabled(mode == ImageSize::Mode::Width);
+    m_frameCount->setEnabled(m_frameChoice->currentIndex() ==
+                             static_cast<int>(FrameChoice::Mode::Evenly));
 }
 
 ImageSettings CImageSettingsDlg::Settings() const {
@@ -233,6 +263,8 @@ ImageSettings CImageSettingsDlg::Settings() const {
     settings.encoding.metadata = static_cast<MetadataChoice>(m_metadata->currentIndex());
     settings.namePattern = m_namePattern->text().toStdString();
     settings.writeFrameList = m_writeFrameList->isChecked();
+    settings.frameChoice.mode = static_cast<FrameChoice::Mode>(m_frameChoice->currentIndex());
+    settings.frameChoice.count = m_frameCount->value();
     return settings;
 }
 

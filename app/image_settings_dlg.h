@@ -1,6 +1,6 @@
 // The image settings window: the format, the quality, the size, HDR's tone mapping, the bits per
-// colour, the metadata and the names of the images, and whether a run also writes the list of its
-// images.
+// colour, the metadata and the names of the images, whether a run also writes the list of its
+// images, and which frames a run keeps.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/frame_choice.h"
 #include "images/image_choices.h"
 
 class QCheckBox;
@@ -22,6 +23,7 @@ struct ImageSettings {
     ImageEncoding encoding;
     std::string namePattern;
     bool writeFrameList = false;
+    FrameChoice frameChoice;
 
     friend bool operator==(const ImageSettings&, const ImageSettings&) = default;
 };
@@ -57,6 +59,8 @@ public:
     QComboBox* m_metadata = nullptr;  // by MetadataChoice
     QLineEdit* m_namePattern = nullptr;
     QCheckBox* m_writeFrameList = nullptr;
+    QComboBox* m_frameChoice = nullptr;  // by FrameChoice::Mode
+    QSpinBox* m_frameCount = nullptr;    // the images of "N 枚を均等に"
 
 private:
     // Quality for the formats that have one, the sides that the size takes.

@@ -66,6 +66,14 @@ RememberedChoices LoadRememberedChoices() {
     }
     choices.intervalInSeconds = BoolChoice(store, QStringLiteral("intervalInSeconds"), false);
     choices.fastMode = BoolChoice(store, QStringLiteral("fastMode"), true);
+    if (const std::optional<FrameChoice::Mode> mode = FrameChoiceModeNamed(
+            store.value(QStringLiteral("frameChoice")).toString().toStdString())) {
+        choices.frameChoice.mode = *mode;
+    }
+    const int count = WholeNumber(store, QStringLiteral("frameChoiceCount"));
+    if (count >= 1 && count <= FrameChoice::kMaxCount) {
+        choices.frameChoice.count = count;
+    }
     const std::optional<ImageFormat> format =
         FormatOfExtension(store.value(QStringLiteral("imageFormat")).toString().toStdString());
     if (format && CanWriteFormat(*format)) {
@@ -95,6 +103,9 @@ void SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("interval"), choices.interval);
     store.setValue(QStringLiteral("intervalInSeconds"), choices.intervalInSeconds);
     store.setValue(QStringLiteral("fastMode"), choices.fastMode);
+    store.setValue(QStringLiteral("frameChoice"),
+                   QString::fromLatin1(NameOf(choices.frameChoice.mode)));
+    store.setValue(QStringLiteral("frameChoiceCount"), choices.frameChoice.count);
     store.setValue(QStringLiteral("imageFormat"),
                    QString::fromLatin1(ExtensionOf(choices.imageFormat)));
     store.setValue(QStringLiteral("imageQuality"), choices.imageEncoding.quality);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <string>
 
+#include "app/frame_choice.h"
 #include "images/image_choices.h"
 #include "images/name_pattern.h"
 
@@ -16,6 +17,7 @@ struct RememberedChoices {
     ImageEncoding imageEncoding;                      // a usable quality and size
     std::string namePattern = NamePattern::kDefault;  // one that names images
     bool writeFrameList = false;
+    FrameChoice frameChoice;    // which frames a run keeps
     std::string movieFolder;    // where the last movie came from; empty when none did
     QByteArray windowGeometry;  // as QWidget::saveGeometry gives it; empty when none was kept
 

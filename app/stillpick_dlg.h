@@ -11,6 +11,7 @@
 
 #include "app/app_globals.h"
 #include "app/dialog_layout.h"
+#include "app/frame_choice.h"
 #include "app/remembered_choices.h"
 #include "app/single_frame_reports.h"
 #include "images/name_pattern.h"
@@ -152,6 +153,10 @@ public:
     // SetPick, which greys the fast-mode box for the picks that decode every frame).
     FramePick m_pick;
     void SetPick(const FramePick& pick);
+    // Which frames a run keeps (the image settings window's "フレームの選び方"): its pick, the
+    // fast-mode box greyed where fast mode does not apply, and the bar's estimate.
+    FrameChoice m_frameChoice;
+    void SetFrameChoice(const FrameChoice& choice);
 
     // Reads the frames the view shows outside a run, and the single frames exported.
     PreviewReader m_preview;

@@ -375,6 +375,42 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <source>撮影情報</source>
         <translation>Metadata</translation>
     </message>
+    <message>
+        <source>間隔ごと</source>
+        <translation>At the interval</translation>
+    </message>
+    <message>
+        <source>間隔ごとに最もくっきりしたフレーム</source>
+        <translation>The sharpest frame of each interval</translation>
+    </message>
+    <message>
+        <source>場面ごとに 1 枚</source>
+        <translation>One per shot</translation>
+    </message>
+    <message>
+        <source>ほぼ同じフレームを飛ばす</source>
+        <translation>No near-duplicates</translation>
+    </message>
+    <message>
+        <source>N 枚を均等に</source>
+        <translation>N evenly spread</translation>
+    </message>
+    <message>
+        <source>キーフレームだけ</source>
+        <translation>Keyframes only</translation>
+    </message>
+    <message>
+        <source>連続書出しで書き出すフレーム: 間隔ごと、間隔ごとに最もくっきりしたもの、場面の切り替わりごとの最初のもの、最後の画像とほぼ同じものを飛ばしたもの (この 3 つはすべてのフレームを読みます)、範囲を時刻で均等に分けた N 枚、キーフレームだけ</source>
+        <translation>The frames a continuous export writes: at the interval, the sharpest of each interval, the first of each shot, passing over those that look like the last image (these three read every frame), N spread evenly over the range by the movie&apos;s clock, or the keyframes only</translation>
+    </message>
+    <message>
+        <source>フレームの選び方</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>枚数</source>
+        <translation>Images</translation>
+    </message>
 </context>
 <context>
     <name>batch</name>

@@ -302,7 +302,8 @@ TEST_F(InEachLanguage, TheImageSettingsWindowSpeaksIt) {
     for (const UiLanguage language : kLanguages) {
         SCOPED_TRACE(NameOf(language));
         InstallTranslations(language);
-        const CImageSettingsDlg window({ImageFormat::Png, {}, "{name}_{frame:06}", false}, "png");
+        const CImageSettingsDlg window({ImageFormat::Png, {}, "{name}_{frame:06}", false, {}},
+                                       "png");
         EXPECT_EQ(window.windowTitle().toStdString(),
                   (Both{"画像の設定", "Image Settings"}.In(language)));
         const auto* form = window.findChild<QFormLayout*>();
@@ -315,6 +316,7 @@ TEST_F(InEachLanguage, TheImageSettingsWindowSpeaksIt) {
             {window.m_quality, {"画質", "Quality"}},
             {window.m_size, {"大きさ", "Size"}},
             {window.m_namePattern, {"画像の名前", "Image names"}},
+            {window.m_frameChoice, {"フレームの選び方", "Frames"}},
         };
         for (const auto& c : labels) {
             const auto* label = qobject_cast<QLabel*>(form->labelForField(c.field));

@@ -192,6 +192,25 @@ TEST_F(RememberedChoicesTest, ImageChoicesThatCannotBeUsedGiveTheDefaults) {
     }
 }
 
+TEST_F(RememberedChoicesTest, TheChoiceOfFramesIsKeptOrTheDefault) {
+    for (const FrameChoice choice :
+         {FrameChoice{}, FrameChoice{FrameChoice::Mode::Evenly, 7},
+          FrameChoice{FrameChoice::Mode::Keyframes, 100}, FrameChoice{FrameChoice::Mode::Shots}}) {
+        RememberedChoices choices;
+        choices.frameChoice = choice;
+        SaveRememberedChoices(choices);
+        EXPECT_EQ(LoadRememberedChoices().frameChoice, choice) << NameOf(choice.mode);
+    }
+    for (const char* lines :
+         {"frameChoice=best\nframeChoiceCount=0\n", "frameChoice=Evenly\nframeChoiceCount=abc\n",
+          "frameChoiceCount=9999999\n"}) {
+        SCOPED_TRACE(lines);
+        std::filesystem::create_directories(std::filesystem::path(ChoicesFile()).parent_path());
+        std::ofstream(ChoicesFile()) << "[General]\n" << lines;
+        EXPECT_EQ(LoadRememberedChoices().frameChoice, FrameChoice{});
+    }
+}
+
 TEST_F(RememberedChoicesTest, TheSettingsFileNamesTheFormatOverTheRememberedOne) {
     RememberedChoices kept;
     kept.imageFormat = ImageFormat::Png;

@@ -283,7 +283,7 @@ TEST(FramePicks, TheWalkKeepsWhatThePickSaysOnMadeUpFrames) {
         KeptIndices target;
         NoDisplay display;
         const WalkResult result =
-            WalkFrames(source, {0, last, c.step, nullptr, pick}, shared, target, display);
+            WalkFrames(source, {0, last, c.step, nullptr, pick, nullptr}, shared, target, display);
         EXPECT_EQ(target.kept, c.kept);
         EXPECT_EQ(result.kept, static_cast<int>(c.kept.size()));
         EXPECT_EQ(result.unreadable.indices, c.unreadable);
