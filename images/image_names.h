@@ -36,8 +36,11 @@ public:
         m_tags = std::move(tags);
         m_metadata = choice;
     }
-    // Frame `index`'s image; when no name can be made (an extension holding a '/'), why: the
-    // problem NoName, with the folder for its path as there is no name to tell.
+    // Frame `index`'s image; no two frames are given one name. Where the pattern has {time} but
+    // no {frame}, a frame whose time rounds to the same millisecond as the frame before or after
+    // it (a movie of more than 1,000 frames a second), or that `times` does not know, has its
+    // index after its time (see NamePattern). When no name can be made (an extension holding a
+    // '/'), why: the problem NoName, with the folder for its path as there is no name to tell.
     std::variant<Named, platform::WriteFailure> For(int index) const;
 
     const std::string& Folder() const { return m_folder; }

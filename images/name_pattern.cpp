@@ -65,11 +65,23 @@ bool NamePattern::UsesTime() const {
     return false;
 }
 
+bool NamePattern::UsesFrame() const {
+    for (const Piece& piece : m_pieces) {
+        if (piece.kind == Piece::Kind::Frame) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string NamePattern::ImagePath(const std::string& folder, const std::string& movieName,
-                                   int index, double seconds, const std::string& extension) const {
+                                   int index, double seconds, const std::string& extension,
+                                   bool timeWithIndex) const {
     if (extension.find('/') != std::string::npos) {
         return {};
     }
+    const std::string time =
+        TimeText(seconds) + (timeWithIndex ? "_f" + std::to_string(index) : std::string());
     // Everything but the movie's name, which alone is shortened when the name is too long.
     std::string fixed;
     int names = 0;
@@ -88,7 +100,7 @@ std::string NamePattern::ImagePath(const std::string& folder, const std::string&
                 break;
             }
             case Piece::Kind::Time:
-                fixed += TimeText(seconds);
+                fixed += time;
                 break;
         }
     }
@@ -117,7 +129,7 @@ std::string NamePattern::ImagePath(const std::string& folder, const std::string&
                 break;
             }
             case Piece::Kind::Time:
-                name += TimeText(seconds);
+                name += time;
                 break;
         }
     }

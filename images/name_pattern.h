@@ -20,7 +20,9 @@ struct NamePatternProblem {
 };
 
 // "{name}_{frame:06}" names frame 60 of "clip.mp4" "clip_000060", as every run always has; "{time}"
-// is the frame's time from the first frame as HH-MM-SS.mmm ("00-01-02.500").
+// is the frame's time from the first frame as HH-MM-SS.mmm ("00-01-02.500"). Where a frame's time
+// does not tell it apart (see ImageNames), the time is followed by "_f" and the frame's index
+// ("00-00-00.001_f2"), so that no two frames of a movie are ever given one name.
 class NamePattern {
 public:
     static constexpr const char* kDefault = "{name}_{frame:06}";
@@ -32,11 +34,15 @@ public:
     const std::string& Text() const { return m_text; }
     // Whether names carry the frame's time, which must then be known.
     bool UsesTime() const;
+    // Whether names carry the frame's index.
+    bool UsesFrame() const;
     // The path of the image of frame `index` shown at `seconds`: `folder` (ending in '/'), the
     // name made from `movieName` (shortened so that the name fits the file system), '.' and the
-    // extension. Empty when the extension holds a '/', as MakeImagePath gives it.
+    // extension. Empty when the extension holds a '/', as MakeImagePath gives it. `timeWithIndex`:
+    // each {time} is followed by "_f" and the index.
     std::string ImagePath(const std::string& folder, const std::string& movieName, int index,
-                          double seconds, const std::string& extension) const;
+                          double seconds, const std::string& extension,
+                          bool timeWithIndex = false) const;
 
 private:
     struct Piece {

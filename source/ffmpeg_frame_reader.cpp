@@ -56,11 +56,12 @@ void FfmpegFrameReader::Start(const InterruptFlag& interrupt, std::function<void
     // every frame after it, however busy the machine.
     m_scan->WaitUntilKnown(INT_MAX - 1, m_decoder->HasPacketIndex() ? kTableWait : kStartWait,
                            m_interrupt);
+    WaitUntilTableNames(0);
     // The opening's frame is the first that came out, which damage may have made a later one.
     const int64_t timestamp = FrameTimestamp();
     const int opening = m_scan->Read([&](const FrameTable& table) {
-        return table.Usable() && timestamp != FrameTable::kNoTimestamp ? table.IndexOf(timestamp)
-                                                                       : -1;
+        // (As DecodeOne names frames: by the frames placed, also in a table found unusable.)
+        return timestamp != FrameTable::kNoTimestamp ? table.IndexOf(timestamp) : -1;
     });
     if (opening > 0) {
         m_position.next = opening;
@@ -362,6 +363,13 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     }
     ++m_counters.decoded;
     m_position.decoded = true;
+    // A raw stream's frames are told by the table even where decoding contradicts its order.
+    if (m_tableAgrees || m_rawStream) {
+        WaitUntilTableNames(m_position.next);
+        if (StopRequested()) {
+            return Reach::Interrupted;
+        }
+    }
     const int64_t timestamp = FrameTimestamp();
     if (m_rawStream && m_position.countedFromStart && timestamp == FrameTable::kNoTimestamp) {
         // A raw stream's frames are its packets: where packets before a keyframe gave no frame,
@@ -404,7 +412,9 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
 
 FfmpegFrameReader::Named FfmpegFrameReader::TableNaming(int wanted, int64_t timestamp) const {
     return m_scan->Read([&](const FrameTable& table) {
-        if (!table.Usable() || wanted >= table.Known() || table.Inferred(wanted)) {
+        // The frames placed before the table was found unusable keep their places: a table
+        // found unusable later, once reading has passed them, named them the same way.
+        if (wanted >= table.Known() || table.Inferred(wanted)) {
             return Named{Naming::CannotTell};
         }
         if (table.Timestamp(wanted) == timestamp) {
@@ -413,6 +423,21 @@ FfmpegFrameReader::Named FfmpegFrameReader::TableNaming(int wanted, int64_t time
         const int found = timestamp == FrameTable::kNoTimestamp ? -1 : table.IndexOf(timestamp);
         return found >= 0 ? Named{Naming::Frame, found} : Named{Naming::NoFrame};
     });
+}
+
+void FfmpegFrameReader::WaitUntilTableNames(int wanted) {
+    // A raw stream's frame is told by where its packet starts (see FrameTimestamp).
+    const int64_t position = m_rawStream ? m_decoder->PacketPosition() : -1;
+    const int64_t timestamp = m_rawStream ? FrameTable::kNoTimestamp : m_decoder->Timestamp();
+    m_scan->WaitUntil(
+        [&](const FrameTable& table) {
+            if (table.Known() <= wanted || table.LastPacketPosition() < position) {
+                return false;
+            }
+            const int64_t shown = position >= 0 ? table.TimestampAt(position) : timestamp;
+            return shown == FrameTable::kNoTimestamp || table.Timestamp(table.Known() - 1) >= shown;
+        },
+        kTableWait, m_interrupt);
 }
 
 // Jumps to `keyframe` and decodes up to `anchor`, both known frames, recognising the anchor by its

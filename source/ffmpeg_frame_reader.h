@@ -76,6 +76,12 @@ private:
         int frame = -1;
     };
     Named TableNaming(int wanted, int64_t timestamp) const;
+    // Waits until the frame table can tell which frame the decoder's current frame is, expected
+    // as frame `wanted`: until it knows `wanted` and has read the frame's packet and placed every
+    // frame shown up to it (or is finished, or unusable). Until then a frame would be named by
+    // counting, which where damage kept frames from coming out names it otherwise than the table
+    // does: the frames delivered would depend on the scan's pace.
+    void WaitUntilTableNames(int wanted);
     // Makes frame `index` the decoder's current frame, decoded and not yet delivered.
     Reach ReachFrame(int index);
     Reach ReachOnce(int index);

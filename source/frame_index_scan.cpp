@@ -20,8 +20,6 @@ namespace {
 
 // Waiters are woken after this many packets, and at the end.
 constexpr int kPacketsPerWake = 256;
-// How often a wait for the table looks at its interrupt flag.
-constexpr std::chrono::milliseconds kInterruptLook{10};
 
 int64_t OrNone(int64_t timestamp) {
     return timestamp == AV_NOPTS_VALUE ? FrameTable::kNoTimestamp : timestamp;
@@ -71,14 +69,15 @@ int64_t ContainerTimestamp(const ScannedPacket& packet) {
 
 }  // namespace
 
-std::shared_ptr<FrameIndexScan> FrameIndexScan::Start(const std::string& path, int stream) {
-    std::shared_ptr<FrameIndexScan> scan(new FrameIndexScan(path, stream));
+std::shared_ptr<FrameIndexScan> FrameIndexScan::Start(const std::string& path, int stream,
+                                                      std::chrono::microseconds pace) {
+    std::shared_ptr<FrameIndexScan> scan(new FrameIndexScan(path, stream, pace));
     scan->m_thread = std::thread(&FrameIndexScan::Run, scan.get());
     return scan;
 }
 
-FrameIndexScan::FrameIndexScan(std::string path, int stream)
-    : m_path(std::move(path)), m_stream(stream) {}
+FrameIndexScan::FrameIndexScan(std::string path, int stream, std::chrono::microseconds pace)
+    : m_path(std::move(path)), m_stream(stream), m_pace(pace) {}
 
 FrameIndexScan::~FrameIndexScan() {
     m_stop = true;
@@ -102,24 +101,6 @@ int FrameIndexScan::Listen(std::function<void()> complete) {
 void FrameIndexScan::Unlisten(int listener) {
     std::lock_guard<std::mutex> lock(m_listenMutex);
     m_listeners.erase(listener);
-}
-
-void FrameIndexScan::WaitUntilKnown(int index, std::chrono::milliseconds limit,
-                                    const InterruptFlag* interrupt) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    std::unique_lock<std::mutex> lock(m_mutex);
-    const auto known = [&] {
-        return m_table.Finished() || !m_table.Usable() || m_table.Known() > index;
-    };
-    // Nothing wakes this wait when the flag is raised: it looks at the flag now and then.
-    while (!known() && (interrupt == nullptr || !interrupt->Raised())) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            return;
-        }
-        m_changed.wait_for(
-            lock, std::min<std::chrono::steady_clock::duration>(deadline - now, kInterruptLook));
-    }
 }
 
 int FrameIndexScan::Interrupt(void* scan) {
@@ -193,6 +174,9 @@ void FrameIndexScan::Run() {
         AVPacket* packet = owned.get();
         int sinceWake = 0;
         while (packet != nullptr && !m_stop && !complete) {
+            if (m_pace.count() > 0) {
+                std::this_thread::sleep_for(m_pace);
+            }
             const int result = av_read_frame(format, packet);
             if (result == AVERROR(EAGAIN)) {
                 continue;

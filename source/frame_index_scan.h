@@ -2,6 +2,7 @@
 // opening even a long movie never waits for it. One scan serves every reader of the movie.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,8 +21,11 @@
 // lets it go. Every member may be called from any thread.
 class FrameIndexScan {
 public:
-    // Starts scanning stream `stream` of the movie at `path`.
-    static std::shared_ptr<FrameIndexScan> Start(const std::string& path, int stream);
+    // Starts scanning stream `stream` of the movie at `path`. `pace`: each packet is read no
+    // sooner than this after the one before, as from a slow disk (for testing that no reading
+    // depends on how far the scan has come).
+    static std::shared_ptr<FrameIndexScan> Start(const std::string& path, int stream,
+                                                 std::chrono::microseconds pace = {});
     // Ends the scan and waits for its thread.
     ~FrameIndexScan();
     FrameIndexScan(const FrameIndexScan&) = delete;
@@ -40,7 +44,14 @@ public:
     // Waits until the table knows frame `index`, is finished or is found unusable, `limit` has
     // passed, or `interrupt` (when given) is raised.
     void WaitUntilKnown(int index, std::chrono::milliseconds limit,
-                        const InterruptFlag* interrupt = nullptr) const;
+                        const InterruptFlag* interrupt = nullptr) const {
+        WaitUntil([index](const FrameTable& table) { return table.Known() > index; }, limit,
+                  interrupt);
+    }
+    // The same, until `tells` (run on the table under the lock) is true.
+    template <typename Condition>
+    void WaitUntil(Condition tells, std::chrono::milliseconds limit,
+                   const InterruptFlag* interrupt = nullptr) const;
 
     // Runs `query` on the table under the lock.
     template <typename Query>
@@ -50,12 +61,13 @@ public:
     }
 
 private:
-    FrameIndexScan(std::string path, int stream);
+    FrameIndexScan(std::string path, int stream, std::chrono::microseconds pace);
     void Run();
     static int Interrupt(void* scan);
 
     const std::string m_path;
     const int m_stream;
+    const std::chrono::microseconds m_pace;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     FrameTable m_table;
@@ -67,3 +79,21 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
+
+template <typename Condition>
+void FrameIndexScan::WaitUntil(Condition tells, std::chrono::milliseconds limit,
+                               const InterruptFlag* interrupt) const {
+    // How often a wait looks at its interrupt flag, which wakes nothing when it is raised.
+    constexpr std::chrono::milliseconds kInterruptLook{10};
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const auto known = [&] { return m_table.Finished() || !m_table.Usable() || tells(m_table); };
+    while (!known() && (interrupt == nullptr || !interrupt->Raised())) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return;
+        }
+        m_changed.wait_for(
+            lock, std::min<std::chrono::steady_clock::duration>(deadline - now, kInterruptLook));
+    }
+}

@@ -68,6 +68,8 @@ public:
     // kNoTimestamp: how a decoded frame whose packet is known by its place is told where the
     // packets carry no timestamps of their own (raw streams, see RawStreamOrder).
     int64_t TimestampAt(int64_t position) const;
+    // Where the latest packet whose place is known starts, -1 before any.
+    int64_t LastPacketPosition() const { return m_lastPosition; }
     // True when the frame's packet had no presentation timestamp and the table inferred it: a
     // decoder reports another timestamp for such a frame.
     bool Inferred(int index) const;

@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 
 #include "images/frame_list.h"
 #include "images/image_files.h"
+#include "images/image_names.h"
 #include "images/name_pattern.h"
 #include "tests/support/temp_folder.h"
 
@@ -101,6 +104,35 @@ TEST(NamePattern, PatternsThatCouldLeaveTheFolderOrCollideAreRefused) {
         EXPECT_EQ(problem->kind, c.kind) << c.pattern;
         EXPECT_EQ(problem->field, c.field) << c.pattern;
     }
+}
+
+// A movie of 1,500 frames a second, every frame exported: times that round to one millisecond
+// would give frames one name, and the later image would take the earlier's place on disk.
+TEST(ImageNames, FramesWhoseTimesRoundAlikeAreToldApartByTheirIndex) {
+    const std::shared_ptr<const FrameTimes> fast =
+        std::make_shared<const FrameTimes>(ConstantRateFrameTimes(3000, 1500.0));
+    const std::shared_ptr<const FrameTimes> usual =
+        std::make_shared<const FrameTimes>(ConstantRateFrameTimes(300, 25.0));
+    const auto name = [](const std::string& pattern, std::shared_ptr<const FrameTimes> times,
+                         int index) {
+        const auto named = ImageNames("/o/", "clip", "jpg", Parsed(pattern), times).For(index);
+        return std::get<ImageNames::Named>(named).listed.file;
+    };
+    std::set<std::string> names;
+    for (int index = 0; index < fast->Count(); ++index) {
+        EXPECT_TRUE(names.insert(name("{name}_{time}", fast, index)).second) << index;
+    }
+    // 0 ms and 0.667 ms: only the latter rounds as 1.333 ms does.
+    EXPECT_EQ(name("{name}_{time}", fast, 0), "clip_00-00-00.000.jpg");
+    EXPECT_EQ(name("{name}_{time}", fast, 1), "clip_00-00-00.001_f1.jpg");
+    EXPECT_EQ(name("{name}_{time}", fast, 2), "clip_00-00-00.001_f2.jpg");
+    EXPECT_EQ(name("{time} {name}", fast, 2999), "00-00-01.999_f2999 clip.jpg");
+    // Times that tell frames apart, or names with the index, stay as they were; a frame whose
+    // time is not known has its index.
+    EXPECT_EQ(name("{name}_{time}", usual, 299), "clip_00-00-11.960.jpg");
+    EXPECT_EQ(name("{frame}_{time}", fast, 2), "2_00-00-00.001.jpg");
+    EXPECT_EQ(name("{time}", usual, 300), "00-00-00.000_f300.jpg");
+    EXPECT_EQ(name("{time}", nullptr, 7), "00-00-00.000_f7.jpg");
 }
 
 TEST(FrameList, OneLinePerImageNamesQuotedAsCsvQuotesThem) {

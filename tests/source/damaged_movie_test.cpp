@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "source/ffmpeg_log.h"
+#include "source/frame_index_scan.h"
 #include "source/movie_capture.h"
 #include "tests/source/piped_movie.h"
 #include "tests/support/crafted_movies.h"
@@ -158,11 +159,13 @@ PipedMovieRecipe GrainyRecipe(const std::string& extension, int keyframeInterval
     return recipe;
 }
 
-// The pictures reading from the start gives; empty where a read gave none.
-std::vector<cv::Mat> PicturesFromTheStart(const std::filesystem::path& movie, int limit) {
+// The pictures reading from the start gives; empty where a read gave none. `scan`: the frame
+// table read (see MovieCapture::Open), none: the capture's own.
+std::vector<cv::Mat> PicturesFromTheStart(const std::filesystem::path& movie, int limit,
+                                          std::shared_ptr<FrameIndexScan> scan = nullptr) {
     std::vector<cv::Mat> pictures;
     MovieCapture capture;
-    if (capture.Open(movie.string()) != OpenProblem::None) {
+    if (capture.Open(movie.string(), std::move(scan)) != OpenProblem::None) {
         return pictures;
     }
     for (int i = 0; i < limit; ++i) {
@@ -514,6 +517,36 @@ TEST_P(DamagedMovie, EverySeekGivesThePictureReadInOrderOrNothing) {
             << ", in order " << Carried(index);
     }
     EXPECT_GT(delivered, frames / 3);
+}
+
+// Read from the start while the frame table's scan lags far behind (as from a slow disk, or with
+// the scanning thread starved on a busy machine), every frame is the one reading with the table
+// ahead gives: where damage keeps frames from coming out, counting them would name the frames
+// after otherwise than the table does.
+TEST_P(DamagedMovie, ReadingAheadOfTheFrameTableGivesThePicturesReadInOrder) {
+    ASSERT_TRUE(m_capture.WaitForFrameTable(testing_support::kEventWait));
+    const std::shared_ptr<FrameIndexScan> complete = m_capture.FrameScan();
+    const std::vector<cv::Mat> ahead =
+        PicturesFromTheStart(m_movie, 2 * GetParam().frames, complete);
+    const std::shared_ptr<FrameIndexScan> lagging =
+        complete == nullptr ? nullptr
+                            : FrameIndexScan::Start(m_movie.string(), complete->Stream(),
+                                                    std::chrono::milliseconds(4));
+    const std::vector<cv::Mat> behind =
+        PicturesFromTheStart(m_movie, 2 * GetParam().frames, lagging);
+    const auto carried = [](const cv::Mat& picture) {
+        return picture.empty() ? -2 : testing_support::ReadFrameIndex(picture);
+    };
+    ASSERT_EQ(behind.size(), ahead.size());
+    for (size_t i = 0; i < ahead.size(); ++i) {
+        const std::string context = "frame " + std::to_string(i) + " carries " +
+                                    std::to_string(carried(behind[i])) + ", with the table ahead " +
+                                    std::to_string(carried(ahead[i]));
+        ASSERT_EQ(behind[i].empty(), ahead[i].empty()) << context;
+        if (!ahead[i].empty()) {
+            EXPECT_EQ(cv::norm(behind[i], ahead[i], cv::NORM_INF), 0) << context;
+        }
+    }
 }
 
 // Reads every `step`-th frame as fast mode does, seeking each, and counts the pictures that differ
