@@ -18,34 +18,10 @@
 #include "tests/support/colour_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
+#include "tests/support/settings_window.h"
 
 namespace testing_support {
 namespace {
-
-// Opens the settings window with its key, lets `choose` set its controls and presses OK.
-bool ChooseImageSettings(CStillpickDlg& dialog,
-                         const std::function<void(CImageSettingsDlg&)>& choose) {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<CImageSettingsDlg*>(QApplication::activeModalWidget());
-        if (window == nullptr) {
-            return;
-        }
-        poll.stop();
-        seen = true;
-        choose(*window);
-        window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        if (window->isVisible()) {
-            window->reject();
-        }
-    });
-    poll.start(1);
-    dialog.m_bar.setFocus();
-    const QKeyEvent key(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_TRUE(dialog.HandleFrameKey(key));
-    return seen;
-}
 
 void ChooseData(QComboBox* box, int data) {
     const int index = box->findData(data);

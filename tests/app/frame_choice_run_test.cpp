@@ -17,37 +17,12 @@
 #include "res/resource.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/run_support.h"
+#include "tests/support/settings_window.h"
 
 namespace testing_support {
 namespace {
 
 using Indices = std::vector<int>;
-
-// Opens the settings window with its key, lets `choose` set its controls and presses OK; false
-// when the window never came up.
-bool ChooseInSettingsWindow(CStillpickDlg& dialog,
-                            const std::function<void(CImageSettingsDlg&)>& choose) {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<CImageSettingsDlg*>(QApplication::activeModalWidget());
-        if (window == nullptr) {
-            return;
-        }
-        poll.stop();
-        seen = true;
-        choose(*window);
-        window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        if (window->isVisible()) {
-            window->reject();
-        }
-    });
-    poll.start(1);
-    dialog.m_bar.setFocus();
-    const QKeyEvent key(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_TRUE(dialog.HandleFrameKey(key));
-    return seen;
-}
 
 class FrameChoiceRun : public RunTest {};
 
@@ -84,7 +59,7 @@ TEST_F(FrameChoiceRun, EachChoiceOfTheWindowWritesItsFrames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NameOf(c.mode));
-        ASSERT_TRUE(ChooseInSettingsWindow(*dialog, [&](CImageSettingsDlg& window) {
+        ASSERT_TRUE(ChooseImageSettings(*dialog, [&](CImageSettingsDlg& window) {
             window.m_frameChoice->setCurrentIndex(static_cast<int>(c.mode));
             EXPECT_EQ(window.m_frameCount->isEnabled(), c.mode == FrameChoice::Mode::Evenly);
             if (c.count > 0) {
@@ -126,7 +101,7 @@ TEST_F(FrameChoiceRun, PicksAreChosenInTheWindowAndTheChoiceIsRemembered) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(NameOf(c.mode));
-        ASSERT_TRUE(ChooseInSettingsWindow(*dialog, [&](CImageSettingsDlg& window) {
+        ASSERT_TRUE(ChooseImageSettings(*dialog, [&](CImageSettingsDlg& window) {
             window.m_frameChoice->setCurrentIndex(static_cast<int>(c.mode));
         }));
         EXPECT_EQ(dialog->m_pick.mode, c.pick);
@@ -136,7 +111,7 @@ TEST_F(FrameChoiceRun, PicksAreChosenInTheWindowAndTheChoiceIsRemembered) {
         dialog->OnIntervalKillFocus();
         EXPECT_EQ(dialog->m_bar.Estimate(), "出力枚数: 4");
     }
-    ASSERT_TRUE(ChooseInSettingsWindow(*dialog, [&](CImageSettingsDlg& window) {
+    ASSERT_TRUE(ChooseImageSettings(*dialog, [&](CImageSettingsDlg& window) {
         window.m_frameChoice->setCurrentIndex(static_cast<int>(FrameChoice::Mode::Evenly));
         window.m_frameCount->setValue(7);
     }));

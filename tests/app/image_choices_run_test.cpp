@@ -26,44 +26,13 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/image_kind.h"
 #include "tests/support/run_support.h"
+#include "tests/support/settings_window.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
 namespace {
 
 using Indices = std::vector<int>;
-
-// Opens the settings window with its key (the bar's menu entry runs the same command), lets
-// `choose` set its controls as the user would, and presses OK. False when the window never came
-// up; `closed` tells whether OK closed it (a window left open is cancelled).
-bool ChooseImageSettings(CStillpickDlg& dialog,
-                         const std::function<void(CImageSettingsDlg&)>& choose,
-                         bool* closed = nullptr) {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* window = qobject_cast<CImageSettingsDlg*>(QApplication::activeModalWidget());
-        if (window == nullptr) {
-            return;
-        }
-        poll.stop();
-        seen = true;
-        choose(*window);
-        window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        if (closed != nullptr) {
-            *closed = !window->isVisible();
-        }
-        if (window->isVisible()) {
-            window->reject();
-        }
-    });
-    poll.start(1);
-    // Out of any text field, where the key would edit the text.
-    dialog.m_bar.setFocus();
-    const QKeyEvent key(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier);
-    EXPECT_TRUE(dialog.HandleFrameKey(key));
-    return seen;
-}
 
 void Choose(QComboBox* box, const QString& text) {
     const int index = box->findText(text);
