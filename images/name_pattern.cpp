@@ -1,9 +1,9 @@
 // Naming images by a pattern.
 #include "images/name_pattern.h"
 
-#include <cmath>
 #include <cstdio>
 
+#include "frame/clock_text.h"
 #include "images/image_files.h"
 
 NamePattern::NamePattern() : NamePattern(std::get<NamePattern>(Parse(kDefault))) {}
@@ -137,10 +137,5 @@ std::string NamePattern::ImagePath(const std::string& folder, const std::string&
 }
 
 std::string TimeText(double seconds) {
-    const long long millis =
-        std::isfinite(seconds) && seconds > 0.0 ? std::llround(seconds * 1000.0) : 0;
-    char text[48];
-    std::snprintf(text, sizeof text, "%02lld-%02lld-%02lld.%03lld", millis / 3600000,
-                  millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
-    return text;
+    return frame::ClockText(seconds, '-');
 }
