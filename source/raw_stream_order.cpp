@@ -51,8 +51,8 @@ std::optional<RawStreamOrder::Stamp> RawStreamOrder::Next(const AVPacket* packet
         kept.resize(kept.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         data = kept.data();
     }
-    av_parser_parse2(m_parser.get(), m_codec.get(), &picture, &pictureSize, data, size, AV_NOPTS_VALUE,
-                     AV_NOPTS_VALUE, packet->pos);
+    av_parser_parse2(m_parser.get(), m_codec.get(), &picture, &pictureSize, data, size,
+                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, packet->pos);
     const int count = m_parser->output_picture_number;
     if (count == INT_MIN) {
         return std::nullopt;

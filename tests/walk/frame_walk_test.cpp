@@ -611,8 +611,8 @@ TEST(FrameWalkOnAMovieStatingTooManyFrames, EndsAfterTheLastFrameThereIs) {
         run.fastMode = fast;
         RecordingTarget target(WalkTarget::EmptyFrame::Skip);
         RecordingDisplay display;
-        const WalkResult result =
-            WalkFrames(capture, {0, stated - 1, 7, nullptr, {}, nullptr}, run.shared, target, display);
+        const WalkResult result = WalkFrames(capture, {0, stated - 1, 7, nullptr, {}, nullptr},
+                                             run.shared, target, display);
         EXPECT_EQ(result.end, WalkEnd::MovieEnded);
         EXPECT_EQ(target.kept, (Indices{0, 7, 14, 21, 28, 35}));
         EXPECT_EQ(result.lastIndex, fast ? 42 : 40);
