@@ -86,6 +86,20 @@ without_address_randomization() {
     fi
 }
 
+# Runs a ctest command; a test that was skipped (a missing encoder, a mount not allowed) fails
+# the run too, since here every test must run.
+every_test_runs() {
+    local log status=0
+    log="$(mktemp)"
+    "$@" 2>&1 | tee "$log" || status=$?
+    if grep -q '(Skipped)$' "$log"; then
+        echo "setup.sh: some tests were skipped (listed above); every test must run here" >&2
+        status=1
+    fi
+    rm -f "$log"
+    return "$status"
+}
+
 install_missing_packages
 case "$mode" in
     build)
@@ -108,7 +122,7 @@ case "$mode" in
     test)
         configure_and_build "$build_dir" -DSTILLPICK_WERROR=ON
         test_environment
-        ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+        every_test_runs ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
         check_format
         ;;
     sanitize)
@@ -119,13 +133,13 @@ case "$mode" in
             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTILLPICK_WERROR=ON
         cmake --build build-tsan -j "$jobs" --target stillpick_threaded_tests
         TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp" \
-            without_address_randomization \
+            every_test_runs without_address_randomization \
             ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L '^threaded$'
         # AddressSanitizer with UndefinedBehaviorSanitizer on the whole suite.
         configure_and_build build-asan -DSTILLPICK_SANITIZE=address,undefined \
             -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTILLPICK_WERROR=ON
         ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-            ctest --test-dir build-asan --output-on-failure -j "$jobs"
+            every_test_runs ctest --test-dir build-asan --output-on-failure -j "$jobs"
         ;;
     *)
         echo "usage: $0 [build|run|test|sanitize]" >&2
