@@ -221,24 +221,6 @@ std::vector<bool> ProbedKeyframes(const std::filesystem::path& movie) {
     return keyframes;
 }
 
-// The picture as stored, before it was turned upright.
-cv::Mat Unturned(const cv::Mat& upright, int rotation) {
-    cv::Mat stored;
-    switch (rotation) {
-        case 90:
-            cv::rotate(upright, stored, cv::ROTATE_90_COUNTERCLOCKWISE);
-            return stored;
-        case 180:
-            cv::rotate(upright, stored, cv::ROTATE_180);
-            return stored;
-        case 270:
-            cv::rotate(upright, stored, cv::ROTATE_90_CLOCKWISE);
-            return stored;
-        default:
-            return upright;
-    }
-}
-
 class FrameOrderReferenceTest : public ::testing::TestWithParam<OrderCase> {
 public:
     static void SetUpTestSuite() { s_folder = std::make_unique<testing_support::TempFolder>(); }
@@ -262,7 +244,7 @@ std::string ReadHash(MovieCapture& capture, int rotation) {
     if (outcome != ReadOutcome::Frame) {
         return "outcome " + std::to_string(static_cast<int>(outcome));
     }
-    return Hash(Unturned(frame, rotation));
+    return Hash(testing_support::StoredPicture(frame, rotation));
 }
 
 TEST_P(FrameOrderReferenceTest, EveryIndexIsTheFrameOfFfmpegsDecodingInOrder) {

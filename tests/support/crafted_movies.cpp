@@ -29,8 +29,9 @@ int Run(const std::string& command) {
     return std::system(command.c_str());
 }
 
-// The picture as stored, so that turning it by `rotation` clockwise shows `upright`.
-cv::Mat Stored(const cv::Mat& upright, int rotation) {
+}  // namespace
+
+cv::Mat StoredPicture(const cv::Mat& upright, int rotation) {
     cv::Mat stored;
     switch (rotation) {
         case 90:
@@ -46,8 +47,6 @@ cv::Mat Stored(const cv::Mat& upright, int rotation) {
             return upright;
     }
 }
-
-}  // namespace
 
 std::vector<double> ConstantRateTimes(int frames, double fps) {
     std::vector<double> times;
@@ -180,7 +179,7 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
             const cv::Mat upright =
                 recipe.picture ? recipe.picture(static_cast<int>(i))
                                : MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
-            if (!cv::imwrite(image.string(), Stored(upright, recipe.rotation))) {
+            if (!cv::imwrite(image.string(), StoredPicture(upright, recipe.rotation))) {
                 throw std::runtime_error("cannot write " + image.string());
             }
             // The last frame lasts as long as the one before it.

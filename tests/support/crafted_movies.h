@@ -78,4 +78,8 @@ bool DecodeFirstFrameWithFfmpeg(const std::filesystem::path& movie,
 // another frame count, than its frames have. False when the file has no such field up front.
 bool OverwriteMatroskaDuration(const std::filesystem::path& movie, double milliseconds);
 
+// The picture as stored, so that turning it by `rotation` (0, 90, 180 or 270) clockwise shows
+// `upright`.
+cv::Mat StoredPicture(const cv::Mat& upright, int rotation);
+
 }  // namespace testing_support
