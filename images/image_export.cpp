@@ -25,14 +25,10 @@ bool WaitForFrameTable(MovieCapture& capture, const std::atomic<bool>& stop) {
 ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture,
                                 const std::atomic<bool>& stop, const WalkWithTarget& walk) {
     ImageExportOutcome outcome;
-    // The images' pictures are made as the encoding asks; afterwards the capture gives 8-bit
-    // pictures again, as everything else that reads it expects.
+    // The images' pictures are made as the encoding asks. A capture that outlives the export
+    // (the window's) is given back making 8-bit pictures by the walk's owner, before the walk
+    // lets go of it: after that moment the capture is no longer this thread's to touch.
     capture.SetPictureOptions(images.encoding.picture);
-    const struct Restore {
-        MovieCapture& capture;
-        ToneMap toneMap;
-        ~Restore() { capture.SetPictureOptions(PictureOptions{toneMap, 8}); }
-    } restore{capture, images.encoding.picture.toneMap};
     // The movie's tags, read once for the export; the capture time needs the frames' times.
     const std::shared_ptr<const MovieTags> tags = capture.Tags();
     std::shared_ptr<const FrameTimes> times;

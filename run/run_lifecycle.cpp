@@ -104,6 +104,9 @@ WalkResult RunLifecycle::Walk(const ExportJob& job, WalkTarget& target,
         target, display);
     display.Finish();
     capture.SetInterruptFlag(nullptr);
+    // The window reads its capture again once the walk has let go of it, and expects 8-bit
+    // pictures whatever depth the images asked for.
+    capture.SetPictureOptions(PictureOptions{job.encoding.picture.toneMap, 8});
     EndWalk();
     return result;
 }
