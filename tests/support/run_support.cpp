@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include <opencv2/videoio.hpp>
-
 #include "app/app_globals.h"
 #include "images/image_files.h"
 #include "tests/support/event_wait.h"
