@@ -148,6 +148,10 @@ bool MovieDecoder::OpenCodec() {
         return false;
     }
     m_codec->pkt_timebase = stream->time_base;
+    // FFmpeg's own checks first: a checksum the stream carries (HEVC's MD5 of each decoded
+    // picture, FFV1's slices, PNG's chunks) is verified, a mismatch logged as an error of that
+    // picture, and units that break the bitstream's rules or overrun their buffers are errors too.
+    m_codec->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_CAREFUL;
     if (m_keyframesOnly) {
         m_codec->skip_frame = AVDISCARD_NONKEY;
     }
