@@ -15,8 +15,8 @@
 //       runs      each figure of those movies is the best of this many runs (3)
 //       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded, colour,
 //                 metadata and encoders (all); x11 runs the chosen i60 and step1 sections again
-//                 in a real window; loaded runs the window's normal mode against the command line and
-//                 ffmpeg on two cores beside busy low-priority processes; metadata prices the
+//                 in a real window; loaded runs the window's normal mode against the command line
+//                 and ffmpeg on two cores beside busy low-priority processes; metadata prices the
 //                 images' tags; encoders writes every frame of 600 against ffmpeg
 #include <QApplication>
 #include <algorithm>
