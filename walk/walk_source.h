@@ -2,8 +2,13 @@
 // tests. Every call comes from the walk's thread.
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 #include <opencv2/core.hpp>
 
+#include "source/piece_decoders.h"
 #include "source/read_outcome.h"
 
 class MovieCapture;
@@ -30,6 +35,14 @@ public:
     virtual ReadOutcome RetrieveGrabbed(cv::Mat& frame) = 0;
     virtual ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) = 0;
     virtual ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) = 0;
+    // The frames `frames` (rising) read by several decoders at once where that pays, those that
+    // `pictured` names (empty: all) converted (see MovieCapture::DecodeInPieces); null where the
+    // source reads them as well itself.
+    virtual std::unique_ptr<PieceDecoders> DecodeInPieces(const std::vector<int>& /*frames*/,
+                                                          const std::vector<bool>& /*pictured*/,
+                                                          const std::atomic<bool>& /*stop*/) {
+        return nullptr;
+    }
 };
 
 // The walk's source on a movie's capture, which must outlive it.
@@ -46,6 +59,10 @@ public:
     ReadOutcome RetrieveGrabbed(cv::Mat& frame) override;
     ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) override;
     ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) override;
+    // On every core this process may use.
+    std::unique_ptr<PieceDecoders> DecodeInPieces(const std::vector<int>& frames,
+                                                  const std::vector<bool>& pictured,
+                                                  const std::atomic<bool>& stop) override;
 
 private:
     MovieCapture& m_capture;

@@ -1,0 +1,45 @@
+// Cutting the frames read at keyframes, and the number of decoders for them.
+#include "source/frame_pieces.h"
+
+#include <algorithm>
+
+std::vector<FramePiece> CutAtKeyframes(const std::vector<int>& frames,
+                                       const std::vector<bool>& pictured,
+                                       const std::function<int(int)>& keyframeOf) {
+    std::vector<FramePiece> pieces;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int keyframe = keyframeOf(frames[i]);
+        if (keyframe < 0) {
+            return {};
+        }
+        if (pieces.empty() || pieces.back().keyframe != keyframe) {
+            pieces.push_back({keyframe, i, i, 0});
+        }
+        pieces.back().end = i + 1;
+        if (pictured.empty() || (i < pictured.size() && pictured[i])) {
+            ++pieces.back().pictures;
+        }
+    }
+    return pieces;
+}
+
+PieceDecoding ChoosePieceDecoding(const std::vector<FramePiece>& pieces, int cores,
+                                  int picturesAhead) {
+    if (pieces.size() < 2 || cores < 2) {
+        return {};
+    }
+    std::size_t pictures = 0;
+    for (const FramePiece& piece : pieces) {
+        pictures += piece.pictures;
+    }
+    // The pictures of a piece in the middle of the run, rounded up.
+    const std::size_t perPiece =
+        std::max<std::size_t>(1, (pictures + pieces.size() - 1) / pieces.size());
+    const std::size_t fit = static_cast<std::size_t>(std::max(picturesAhead, 1)) / perPiece;
+    const int decoders =
+        static_cast<int>(std::min({fit, pieces.size(), static_cast<std::size_t>(cores)}));
+    if (decoders < (cores <= 3 ? 2 : 4)) {
+        return {};
+    }
+    return {decoders, std::max(1, cores / decoders)};
+}
