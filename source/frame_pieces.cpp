@@ -3,6 +3,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// The frames a decoder is to decode at the least for its opening to pay: opening the movie anew
+// costs about what decoding two or three of them does.
+constexpr std::size_t kFramesPerDecoder = 24;
+
+}  // namespace
+
 std::vector<FramePiece> CutAtKeyframes(const std::vector<int>& frames,
                                        const std::vector<bool>& pictured,
                                        const std::function<int(int)>& keyframeOf) {
@@ -16,6 +24,7 @@ std::vector<FramePiece> CutAtKeyframes(const std::vector<int>& frames,
             pieces.push_back({keyframe, i, i, 0});
         }
         pieces.back().end = i + 1;
+        pieces.back().span = frames[i] - keyframe + 1;
         if (pictured.empty() || (i < pictured.size() && pictured[i])) {
             ++pieces.back().pictures;
         }
@@ -29,15 +38,18 @@ PieceDecoding ChoosePieceDecoding(const std::vector<FramePiece>& pieces, int cor
         return {};
     }
     std::size_t pictures = 0;
+    std::size_t span = 0;
     for (const FramePiece& piece : pieces) {
         pictures += piece.pictures;
+        span += static_cast<std::size_t>(std::max(piece.span, 1));
     }
     // The pictures of a piece in the middle of the run, rounded up.
     const std::size_t perPiece =
         std::max<std::size_t>(1, (pictures + pieces.size() - 1) / pieces.size());
     const std::size_t fit = static_cast<std::size_t>(std::max(picturesAhead, 1)) / perPiece;
+    const std::size_t busy = span / kFramesPerDecoder;
     const int decoders =
-        static_cast<int>(std::min({fit, pieces.size(), static_cast<std::size_t>(cores)}));
+        static_cast<int>(std::min({fit, busy, pieces.size(), static_cast<std::size_t>(cores)}));
     if (decoders < (cores <= 3 ? 2 : 4)) {
         return {};
     }

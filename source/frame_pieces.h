@@ -7,12 +7,14 @@
 #include <vector>
 
 // The frames read frames[first] … frames[end - 1], all decoded from one keyframe: a decoder that
-// jumps there needs nothing of the frames before it. `pictures` of them are converted.
+// jumps there needs nothing of the frames before it. `pictures` of them are converted; `span`
+// frames lie from the keyframe to the last of them, the most its decoder decodes.
 struct FramePiece {
     int keyframe = 0;
     std::size_t first = 0;
     std::size_t end = 0;
     std::size_t pictures = 0;
+    int span = 0;
 
     bool operator==(const FramePiece&) const = default;
 };
@@ -36,6 +38,8 @@ struct PieceDecoding {
 // side by side only as far as their pictures fit, and a piece of many pictures (every frame of a
 // long group of pictures) holds up the decoders behind it. Several decoders are used where at
 // least four pieces fit (two on two or three cores); each gets an equal share of `cores` as
-// threads. Otherwise one decoder on frame threads does better.
+// threads. Otherwise one decoder on frame threads does better. Each decoder opens the movie anew,
+// which costs about what decoding a few frames does: no more decoders are opened than the
+// frames to decode keep busy.
 PieceDecoding ChoosePieceDecoding(const std::vector<FramePiece>& pieces, int cores,
                                   int picturesAhead);

@@ -50,13 +50,14 @@ SeekPlan PlanSeek(const DecoderPosition& position, int index, const TableView& v
         return {SeekStep::Ended};
     }
     const long long forward = ForwardCost(position, index);
-    // Only a decoder that goes on from where it stands has frames in flight to lose.
+    // Only a decoder that goes on from where it stands has frames in flight, which a jump and a
+    // new start alike throw away.
     const long long thrownAway = position.Known() ? framesInFlight : 0;
     const long long jump =
         tableUsable && view.keyframe >= 0
             ? static_cast<long long>(index) - view.keyframe + kJumpCost + thrownAway
             : kNever;
-    const long long restart = static_cast<long long>(index) + kRestartCost;
+    const long long restart = static_cast<long long>(index) + kRestartCost + thrownAway;
     if (forward <= jump && forward <= restart) {
         return {SeekStep::DecodeForward};
     }

@@ -21,16 +21,19 @@ TEST(CutAtKeyframes, OnePiecePerKeyframe) {
         std::vector<FramePiece> pieces;
     } cases[] = {
         {"none", {}, {}, {}},
-        {"one frame", {7}, {}, {{0, 0, 1, 1}}},
+        {"one frame", {7}, {}, {{0, 0, 1, 1, 8}}},
         {"every fourth",
          {0, 4, 8, 12, 16, 20},
          {},
-         {{0, 0, 3, 3}, {10, 3, 5, 2}, {20, 5, 6, 1}}},
-        {"far apart: a piece each", {3, 45, 99}, {}, {{0, 0, 1, 1}, {40, 1, 2, 1}, {90, 2, 3, 1}}},
+         {{0, 0, 3, 3, 9}, {10, 3, 5, 2, 7}, {20, 5, 6, 1, 1}}},
+        {"far apart: a piece each",
+         {3, 45, 99},
+         {},
+         {{0, 0, 1, 1, 4}, {40, 1, 2, 1, 6}, {90, 2, 3, 1, 10}}},
         {"every frame, some converted",
          {8, 9, 10, 11},
          {true, false, false, true},
-         {{0, 0, 2, 1}, {10, 2, 4, 1}}},
+         {{0, 0, 2, 1, 10}, {10, 2, 4, 1, 2}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CutAtKeyframes(c.frames, c.pictured, EveryTen), c.pieces) << c.what;
@@ -42,11 +45,11 @@ TEST(CutAtKeyframes, NothingWhereAKeyframeIsNotKnown) {
         CutAtKeyframes({5, 15, 25}, {}, [](int index) { return index < 20 ? 0 : -1; }).empty());
 }
 
-// `count` pieces of `pictures` pictures each.
-std::vector<FramePiece> Pieces(int count, std::size_t pictures) {
+// `count` pieces of `pictures` pictures each, `span` frames from their keyframes.
+std::vector<FramePiece> Pieces(int count, std::size_t pictures, int span = 30) {
     std::vector<FramePiece> pieces;
     for (int i = 0; i < count; ++i) {
-        pieces.push_back({i * 30, 0, pictures, pictures});
+        pieces.push_back({i * 30, 0, pictures, pictures, span});
     }
     return pieces;
 }
@@ -68,6 +71,8 @@ TEST(ChoosePieceDecoding, SeveralDecodersWhereTheirPicturesFit) {
         {"one core", Pieces(50, 1), 1, 20, {}},
         {"two cores: two decoders", Pieces(50, 1), 2, 8, {2, 1}},
         {"two cores, two pictures fit: two decoders", Pieces(50, 4), 2, 8, {2, 1}},
+        {"keyframes alone: too little to decode for more openings", Pieces(25, 1, 1), 15, 20, {}},
+        {"a few frames each: a decoder for every 24", Pieces(50, 1, 4), 15, 20, {8, 1}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChoosePieceDecoding(c.pieces, c.cores, c.picturesAhead), c.how) << c.what;

@@ -106,6 +106,8 @@ TEST(PlanSeek, CountsTheFramesInFlightAgainstAJump) {
         {"a few in flight, far ahead: still a jump", At(2), 25, 3, JumpTo(20, 25)},
         {"position lost: nothing in flight to lose", Unknown(), 25, 16, JumpTo(20, 25)},
         {"behind the decoder: a jump whatever is in flight", At(25), 12, 16, JumpTo(10, 12)},
+        {"back to the first frame: a jump, a new start losing as much", At(25), 0, 16,
+         JumpTo(0, 0)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(

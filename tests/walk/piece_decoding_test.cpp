@@ -148,7 +148,7 @@ TEST_P(PieceDecodingTest, GivesTheFramesOfOneDecoderByteForByte) {
     if (c.zeroCount > 0) {
         movie = testing_support::PacketsZeroed(movie, c.zeroFrom, c.zeroCount, 16);
     }
-    for (const int step : {5, 13, 40}) {
+    for (const int step : {5, 9, 13}) {
         SCOPED_TRACE("every " + std::to_string(step) + " frames");
         const Walked one = Walk(movie, step, false);
         const Walked several = Walk(movie, step, true);
