@@ -136,11 +136,9 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     if (index <= lastFrame) {
         source.SeekFrame(index);
     }
-    // The frames that the walk reads, decoded ahead by several decoders at once where that pays,
-    // for as long as the walk goes where they lie: in fast mode the frames it jumps to, in normal
-    // mode every frame, those on the interval converted.
+    // The frames that fast mode jumps to, decoded ahead by several decoders at once where that
+    // pays, for as long as the walk goes where they lie.
     std::unique_ptr<PieceDecoders> ahead;
-    bool aheadJumps = false;
     int plansLeft = kMostPlans;
     const auto planAhead = [&] {
         ahead.reset();
@@ -149,29 +147,11 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             return;
         }
         --plansLeft;
-        aheadJumps = jumps();
         std::vector<int> frames;
-        std::vector<bool> pictured;
-        if (aheadJumps) {
-            for (int at = index; at <= lastFrame && frames.size() < kMostAhead;
-                 at = rule.FastNext(at)) {
-                frames.push_back(at);
-            }
-        } else {
-            // As the save test will keep them, while the start mark stays.
-            const int start = shared.startMark;
-            int kept = lastKept;
-            for (int at = index; at <= lastFrame && frames.size() < kMostAhead; ++at) {
-                frames.push_back(at);
-                const bool onInterval =
-                    (at == start && !rule.Listed()) || rule.OnInterval(at, kept);
-                pictured.push_back(onInterval);
-                if (onInterval) {
-                    kept = at;
-                }
-            }
+        for (int at = index; at <= lastFrame && frames.size() < kMostAhead; at = rule.FastNext(at)) {
+            frames.push_back(at);
         }
-        ahead = source.DecodeInPieces(frames, pictured, shared.stopped);
+        ahead = source.DecodeInPieces(frames, {}, shared.stopped);
     };
     planAhead();
     // This turn's frame as the decoders ahead read it, and its picture where they converted it.
@@ -214,8 +194,8 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
         fromAhead = false;
         std::optional<ReadOutcome> taken;
-        if (ahead != nullptr && aheadJumps != jumps()) {
-            planAhead();  // the user switched fast mode
+        if (ahead != nullptr && !jumps()) {
+            ahead.reset();  // the user switched fast mode off: normal mode reads on by itself
         }
         if (ahead != nullptr) {
             // Frames passed over (normal mode moving on past an empty frame) are let go.
