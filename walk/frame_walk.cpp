@@ -71,6 +71,7 @@ public:
     }
     KeyframesAlone(const KeyframesAlone&) = delete;
     KeyframesAlone& operator=(const KeyframesAlone&) = delete;
+    bool On() const { return m_on; }
 
 private:
     WalkSource& m_source;
@@ -169,12 +170,14 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     const auto planAhead = [&] {
         ahead.reset();
         // Normal mode shows every frame it reads, one decoder on every core reading on.
-        if (looks || !jumps() || index > lastFrame || plansLeft == 0) {
+        // Keyframes decoded alone cost one decoding each already.
+        if (looks || !jumps() || keyframesAlone.On() || index > lastFrame || plansLeft == 0) {
             return;
         }
         --plansLeft;
         std::vector<int> frames;
-        for (int at = index; at <= lastFrame && frames.size() < kMostAhead; at = rule.FastNext(at)) {
+        for (int at = index; at <= lastFrame && frames.size() < kMostAhead;
+             at = rule.FastNext(at)) {
             frames.push_back(at);
         }
         ahead = source.DecodeInPieces(frames, {}, shared.stopped);
