@@ -37,9 +37,10 @@ struct PieceDecoding {
 // The pictures waiting to be taken in order are at most `picturesAhead`: the pieces are decoded
 // side by side only as far as their pictures fit, and a piece of many pictures (every frame of a
 // long group of pictures) holds up the decoders behind it. Several decoders are used where at
-// least four pieces fit (two on two or three cores); each gets an equal share of `cores` as
-// threads. Otherwise one decoder on frame threads does better. Each decoder opens the movie anew,
-// which costs about what decoding a few frames does: no more decoders are opened than the
-// frames to decode keep busy.
+// least four pieces fit (two on two or three cores, or where the frames lie so far apart that one
+// decoder would jump to each, throwing away what its threads decode past it); each gets a share of
+// `cores` as threads, no more than its pieces' frames keep busy. Otherwise one decoder on frame
+// threads reading on does better. Each decoder opens the movie anew, which costs about what
+// decoding a few frames does: no more decoders are opened than the frames to decode keep busy.
 PieceDecoding ChoosePieceDecoding(const std::vector<FramePiece>& pieces, int cores,
                                   int picturesAhead);

@@ -71,7 +71,11 @@ TEST(ChoosePieceDecoding, SeveralDecodersWhereTheirPicturesFit) {
         {"one core", Pieces(50, 1), 1, 20, {}},
         {"two cores: two decoders", Pieces(50, 1), 2, 8, {2, 1}},
         {"two cores, two pictures fit: two decoders", Pieces(50, 4), 2, 8, {2, 1}},
-        {"keyframes alone: too little to decode for more openings", Pieces(25, 1, 1), 15, 20, {}},
+        {"keyframes far apart: two decoders of a thread each, nothing decoded past them",
+         Pieces(25, 1, 1),
+         15,
+         20,
+         {2, 1}},
         {"a few frames each: a decoder for every 24", Pieces(50, 1, 4), 15, 20, {8, 1}},
     };
     for (const auto& c : cases) {
