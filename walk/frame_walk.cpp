@@ -7,50 +7,23 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "walk/frame_analysis.h"
-#include "walk/frame_picks.h"
 #include "walk/interval_rule.h"
+#include "walk/pick_walk.h"
+#include "walk/settled_progress.h"
 
 namespace {
 
 // The most frames that the decoders ahead are given at once: fast mode reads on by itself past
 // them.
 constexpr std::size_t kMostAhead = std::size_t{1} << 20;
-// The most times a walk plans its frames ahead: again after fast mode is switched, or where fast
-// mode goes on from a frame after an empty one.
+// The most times a walk plans its frames ahead: again where fast mode goes on from a frame after
+// an empty one.
 constexpr int kMostPlans = 8;
 
 // index + 1 without overflow: the walk leaves the range past the largest int.
 int Next(int index) {
     return index == INT_MAX ? INT_MAX : index + 1;
 }
-
-// The progress of kept frames, each shown once the target says its frame has settled, so that
-// no progress counts a frame that may yet fail.
-class SettledProgress {
-public:
-    void Add(WalkProgress progress) {
-        m_waiting.push_back(progress);
-        ++m_handedOver;
-    }
-    int HandedOver() const { return m_handedOver; }
-    // Shows the progress of the frames settled by now, and says how the target stands.
-    WalkTarget::Settlement ShowSettled(const WalkTarget& target, WalkDisplay& display) {
-        WalkTarget::Settlement settlement = target.Settled(m_handedOver);
-        settlement.settled = std::min(settlement.settled, m_handedOver);
-        while (m_shown < settlement.settled) {
-            display.ShowProgress(m_waiting.front());
-            m_waiting.pop_front();
-            ++m_shown;
-        }
-        return settlement;
-    }
-
-private:
-    std::deque<WalkProgress> m_waiting;
-    int m_handedOver = 0;
-    int m_shown = 0;
-};
 
 // For the walk's length, where every frame listed is a keyframe: the source may decode the
 // keyframes alone, the frames between them left out.
@@ -88,6 +61,10 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
 
 WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display) {
+    // A pick that looks at frames has a walk of its own; none keeps with frames listed.
+    if (range.pick.LooksAtFrames() && range.listed == nullptr) {
+        return WalkPicks(source, range, shared, target, display);
+    }
     WalkResult result;
     // Below the largest int, so that the saturating advance always leaves the range.
     const int lastFrame = std::min(range.lastFrame, INT_MAX - 1);
@@ -101,22 +78,12 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     int lastKept = range.firstFrame;
     // Listed frames are read by jumps from one to the next, in either mode.
     const auto jumps = [&] { return shared.fastMode || rule.Listed(); };
-    // A pick that looks at frames; none keeps at the interval alone, nor with frames listed.
-    const std::unique_ptr<PickStrategy> pick =
-        rule.Listed() ? nullptr : MakePickStrategy(range.pick, rule);
-    const bool looks = pick != nullptr;
-    const cv::Size analysisSize = AnalysisSize(source.FrameWidth(), source.FrameHeight());
     // The size a frame shown is converted at: the display's, where it is smaller than the frame's
     // own (none: the frame's own size).
     const cv::Size ownSize(source.FrameWidth(), source.FrameHeight());
     const cv::Size shownSize = display.ShownSize();
     const cv::Size showAt =
         !shownSize.empty() && shownSize.area() < ownSize.area() ? shownSize : cv::Size();
-    cv::Mat grey;
-    // The best frame of the stretch so far, converted, while a pick holds one.
-    cv::Mat held;
-    int heldIndex = 0;
-    int heldStart = 0;
     // The turn before met a frame without a picture and moved on to the next index.
     bool afterEmptyFrame = false;
     // Why a frame could not be kept, when the target said so at once.
@@ -171,7 +138,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         ahead.reset();
         // Normal mode shows every frame it reads, one decoder on every core reading on.
         // Keyframes decoded alone cost one decoding each already.
-        if (looks || !jumps() || keyframesAlone.On() || index > lastFrame || plansLeft == 0) {
+        if (!jumps() || keyframesAlone.On() || index > lastFrame || plansLeft == 0) {
             return;
         }
         --plansLeft;
@@ -267,34 +234,13 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             }
             break;
         }
-        // Picks that look at frames decode every frame, whatever the mode.
-        const int following = jumps() && !looks ? rule.FastNext(index) : Next(index);
-        PickVerdict verdict;
-        if (looks && read == ReadOutcome::Frame) {
-            read = source.RetrieveGrabbedGrey(grey, analysisSize);
-            if (read != ReadOutcome::Frame) {
-                if (endsAtEmptyFrame(read)) {
-                    break;
-                }
-                continue;
-            }
-            verdict = pick->Judge(index, grey, lastKept);
-            // A save request keeps the frame as it is, and leaves what is held alone.
-            if (shared.saveNow && !verdict.keep) {
-                verdict.keep = true;
-                verdict.hold = false;
-            }
-            if (verdict.keepHeld && !keep(std::move(held), heldIndex, heldStart)) {
-                break;
-            }
-        }
+        const int following = jumps() ? rule.FastNext(index) : Next(index);
         // Frames read ahead are shown where they were converted.
         const bool show = read == ReadOutcome::Frame && (!fromAhead || !aheadPicture.empty()) &&
                           display.WantsFrame(following > lastFrame);
         // The picture shown is converted once, straight to the size it is shown at; a frame that
         // is likely to be kept is converted whole as well, for its image.
-        const bool likelyKept = show && (looks ? verdict.keep || verdict.hold
-                                               : KeptAtInterval(index, shared.startMark));
+        const bool likelyKept = show && KeptAtInterval(index, shared.startMark);
         cv::Mat shown;
         if (show && likelyKept) {
             read = retrieve(frame);
@@ -326,7 +272,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         const int start = shared.startMark;
         // A frame kept but not converted whole yet is converted now; one
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
-        const bool kept = looks ? verdict.keep || verdict.hold : KeptAtInterval(index, start);
+        const bool kept = KeptAtInterval(index, start);
         if (kept && frame.empty()) {
             read = retrieve(frame);
             if (read != ReadOutcome::Frame) {
@@ -336,11 +282,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
                 continue;
             }
         }
-        if (verdict.hold) {
-            held = std::move(frame);
-            heldIndex = index;
-            heldStart = start;
-        } else if (kept) {
+        if (kept) {
             shared.saveNow = false;
             if (!keep(std::move(frame), index, start)) {
                 break;
@@ -348,7 +290,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         }
 
         // Fast mode as it stands now: the user may switch it during the turn.
-        if (jumps() && !looks) {
+        if (jumps()) {
             index = rule.FastNext(index);
             // Past the end mark there is nothing more to read.
             if (index <= lastFrame) {
@@ -365,11 +307,6 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     }
     // The decoders ahead end before the writers are waited for.
     ahead.reset();
-    // The stretch at the range's end (or the movie's) has ended too; after a stop it is left
-    // unfinished.
-    if (!held.empty() && (result.end == WalkEnd::RangeDone || result.end == WalkEnd::MovieEnded)) {
-        keep(std::move(held), heldIndex, heldStart);
-    }
     // The walk ends when every frame it kept has settled.
     target.Finish();
     WalkTarget::Settlement settlement = progress.ShowSettled(target, display);

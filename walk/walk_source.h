@@ -8,6 +8,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "source/held_frame.h"
 #include "source/piece_decoders.h"
 #include "source/read_outcome.h"
 
@@ -47,6 +48,12 @@ public:
                                                           const std::atomic<bool>& /*stop*/) {
         return nullptr;
     }
+    // Right after a Grab that gave ReadOutcome::Frame: the frame held past the next Grab, its
+    // grey copy of `greySize` to be made on another thread, its picture by RetrieveHeld; null,
+    // with why in `outcome`, when it gives none. This default makes both now.
+    virtual std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome);
+    // The picture of a frame held, as RetrieveGrabbed gave it then.
+    virtual ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture);
 };
 
 // The walk's source on a movie's capture, which must outlive it.
@@ -69,6 +76,8 @@ public:
     std::unique_ptr<PieceDecoders> DecodeInPieces(const std::vector<int>& frames,
                                                   const std::vector<bool>& pictured,
                                                   const std::atomic<bool>& stop) override;
+    std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome) override;
+    ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) override;
 
 private:
     MovieCapture& m_capture;
