@@ -242,20 +242,22 @@ std::unique_ptr<PieceDecoders> MovieCapture::DecodeInPieces(const std::vector<in
     return std::make_unique<PieceDecoders>(PieceDecoders::Movie{m_path, scan, m_pictureOptions},
                                            std::move(inMovie), std::move(inMoviePictured),
                                            std::move(pieces), how, picturesAhead, stop);
-    std::shared_ptr<const HeldFrame> MovieCapture::HoldGrabbed(cv::Size greySize,
-                                                               ReadOutcome & outcome) {
-        outcome = ReadOutcome::Ended;
-        return m_open ? m_reader->HoldGrabbed(greySize, outcome) : nullptr;
-    }
+}
 
-    ReadOutcome MovieCapture::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
-        picture.release();
-        return m_open ? m_reader->RetrieveHeld(frame, picture) : ReadOutcome::Ended;
-    }
+std::shared_ptr<const HeldFrame> MovieCapture::HoldGrabbed(cv::Size greySize,
+                                                           ReadOutcome& outcome) {
+    outcome = ReadOutcome::Ended;
+    return m_open ? m_reader->HoldGrabbed(greySize, outcome) : nullptr;
+}
 
-    void MovieCapture::SetPictureOptions(const PictureOptions& options) {
-        m_pictureOptions = options;
-        if (m_open) {
-            m_reader->SetPictureOptions(options);
-        }
+ReadOutcome MovieCapture::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    picture.release();
+    return m_open ? m_reader->RetrieveHeld(frame, picture) : ReadOutcome::Ended;
+}
+
+void MovieCapture::SetPictureOptions(const PictureOptions& options) {
+    m_pictureOptions = options;
+    if (m_open) {
+        m_reader->SetPictureOptions(options);
     }
+}

@@ -56,33 +56,34 @@ std::unique_ptr<PieceDecoders> CaptureSource::DecodeInPieces(const std::vector<i
                                                              const std::vector<bool>& pictured,
                                                              const std::atomic<bool>& stop) {
     return m_capture.DecodeInPieces(frames, pictured, platform::UsableCores(), &stop);
-    std::shared_ptr<const HeldFrame> CaptureSource::HoldGrabbed(cv::Size greySize,
-                                                                ReadOutcome & outcome) {
-        return m_capture.HoldGrabbed(greySize, outcome);
-    }
+}
 
-    ReadOutcome CaptureSource::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
-        return m_capture.RetrieveHeld(frame, picture);
-    }
+std::shared_ptr<const HeldFrame> CaptureSource::HoldGrabbed(cv::Size greySize,
+                                                            ReadOutcome& outcome) {
+    return m_capture.HoldGrabbed(greySize, outcome);
+}
 
-    std::shared_ptr<const HeldFrame> WalkSource::HoldGrabbed(cv::Size greySize,
-                                                             ReadOutcome & outcome) {
-        cv::Mat grey;
-        outcome = RetrieveGrabbedGrey(grey, greySize);
-        cv::Mat picture;
-        if (outcome == ReadOutcome::Frame) {
-            outcome = RetrieveGrabbed(picture);
-        }
-        return outcome == ReadOutcome::Frame ? std::make_shared<ConvertedFrame>(picture, grey)
-                                             : nullptr;
-    }
+ReadOutcome CaptureSource::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    return m_capture.RetrieveHeld(frame, picture);
+}
 
-    ReadOutcome WalkSource::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
-        picture.release();
-        const auto* converted = dynamic_cast<const ConvertedFrame*>(&frame);
-        if (converted == nullptr || converted->Picture().empty()) {
-            return ReadOutcome::Undecodable;
-        }
-        picture = converted->Picture().clone();
-        return ReadOutcome::Frame;
+std::shared_ptr<const HeldFrame> WalkSource::HoldGrabbed(cv::Size greySize, ReadOutcome& outcome) {
+    cv::Mat grey;
+    outcome = RetrieveGrabbedGrey(grey, greySize);
+    cv::Mat picture;
+    if (outcome == ReadOutcome::Frame) {
+        outcome = RetrieveGrabbed(picture);
     }
+    return outcome == ReadOutcome::Frame ? std::make_shared<ConvertedFrame>(picture, grey)
+                                         : nullptr;
+}
+
+ReadOutcome WalkSource::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    picture.release();
+    const auto* converted = dynamic_cast<const ConvertedFrame*>(&frame);
+    if (converted == nullptr || converted->Picture().empty()) {
+        return ReadOutcome::Undecodable;
+    }
+    picture = converted->Picture().clone();
+    return ReadOutcome::Frame;
+}
