@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 
 #include "source/decoder_threads.h"
@@ -127,9 +127,9 @@ Indices KeptInLine(MovieCapture& capture, const FramePick& pick, int step) {
     for (int index = 0; index <= last; ++index) {
         const auto at = measured.begin() + index;
         const std::vector<FrameMeasures> following(
-            at + 1, at + 1 + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(
-                                                          strategy->Lookahead()),
-                                                      measured.end() - at - 1));
+            at + 1, at + 1 +
+                        std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(strategy->Lookahead()),
+                                                 measured.end() - at - 1));
         const PickVerdict verdict = strategy->JudgeMeasured(index, *at, following, lastKept);
         if (verdict.keepHeld && held >= 0) {
             kept.push_back(held);
