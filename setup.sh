@@ -16,7 +16,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libgtest-dev libxkbcommon-dev ffmpeg locales
     desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format
-    libexiv2-dev zlib1g-dev libimage-exiftool-perl dbus-daemon)
+    libexiv2-dev zlib1g-dev libimage-exiftool-perl dbus-daemon libturbojpeg0-dev libspng-dev
+    libwebp-dev)
 
 install_missing_packages() {
     local missing=()
