@@ -249,6 +249,8 @@ FrameIndexScan::Outcome FrameIndexScan::ReadPackets(Demuxer& demuxer) {
     const FfmpegPtr<AVPacket> owned(av_packet_alloc());
     AVPacket* packet = owned.get();
     bool complete = false;
+    // A keyframe of packed B-frames was read, whose frame is still to come.
+    bool packedKeyframe = false;
     int sinceWake = 0;
     while (packet != nullptr && !m_stop && !contradicted) {
         if (m_pace.count() > 0) {
@@ -266,6 +268,18 @@ FrameIndexScan::Outcome FrameIndexScan::ReadPackets(Demuxer& demuxer) {
         if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
             ScannedPacket scanned = Scanned(codec->codec_id, packet);
             scanned.stamp = streamOrder ? streamOrder->Next(packet) : std::nullopt;
+            if (codec->codec_id == AV_CODEC_ID_MPEG4) {
+                // Packed B-frames: the keyframe is the frame of the packet after its B-pictures.
+                if (scanned.keyframe &&
+                    Mpeg4PackedKeyframe(packet->data, static_cast<size_t>(packet->size))) {
+                    scanned.keyframe = false;
+                    packedKeyframe = true;
+                } else if (packedKeyframe &&
+                           scanned.picture != FrameTable::Picture::Bidirectional) {
+                    scanned.keyframe = true;
+                    packedKeyframe = false;
+                }
+            }
             if (comparing) {
                 held.push_back(scanned);
                 heldKeyframes += scanned.keyframe ? 1 : 0;

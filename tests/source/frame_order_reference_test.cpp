@@ -27,6 +27,7 @@
 #include "source/picture_conversion.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/packed_bframes.h"
 #include "tests/support/packet_damage.h"
 #include "tests/support/temp_folder.h"
 
@@ -173,6 +174,18 @@ const std::vector<OrderCase>& Cases() {
          [](const auto& folder) {
              return Made(folder, "mpeg4.avi",
                          std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 2 -g 24");
+         }},
+        // As DivX 5 wrote them: a reference picture and a B-picture in one chunk, and a chunk
+        // that codes nothing after; one and two B-frames between references.
+        {"Mpeg4AviWithPackedBFrames",
+         [](const auto& folder) {
+             return testing_support::PackedBFrames(Made(
+                 folder, "unpacked.avi", std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 1 -g 24"));
+         }},
+        {"Mpeg4AviWithPackedPairsOfBFrames",
+         [](const auto& folder) {
+             return testing_support::PackedBFrames(Made(
+                 folder, "unpacked2.avi", std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 2 -g 24"));
          }},
     };
     return cases;
