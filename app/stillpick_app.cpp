@@ -36,7 +36,10 @@ void CStillpickApp::SetUpFramework(QApplication& application) {
 
 void OpenMovieAtStart(CStillpickDlg& dialog, const std::string& moviePath) {
     dialog.Create();
-    dialog.SetDlgItemText(IDC_MOVIE_PATH, moviePath);
+    // Put in as bytes, which the path field shows and gives back (a name need not be UTF-8).
+    dialog.m_moviePath = moviePath;
+    dialog.UpdateData(false);
+    dialog.m_prevMoviePath.clear();
     dialog.OnMoviePathKillFocus();
     // With a movie open the keys move the position line from the start.
     if (g_capture.IsOpened()) {
@@ -50,12 +53,19 @@ bool CStillpickApp::InitInstance(const std::string& moviePath) {
     }
     CStillpickDlg dialog;
     // Before the start-up reads the settings file, whose message names the format remembered.
-    dialog.ApplyRememberedChoices(LoadRememberedChoices());
+    RememberedFile remembered;
+    dialog.ApplyRememberedChoices(LoadRememberedChoices(&remembered));
     dialog.Create();
+    dialog.TellRememberedFile(remembered);
     if (!moviePath.empty()) {
         OpenMovieAtStart(dialog, moviePath);
     }
     dialog.DoModal();
-    SaveRememberedChoices(dialog.RememberedChoicesNow());
+    // What kept the file from being read or written was told at the start; a failed write only
+    // now.
+    if (const RememberedFile saved = SaveRememberedChoices(dialog.RememberedChoicesNow());
+        saved.problem == RememberedFile::Problem::NotSaved) {
+        dialog.TellRememberedFile(saved);
+    }
     return false;
 }
