@@ -39,7 +39,7 @@ public:
     explicit FrameWatch(const CStillpickDlg& dialog) : m_dialog(dialog) {}
     std::vector<Clock::time_point> frames;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && g_exporting) {
+        if (event->type() == QEvent::Paint) {
             const uchar* data = m_dialog.m_view.Image().data;
             // A repaint of the same frame (an expose) is no new frame.
             if (data != m_last || frames.empty()) {
