@@ -13,7 +13,9 @@ namespace bench {
 
 // Prints, for each movie and mode ("<prefix>_gop<k>_i60_<mode>_..."), the best of `runs` of the
 // window ("_window_s") and of `stillpick --export` ("_cli_s"), all four taking turns, their ratio
-// "_window_over_cli", the preview's new frames a second during the window's runs
+// "_window_over_cli", the median of the ratios within each turn ("_window_over_cli_paired_median"),
+// the processor seconds of the best runs ("_window_cpu_s", the X server's included, and
+// "_cli_cpu_s"), the preview's new frames a second during the window's runs
 // ("_preview_fps", the fewest of the runs) and the longest stretch without one
 // ("_preview_longest_gap_s", the longest); then for intervals 1 and 10 in normal mode the same
 // two preview figures ("<prefix>_gop<k>_i<n>_normal_preview_..."). Meant to run in a real window
