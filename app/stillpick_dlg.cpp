@@ -381,6 +381,9 @@ void CStillpickDlg::OnExportEnded() {
     m_bar.m_curFrame = std::clamp(m_bar.m_curFrame, 0, std::max(0, m_bar.m_maxFrame));
     m_bar.SetText("");
     m_bar.update();
+    // The view shows the last frame the run passed, which in fast mode or after a stop is not the
+    // frame at the position: the preview takes over again with the frame under the line.
+    m_bar.ShowCurrentFrame();
     UpdateRunButtons();
     TellRunEnd();
     ReportRunEnd();

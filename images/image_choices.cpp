@@ -2,14 +2,10 @@
 #include "images/image_choices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <mutex>
-
-#include <opencv2/imgcodecs.hpp>
 
 namespace {
-
-std::mutex g_encoderLookup;
 
 bool IsUsableSide(int side) {
     return side >= 1 && side <= kMaxImageSide;
@@ -42,17 +38,27 @@ std::optional<ImageFormat> FormatOfExtension(const std::string& extension) {
     return std::nullopt;
 }
 
-bool HaveImageWriterFor(const std::string& path) {
-    std::lock_guard lock(g_encoderLookup);
-    try {
-        return cv::haveImageWriter(path);
-    } catch (const cv::Exception&) {
-        return false;
+std::optional<ImageFormat> ImageFormatOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::nullopt;
     }
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "jpeg" || extension == "jpe") {
+        return ImageFormat::Jpeg;
+    }
+    return FormatOfExtension(extension);
 }
 
-bool CanWriteFormat(ImageFormat format) {
-    return HaveImageWriterFor(std::string("image.") + ExtensionOf(format));
+bool HaveImageWriterFor(const std::string& path) {
+    return ImageFormatOfPath(path).has_value();
+}
+
+bool CanWriteFormat(ImageFormat) {
+    return true;
 }
 
 std::vector<ImageFormat> WritableFormats() {

@@ -16,12 +16,14 @@ enum class ImageFormat { Jpeg, Png, Webp };
 const char* ExtensionOf(ImageFormat format);
 // The format of an extension as the choices name it ("jpg", "png", "webp"); nothing for others.
 std::optional<ImageFormat> FormatOfExtension(const std::string& extension);
-// Whether OpenCV's image codecs of this build write the format (WebP is optional in them).
+// Whether this build writes the format: every one is built in.
 bool CanWriteFormat(ImageFormat format);
 // The formats that can be written, in the order the choices offer them.
 std::vector<ImageFormat> WritableFormats();
-// OpenCV's lookup of an encoder for the path's extension. The lookup is not safe from several
-// threads at once, and batch exports run side by side: every lookup goes through here.
+// The format that an image path's extension names, in any case: "jpg", "jpeg" or "jpe", "png",
+// "webp"; nothing for other extensions and a path without one.
+std::optional<ImageFormat> ImageFormatOfPath(const std::string& path);
+// Whether an image of the path's extension can be written.
 bool HaveImageWriterFor(const std::string& path);
 
 // The quality of JPEG and WebP images, 1 to 100 (WebP at 100 is lossless); other formats have

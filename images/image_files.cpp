@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <exception>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "images/colour_tags.h"
+#include "images/jpeg_file.h"
+#include "images/png_file.h"
+#include "images/webp_file.h"
 #include "platform/file_ops.h"
 #include "platform/utf8_text.h"
 #include "platform/whole_file.h"
@@ -90,10 +92,18 @@ std::string MakeImagePath(const std::string& folder, const std::string& namePart
 
 namespace {
 
-bool IsPngExtension(const std::string& extension) {
-    return extension.size() == 4 && std::tolower(static_cast<unsigned char>(extension[1])) == 'p' &&
-           std::tolower(static_cast<unsigned char>(extension[2])) == 'n' &&
-           std::tolower(static_cast<unsigned char>(extension[3])) == 'g';
+// The encoder of the format, given the picture at its written size and depth.
+std::optional<std::vector<uchar>> EncodeAs(ImageFormat format, const cv::Mat& picture,
+                                           int quality) {
+    switch (format) {
+        case ImageFormat::Jpeg:
+            return EncodeJpeg(picture, quality);
+        case ImageFormat::Png:
+            return EncodePng(picture);
+        case ImageFormat::Webp:
+            return EncodeWebp(picture, quality);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -106,22 +116,11 @@ EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
     if (frame.empty()) {
         return WriteFailure{path, WriteProblem::NoFrame, 0};
     }
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    const std::string extension =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? ""
-                                                                                : path.substr(dot);
+    const std::optional<ImageFormat> format = ImageFormatOfPath(path);
+    if (!format) {
+        return WriteFailure{path, WriteProblem::NoEncoder, 0};
+    }
     const int quality = IsUsableQuality(encoding.quality) ? encoding.quality : kDefaultImageQuality;
-    // The WebP encoder reads only the first parameter, and above 100 it does not lose anything:
-    // its best quality is lossless, as PNG's always is. The others pass over the JPEG quality.
-    const bool webp =
-        std::equal(extension.begin(), extension.end(), ".webp", ".webp" + 5,
-                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-    const std::vector<int> parameters =
-        webp ? std::vector<int>{cv::IMWRITE_WEBP_QUALITY,
-                                quality == kMaxImageQuality ? kMaxImageQuality + 1 : quality}
-             : std::vector<int>{cv::IMWRITE_JPEG_QUALITY, quality};
-    std::vector<uchar> bytes;
     try {
         const cv::Size size = ScaledSize(frame.size(), encoding.size);
         cv::Mat scaled;
@@ -134,15 +133,16 @@ EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
         // A picture of 16 bits a channel is written so where the format keeps them (PNG), and
         // rounded to 8 bits for the others.
         cv::Mat shallow;
-        if (picture.depth() == CV_16U && !IsPngExtension(extension)) {
+        if (picture.depth() == CV_16U && *format != ImageFormat::Png) {
             picture.convertTo(shallow, CV_8U, 1.0 / 257.0);
         }
-        if (cv::imencode(extension, shallow.empty() ? picture : shallow, bytes, parameters)) {
-            TagAsSrgb(extension, bytes);
-            return bytes;
+        if (std::optional<std::vector<uchar>> bytes =
+                EncodeAs(*format, shallow.empty() ? picture : shallow, quality)) {
+            TagAsSrgb(path.substr(path.rfind('.')), *bytes);
+            return std::move(*bytes);
         }
     } catch (const std::exception&) {
-        // No encoder for the extension, or the encoder refused the frame.
+        // A picture the scaling or the encoder could not take (out of memory among others).
     }
     return WriteFailure{path, WriteProblem::NoEncoder, 0};
 }

@@ -253,11 +253,22 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
         m_position.next == m_gapEnd && index >= m_gapStart && index < m_gapEnd) {
         return Reach::Undecodable;
     }
-    if (WaitsForTable(m_position, index, m_tableAgrees)) {
+    if (WaitsForTable(m_position, index, m_tableAgrees) ||
+        (m_keyframesOnly && m_keyframesAlone && m_tableAgrees)) {
         m_scan->WaitUntilKnown(index, kTableWait, m_interrupt);
         if (StopRequested()) {
             return Reach::Interrupted;
         }
+    }
+    const bool alone = ByKeyframesAlone(index);
+    if (alone != m_decoder->KeyframesOnly()) {
+        // Turned off, the frames after the last keyframe decoded were passed over; turned on,
+        // the frames the decoder holds would come out first: the way is found afresh.
+        m_position = {};
+        m_decoder->DecodeKeyframesOnly(alone);
+    }
+    if (alone) {
+        return ReachKeyframe(index);
     }
     const TableView view =
         m_scan->Read([&](const FrameTable& table) { return ViewFor(table, index); });
@@ -294,11 +305,59 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     return DecodeUpTo(index);
 }
 
+bool FfmpegFrameReader::ByKeyframesAlone(int index) const {
+    if (!m_keyframesOnly || !m_keyframesAlone || !m_tableAgrees ||
+        !m_decoder->CanDecodeKeyframesOnly()) {
+        return false;
+    }
+    // The keyframes that come out are recognised by their timestamps alone.
+    return m_scan->Read([&](const FrameTable& table) {
+        return table.Usable() && index < table.Known() && !table.HasInferred() &&
+               !table.OrderedByStream() && table.KeyframeAtOrBefore(index) == index;
+    });
+}
+
+FfmpegFrameReader::Reach FfmpegFrameReader::ReachKeyframe(int index) {
+    if (m_position.Known() && m_position.decoded && m_position.next == index) {
+        return Reach::Reached;
+    }
+    // Reading on decodes the keyframes between, a jump none; with frame threads reading on keeps
+    // every thread at work on the keyframes that follow.
+    const int between = m_position.Known() && m_position.next <= index
+                            ? m_scan->Read([&](const FrameTable& table) {
+                                  int count = 0;
+                                  for (int key = table.KeyframeAtOrBefore(index - 1);
+                                       key >= m_position.next && count <= kJumpCost;
+                                       key = table.KeyframeAtOrBefore(key - 1)) {
+                                      ++count;
+                                  }
+                                  return count;
+                              })
+                            : kJumpCost + 1;
+    Reach reach = Reach::Ended;
+    if (between <= kJumpCost || JumpTo(index, index)) {
+        reach = DecodeUpTo(index);
+    } else if (StopRequested()) {
+        return Reach::Interrupted;
+    }
+    if (reach == Reach::Reached || reach == Reach::Interrupted) {
+        return reach;
+    }
+    // The keyframe, which the table knows, did not come out as it should (as an open group's
+    // keyframe after frames left out may not): keyframes are no longer decoded alone for this
+    // movie, and the frame is sought once more as always.
+    m_keyframesAlone = false;
+    m_decoder->DecodeKeyframesOnly(false);
+    m_position = {};
+    return Reach::LeftOut;
+}
+
 // Decodes forward from the decoder's position to frame `index`, counting frames.
 FfmpegFrameReader::Reach FfmpegFrameReader::DecodeUpTo(int index) {
     const int damage = m_decoder->Damage();
     const bool leavingOut =
-        m_position.Known() && index - m_position.next > 1 && SkipUnreferencedTo(index);
+        m_decoder->KeyframesOnly() ||
+        (m_position.Known() && index - m_position.next > 1 && SkipUnreferencedTo(index));
     while (m_position.Known() && m_position.next <= index) {
         if (!m_position.decoded) {
             if (StopRequested()) {
@@ -331,7 +390,11 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeUpTo(int index) {
 }
 
 FfmpegFrameReader::Reach FfmpegFrameReader::StopLeavingOut() {
-    m_skipUnreferenced = false;
+    if (m_decoder->KeyframesOnly()) {
+        m_keyframesAlone = false;
+    } else {
+        m_skipUnreferenced = false;
+    }
     m_position = {};
     return Reach::LeftOut;
 }
@@ -389,7 +452,7 @@ FfmpegFrameReader::Reach FfmpegFrameReader::DecodeOne() {
     const Named named = TableNaming(m_position.next, timestamp);
     if (named.naming == Naming::Frame) {
         // Frames the table counts before this one did not come out of the decoder.
-        if (named.frame > m_position.next) {
+        if (named.frame > m_position.next && !m_decoder->KeyframesOnly()) {
             m_gapStart = m_position.next;
             m_gapEnd = named.frame;
         }

@@ -46,6 +46,10 @@ public:
     ReadOutcome RetrieveSized(cv::Mat& picture, cv::Size size) override;
     ReadCounters Work() const override { return m_counters; }
     void RenewRestedDecoderThreads() override;
+    // Keyframes wanted are reached decoding keyframes alone (MovieDecoder::DecodeKeyframesOnly),
+    // reading on from one to the next, or jumping where more than a jump's cost of keyframes
+    // lies between; any other frame wanted is reached as always.
+    void DecodeKeyframesOnly(bool only) override { m_keyframesOnly = only; }
     std::shared_ptr<FrameIndexScan> FrameScan() const override { return m_scan; }
     void SetPictureOptions(const PictureOptions& options) override {
         m_decoder->SetPictureOptions(options);
@@ -85,6 +89,11 @@ private:
     // Makes frame `index` the decoder's current frame, decoded and not yet delivered.
     Reach ReachFrame(int index);
     Reach ReachOnce(int index);
+    // Whether frame `index` is reached decoding keyframes alone: asked for, possible for this
+    // movie, and `index` a keyframe that the table tells by its timestamp.
+    bool ByKeyframesAlone(int index) const;
+    // Frame `index`, a keyframe, reached decoding keyframes alone.
+    Reach ReachKeyframe(int index);
     Reach DecodeUpTo(int index);
     Reach DecodeOne();
     bool JumpTo(int keyframe, int anchor);
@@ -131,6 +140,11 @@ private:
     // Cleared for good once a frame wanted did not come out, or damage was met, while
     // unreferenced frames were left out: every frame on the way is then decoded.
     bool m_skipUnreferenced = true;
+    // Keyframes are asked for (see DecodeKeyframesOnly).
+    bool m_keyframesOnly = false;
+    // Cleared for good once a keyframe did not come out, or damage was met, while keyframes
+    // were decoded alone.
+    bool m_keyframesAlone = true;
     ReadCounters m_counters;
     // The frames [m_gapStart, m_gapEnd) that the decoder passed over last, not coming out.
     int m_gapStart = -1;

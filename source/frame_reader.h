@@ -85,6 +85,11 @@ public:
     // MovieCapture::RenewRestedDecoderThreads.
     virtual void RenewRestedDecoderThreads() {}
 
+    // Until told otherwise only keyframes, and few of the frames between them, are asked for: a
+    // reader may then decode the keyframes alone on the way from one to the next, where that
+    // gives the pictures decoding in order gives. This default decodes as always.
+    virtual void DecodeKeyframesOnly(bool) {}
+
     // The scan that builds the frame table, for another reader of the same movie to read too;
     // null for a reader without one.
     virtual std::shared_ptr<FrameIndexScan> FrameScan() const { return nullptr; }

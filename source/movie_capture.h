@@ -134,6 +134,14 @@ public:
         }
     }
 
+    // Until told otherwise only keyframes (and few other frames) are read: they are decoded
+    // alone where that gives the same pictures (see FrameReader::DecodeKeyframesOnly).
+    void DecodeKeyframesOnly(bool only) {
+        if (m_open) {
+            m_reader->DecodeKeyframesOnly(only);
+        }
+    }
+
     Counters Work() const;
 
     // The open movie's frame table scan, for another capture of it (see Open); null while none

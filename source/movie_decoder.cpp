@@ -147,6 +147,13 @@ bool MovieDecoder::OpenCodec() {
         return false;
     }
     m_codec->pkt_timebase = stream->time_base;
+    // FFmpeg's own checks first: a checksum the stream carries (HEVC's MD5 of each decoded
+    // picture, FFV1's slices, PNG's chunks) is verified, a mismatch logged as an error of that
+    // picture, and units that break the bitstream's rules or overrun their buffers are errors too.
+    m_codec->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_CAREFUL;
+    if (m_keyframesOnly) {
+        m_codec->skip_frame = AVDISCARD_NONKEY;
+    }
     // Errors the decoder logs, on its own threads too, tell of damage it conceals.
     CountLoggedErrors(this, &m_damage);
     m_codec->opaque = this;
@@ -182,7 +189,8 @@ void MovieDecoder::Close() {
 }
 
 bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
-    if (m_codec == nullptr || timestamp == INT64_MIN) {
+    // Keyframes alone leave out more.
+    if (m_codec == nullptr || timestamp == INT64_MIN || m_keyframesOnly) {
         return false;
     }
     switch (m_codec->codec_id) {
@@ -203,7 +211,40 @@ bool MovieDecoder::SkipUnreferencedUntil(int64_t timestamp) {
 void MovieDecoder::StopSkipping() {
     m_reading.skipUntil = INT64_MIN;
     if (m_codec != nullptr) {
-        m_codec->skip_frame = AVDISCARD_DEFAULT;
+        m_codec->skip_frame = m_keyframesOnly ? AVDISCARD_NONKEY : AVDISCARD_DEFAULT;
+    }
+}
+
+void MovieDecoder::DecodeKeyframesOnly(bool only) {
+    if (only == m_keyframesOnly) {
+        return;
+    }
+    m_keyframesOnly = only;
+    m_reading.skipUntil = INT64_MIN;
+    if (m_codec != nullptr) {
+        // Frame threads take the setting along with each packet sent.
+        m_codec->skip_frame = only ? AVDISCARD_NONKEY : AVDISCARD_DEFAULT;
+    }
+}
+
+bool MovieDecoder::CanDecodeKeyframesOnly() const {
+    const AVStream* stream = m_demuxer.Stream();
+    if (m_codec == nullptr || stream == nullptr || IsRawStream()) {
+        return false;
+    }
+    switch (m_codec->codec_id) {
+        case AV_CODEC_ID_H264:
+            return stream->codecpar->field_order == AV_FIELD_PROGRESSIVE;
+        case AV_CODEC_ID_HEVC:
+        case AV_CODEC_ID_MPEG1VIDEO:
+        case AV_CODEC_ID_MPEG2VIDEO:
+        case AV_CODEC_ID_MPEG4:
+        case AV_CODEC_ID_VP8:
+        case AV_CODEC_ID_VP9:
+        case AV_CODEC_ID_AV1:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -238,8 +279,12 @@ bool MovieDecoder::ReadPacket() {
         if (ours && m_reading.waitForPosition >= 0 && packet->pos >= m_reading.waitForPosition) {
             m_reading.waitForPosition = -1;
         }
+        // Keyframes alone: the other packets never reach the decoder, whose threads then each
+        // take a keyframe.
         if (ours && m_reading.waitForPosition < 0 &&
-            (!m_reading.waitForKeyframe || (packet->flags & AV_PKT_FLAG_KEY)) && Identified()) {
+            ((!m_reading.waitForKeyframe && !m_keyframesOnly) ||
+             (packet->flags & AV_PKT_FLAG_KEY)) &&
+            Identified()) {
             m_reading.waitForKeyframe = false;
             if (m_reading.packetsRead >= 0) {
                 // More than any decoder holds back before a frame comes out.

@@ -105,6 +105,16 @@ public:
     // and nothing left out, for codecs where a frame the decoder calls unreferenced may still be
     // referred to (HEVC's sub-layer pictures) or that are not known to tell.
     bool SkipUnreferencedUntil(int64_t timestamp);
+    // From now on (until told otherwise, across openings) only keyframes are decoded: the
+    // packets of other frames are passed over before they reach the decoder, so that its
+    // threads decode several keyframes at once. A keyframe decodes from its own packet alone:
+    // its picture is the one decoding in order gives.
+    void DecodeKeyframesOnly(bool only);
+    bool KeyframesOnly() const { return m_keyframesOnly; }
+    // Whether keyframes alone give the pictures decoding in order gives them: codecs whose
+    // keyframes refer to no other frame, H.264 only where its frames are not coded as fields
+    // (a field pair's second field may refer to its first).
+    bool CanDecodeKeyframesOnly() const;
     // Packets the decoder has refused or could not decode, and errors it logged (counted once
     // SetUpFfmpegLog has run), since the movie was opened: a count that grows where the movie is
     // damaged.
@@ -223,6 +233,8 @@ private:
     Reading m_reading;
     // The next SeekToKeyframe opens the codec anew.
     bool m_renewCodec = false;
+    // See DecodeKeyframesOnly.
+    bool m_keyframesOnly = false;
     // The codec's threads, spread over the cores until its first frame.
     DecoderThreadSpread m_threadSpread;
     // When the decoder last took a packet or gave out a frame: its threads worked then (the

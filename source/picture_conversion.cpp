@@ -11,7 +11,9 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/usable_cores.h"
 #include "source/ffmpeg_compat.h"
+#include "source/yuv_conversion.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -318,6 +320,9 @@ bool PictureConversion::ConvertAt(const AVFrame& frame, int width, int height, i
     if (NeedsFilters(colours) && Filter(frame, colours, width, height, depth, picture)) {
         return true;
     }
+    if (!shown && depth == 8 && ConvertPlanes(frame, colours, width, height, picture)) {
+        return true;
+    }
     return Scale(frame, colours, width, height, depth, shown, picture);
 }
 
@@ -336,7 +341,7 @@ std::vector<Band> BandsOf(int height, int most) {
     constexpr int kAlign = 16;
     constexpr int kOverlap = 16;
     constexpr int kFewestLines = 128;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = platform::UsableCores();
     const int count = std::clamp(std::min(cores, most), 1, std::max(1, height / kFewestLines));
     const int lines = (height / count + kAlign - 1) / kAlign * kAlign;
     std::vector<Band> bands;
@@ -381,7 +386,67 @@ bool Bandable(const AVPixFmtDescriptor* format) {
                                                   AV_PIX_FMT_FLAG_BITSTREAM)) == 0;
 }
 
+// The layout of a frame that the fixed-point conversion takes: 8-bit planar luma and chroma,
+// the chroma at full or half width and height, a matrix it has the factors of.
+std::optional<YuvLayout> LayoutOf(const AVFrame& frame, const ColourDescription& colours) {
+    const AVPixFmtDescriptor* format =
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    const std::optional<std::pair<double, double>> factors = MatrixFactors(colours.avMatrix);
+    if (format == nullptr || !factors || format->nb_components != 3 ||
+        (format->flags & ~AV_PIX_FMT_FLAG_PLANAR) != 0 || format->log2_chroma_w > 1 ||
+        format->log2_chroma_h > 1 || colours.matrix == ColourMatrix::Rgb) {
+        return std::nullopt;
+    }
+    for (int component = 0; component < 3; ++component) {
+        const AVComponentDescriptor& c = format->comp[component];
+        if (c.plane != component || c.depth != 8 || c.step != 1 || c.shift != 0 || c.offset != 0) {
+            return std::nullopt;
+        }
+    }
+    YuvLayout layout;
+    layout.chromaShiftX = format->log2_chroma_w;
+    layout.chromaShiftY = format->log2_chroma_h;
+    // Unstated, the chroma sits in the middle of its pixels, as libswscale takes it.
+    layout.chromaX = 128;
+    layout.chromaY = 128;
+    int x = 0;
+    int y = 0;
+    if (colours.avChromaLocation != AVCHROMA_LOC_UNSPECIFIED &&
+        avcodec_enum_to_chroma_pos(&x, &y,
+                                   static_cast<AVChromaLocation>(colours.avChromaLocation)) == 0) {
+        layout.chromaX = x;
+        layout.chromaY = y;
+    }
+    layout.kr = factors->first;
+    layout.kb = factors->second;
+    layout.fullRange = colours.fullRange;
+    return layout;
+}
+
 }  // namespace
+
+bool PictureConversion::ConvertPlanes(const AVFrame& frame, const ColourDescription& colours,
+                                      int width, int height, cv::Mat& picture) {
+    const std::optional<YuvLayout> layout = LayoutOf(frame, colours);
+    if (!layout || width != frame.width || height != frame.height) {
+        return false;
+    }
+    // A thread converts a full HD frame in about the time libswscale's fastest path takes:
+    // larger frames are cut into bands, one for each two million pixels, side by side.
+    constexpr int kPixelsABand = 2'000'000;
+    const int wanted = static_cast<int>(static_cast<long long>(width) * height / kPixelsABand);
+    const int count = std::clamp(std::min(wanted, platform::UsableCores()), 1, kMaxBands);
+    const int lines = (height + count - 1) / count;
+    cv::Mat converted(height, width, CV_8UC3);
+    const uint8_t* const planes[3] = {frame.data[0], frame.data[1], frame.data[2]};
+    SideBySide(static_cast<std::size_t>(count), [&](std::size_t band) {
+        const int top = static_cast<int>(band) * lines;
+        ConvertYuvLines(planes, frame.linesize, width, height, *layout, top, top + lines,
+                        converted);
+    });
+    picture = converted;
+    return true;
+}
 
 std::unique_ptr<PictureConversion::Scaler> PictureConversion::MakeScaler(
     int width, int height, int format, int toWidth, int toHeight, int depth,

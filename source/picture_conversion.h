@@ -67,7 +67,8 @@ bool IsJpegCodec(int codec);
 bool IsDolbyVisionOnly(const AVStream& stream);
 
 // Converts frames into blue-green-red pictures (8 bits, or 16 with PictureOptions::depth 16):
-// SDR through libswscale with the frame's matrix and range, accurate rounding and full chroma
+// 8-bit planar SDR in fixed point with the frame's matrix, range and chroma siting; other SDR
+// through libswscale with the frame's matrix and range, accurate rounding and full chroma
 // interpolation; wide gamut and HDR through libavfilter's zscale and tonemap, in linear light.
 // Keeps its converters for the next frame of the same kind. Used by one thread at a time.
 class PictureConversion {
@@ -97,6 +98,10 @@ private:
                    cv::Mat& picture);
     bool Scale(const AVFrame& frame, const ColourDescription& colours, int width, int height,
                int depth, bool shown, cv::Mat& picture);
+    // 8-bit planar frames at their own size, in fixed point (see yuv_conversion); false for
+    // the others.
+    bool ConvertPlanes(const AVFrame& frame, const ColourDescription& colours, int width,
+                       int height, cv::Mat& picture);
     bool Filter(const AVFrame& frame, const ColourDescription& colours, int width, int height,
                 int depth, cv::Mat& picture);
     static std::unique_ptr<Graph> MakeGraph(int width, int height, int format,

@@ -43,6 +43,31 @@ private:
     int m_shown = 0;
 };
 
+// For the walk's length, where every frame listed is a keyframe: the source may decode the
+// keyframes alone, the frames between them left out.
+class KeyframesAlone {
+public:
+    KeyframesAlone(WalkSource& source, const std::vector<int>* listed) : m_source(source) {
+        m_on = listed != nullptr && !listed->empty() &&
+               std::all_of(listed->begin(), listed->end(),
+                           [&](int frame) { return source.IsKeyframe(frame); });
+        if (m_on) {
+            m_source.DecodeKeyframesOnly(true);
+        }
+    }
+    ~KeyframesAlone() {
+        if (m_on) {
+            m_source.DecodeKeyframesOnly(false);
+        }
+    }
+    KeyframesAlone(const KeyframesAlone&) = delete;
+    KeyframesAlone& operator=(const KeyframesAlone&) = delete;
+
+private:
+    WalkSource& m_source;
+    bool m_on = false;
+};
+
 }  // namespace
 
 WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkShared& shared,
@@ -60,6 +85,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     SettledProgress progress;
     const IntervalRule rule(range.firstFrame, range.lastFrame, range.step, range.clock,
                             range.listed);
+    const KeyframesAlone keyframesAlone(source, range.listed.get());
     // Frames listed start at the first of them.
     int index = rule.Listed() ? rule.FastNext(range.firstFrame - 1) : range.firstFrame;
     int lastKept = range.firstFrame;

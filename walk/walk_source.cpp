@@ -23,6 +23,14 @@ void CaptureSource::RenewRestedDecoderThreads() {
     m_capture.RenewRestedDecoderThreads();
 }
 
+void CaptureSource::DecodeKeyframesOnly(bool only) {
+    m_capture.DecodeKeyframesOnly(only);
+}
+
+bool CaptureSource::IsKeyframe(int index) const {
+    return m_capture.KeyframeAtOrBefore(index) == index;
+}
+
 void CaptureSource::SeekFrame(int index) {
     m_capture.SeekFrame(index);
 }

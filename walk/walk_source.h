@@ -19,6 +19,10 @@ public:
     virtual int FrameCount() const = 0;
     // At the walk's start: decoder threads that have slept are made anew.
     virtual void RenewRestedDecoderThreads() {}
+    // Until told otherwise only keyframes are read, each sought: they may be decoded alone.
+    virtual void DecodeKeyframesOnly(bool) {}
+    // Whether frame `index` is a keyframe, as far as the source can tell.
+    virtual bool IsKeyframe(int) const { return false; }
     // The next Grab moves past frame `index`.
     virtual void SeekFrame(int index) = 0;
     // Moves past the next frame without converting it.
@@ -41,6 +45,8 @@ public:
     bool FrameTableComplete() const override;
     int FrameCount() const override;
     void RenewRestedDecoderThreads() override;
+    void DecodeKeyframesOnly(bool only) override;
+    bool IsKeyframe(int index) const override;
     void SeekFrame(int index) override;
     ReadOutcome Grab() override;
     ReadOutcome RetrieveGrabbed(cv::Mat& frame) override;

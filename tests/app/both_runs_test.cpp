@@ -14,6 +14,7 @@
 #include "app/stillpick_dlg.h"
 #include "res/resource.h"
 #include "source/movie_capture.h"
+#include "tests/support/dialog_waits.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/test_movie.h"
@@ -123,7 +124,7 @@ TEST_P(BothRuns, StepSixtyInNormalAndFastMode) {
         EXPECT_TRUE(StartEnabled());
         EXPECT_FALSE(AbortEnabled());
         // The frames shown come in order from the range; fast mode reads only the grid frames,
-        // normal mode every frame. The view ends on the last frame read.
+        // normal mode every frame. Afterwards the view shows the frame under the line.
         const Indices shown = runRecorder.Frames();
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
@@ -138,7 +139,8 @@ TEST_P(BothRuns, StepSixtyInNormalAndFastMode) {
             EXPECT_EQ(shown.back(), c.end);
             EXPECT_GE(decoded, c.end + 1);
         }
-        EXPECT_EQ(ReadFrameIndex(dialog->m_view.Image()), shown.back());
+        ASSERT_TRUE(WaitForPreview(*dialog));
+        EXPECT_EQ(ReadFrameIndex(dialog->m_view.Image()), c.end);
     }
 }
 

@@ -2,7 +2,7 @@
 // drags, steps and releases it settles on the frame under the line and names it; every frame it
 // shows on the way is the one its caption names; a single-frame export writes the exact frame,
 // never the keyframe shown while the line moves; nothing of a movie replaced is shown; closing
-// cuts a long read short.
+// cuts a long read short; after a run the view again shows the frame under the line.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -296,6 +296,15 @@ TEST_F(PreviewDialog, ARunStartCancelsWhatThePreviewHadYetToRead) {
     EXPECT_TRUE(HandleEventsPostedSoFar());
     // The view shows the run's last frame, not the one the reader had begun.
     EXPECT_EQ(ReadFrameIndex(dialog->m_view.Image()), 60);
+}
+
+TEST_F(PreviewDialog, AfterARunTheViewShowsAndNamesTheFrameUnderTheLine) {
+    // Fast mode passes only the kept frames, 0, 30 and 60, while the line goes to the range's
+    // end; a stop leaves the line wherever the walk was.
+    Configure(0, 70, 30, 1);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    ExpectSettledOnThePosition();
 }
 
 TEST_F(PreviewDialog, TheWindowClosesWhileTheReaderDecodesAndCutsItShort) {

@@ -320,6 +320,91 @@ TEST_P(FrameOrderReferenceTest, KeyframesAreThoseFfprobeReports) {
     }
 }
 
+// Keyframes decoded alone, the frames between them left out where the codec allows it: each is
+// the picture of FFmpeg's decoding in order, read one after the other and with jumps, at 1, 2 and
+// 16 decoder threads; and the frames after them, once every frame is decoded again.
+TEST_P(FrameOrderReferenceTest, KeyframesDecodedAloneAreThePicturesOfFfmpegsDecodingInOrder) {
+    const OrderCase& movieCase = GetParam();
+    const std::filesystem::path folder = s_folder->Path() / (std::string(movieCase.name) + "_a");
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path movie = movieCase.make(folder);
+    const std::vector<std::string> reference = FfmpegFrameHashes(movie);
+    ASSERT_GE(reference.size(), 40u);
+    for (const int threads : {1, 2, 16}) {
+        SCOPED_TRACE("decoder threads " + std::to_string(threads));
+        ForceDecoderThreadCount(threads);
+        MovieCapture capture;
+        ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
+        ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+        const std::shared_ptr<const FrameTimes> times = capture.Times();
+        ASSERT_NE(times, nullptr);
+        ASSERT_EQ(times->keyframes.size(), reference.size());
+        std::vector<int> keyframes;
+        for (size_t i = 0; i < times->keyframes.size(); ++i) {
+            if (times->keyframes[i]) {
+                keyframes.push_back(static_cast<int>(i));
+            }
+        }
+        ASSERT_GE(keyframes.size(), 3u);
+        capture.DecodeKeyframesOnly(true);
+        std::ostringstream wrong;
+        const auto check = [&](int frame, const char* how) {
+            const std::string hash = ReadHash(capture, movieCase.rotation);
+            if (hash != reference[static_cast<size_t>(frame)]) {
+                wrong << " " << how << " " << frame << " (" << hash << ")";
+            }
+        };
+        for (const int keyframe : keyframes) {
+            capture.SeekFrame(keyframe);
+            check(keyframe, "in order");
+        }
+        // Back to the first, then the last, then every other one.
+        for (size_t k = 0; k < keyframes.size(); k += keyframes.size() - 1) {
+            capture.SeekFrame(keyframes[k]);
+            check(keyframes[k], "jumped to");
+        }
+        for (size_t k = 0; k < keyframes.size(); k += 2) {
+            capture.SeekFrame(keyframes[k]);
+            check(keyframes[k], "every other");
+        }
+        // A frame that is no keyframe is read as always, and so is every frame once keyframes
+        // are no longer asked for.
+        capture.SeekFrame(keyframes[1] + 1);
+        check(keyframes[1] + 1, "between");
+        capture.DecodeKeyframesOnly(false);
+        capture.SeekFrame(keyframes[1]);
+        for (int i = keyframes[1]; i < keyframes[1] + 5; ++i) {
+            check(i, "afterwards");
+        }
+        EXPECT_EQ(wrong.str(), "");
+    }
+}
+
+// Read from keyframe to keyframe, an H.264 movie decodes its keyframes and no other frame.
+TEST_F(FrameOrderReferenceTest, KeyframesAloneDecodeNoOtherFrame) {
+    const std::filesystem::path folder = s_folder->Path() / "alone";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path movie = Made(folder, "alone.mp4", H264());
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE("decoder threads " + std::to_string(threads));
+        ForceDecoderThreadCount(threads);
+        MovieCapture capture;
+        ASSERT_EQ(capture.Open(movie.string()), OpenProblem::None);
+        ASSERT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+        capture.DecodeKeyframesOnly(true);
+        const MovieCapture::Counters before = capture.Work();
+        int keyframes = 0;
+        cv::Mat frame;
+        for (int i = 0; i < capture.FrameCount(); i += 24) {
+            ASSERT_EQ(capture.KeyframeAtOrBefore(i), i);
+            capture.SeekFrame(i);
+            ASSERT_EQ(capture.Read(frame), ReadOutcome::Frame) << i;
+            ++keyframes;
+        }
+        EXPECT_EQ(capture.Work().decoded - before.decoded, keyframes);
+    }
+}
+
 struct ProbedPacket {
     int64_t position = 0;
     int64_t size = 0;
