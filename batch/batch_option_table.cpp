@@ -2,10 +2,11 @@
 #include "batch/batch_option_table.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <array>
 
+#include "platform/bounded_file.h"
 #include "platform/file_uri.h"
+#include "platform/path_text.h"
 #include "texts/name_pattern_text.h"
 
 namespace {
@@ -97,14 +98,19 @@ std::string ReadAt(const std::string& value, BatchOptions& options) {
 }
 
 std::string ReadAtFile(const std::string& value, BatchOptions& options) {
-    const std::string path = platform::LocalPathFromArgument(Q(value));
-    QFile file(Q(path));
-    if (path.empty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const std::string path = platform::LocalPathFromArgument(platform::PathText(value));
+    // A regular file only (never a pipe that waits), opened by its bytes, of a bound no list of
+    // times reaches.
+    constexpr std::size_t kLargestList = std::size_t{64} << 20;
+    const platform::BoundedRead file = platform::ReadBoundedFile(path, kLargestList);
+    if (path.empty() || file.status != platform::BoundedRead::Status::Read) {
         return QCoreApplication::translate("batch", "--at-file のファイルを読めません: %1")
             .arg(Q(value))
             .toStdString();
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()))
+            .split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         // Blank lines are passed over.
@@ -224,7 +230,7 @@ std::string ReadWidth(const std::string& value, BatchOptions& options) {
 }
 
 std::string ReadOut(const std::string& value, BatchOptions& options) {
-    options.outFolder = platform::LocalPathFromArgument(Q(value));
+    options.outFolder = platform::LocalPathFromArgument(platform::PathText(value));
     if (options.outFolder->empty()) {
         return Words(QT_TRANSLATE_NOOP("batch", "--out にはフォルダを指定してください"));
     }
@@ -312,7 +318,7 @@ std::string ReadProgress(const std::string& value, BatchOptions& options) {
 }
 
 std::string ReadManifest(const std::string& value, BatchOptions& options) {
-    options.manifest = platform::LocalPathFromArgument(Q(value));
+    options.manifest = platform::LocalPathFromArgument(platform::PathText(value));
     if (options.manifest->empty()) {
         return Words(QT_TRANSLATE_NOOP("batch", "--manifest にはファイルを指定してください"));
     }
@@ -437,8 +443,9 @@ const std::array kRows = {
             "batch",
             "写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): "
             "sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初の"
-            "フレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ"
-            "同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。"),
+            "フレーム (T は 0〜1、切り替わりが前後の変化から抜け出る幅、既定 0.12)、"
+            "distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの"
+            "大きさ、既定 6)。"),
         ReadPick},
     BatchOptionRow{
         "strict", nullptr,

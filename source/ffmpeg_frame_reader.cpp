@@ -17,6 +17,26 @@ constexpr std::chrono::milliseconds kStartWait{50};
 // far faster than the decoder could decode its way there.
 constexpr std::chrono::milliseconds kTableWait{std::chrono::minutes(10)};
 
+// A frame held as the decoder gave it: a reference of its planes.
+class DecodedFrame final : public HeldFrame {
+public:
+    DecodedFrame(FfmpegPtr<AVFrame> frame, int rotation, cv::Mat grey)
+        : m_frame(std::move(frame)), m_rotation(rotation), m_grey(std::move(grey)) {}
+    bool Grey(cv::Mat& grey, cv::Size size) const override {
+        if (!m_grey.empty()) {
+            grey = m_grey;
+            return m_grey.size() == size;
+        }
+        return MovieDecoder::GreyOfFrame(*m_frame, m_rotation, grey, size);
+    }
+    const AVFrame& Frame() const { return *m_frame; }
+
+private:
+    const FfmpegPtr<AVFrame> m_frame;
+    const int m_rotation;
+    const cv::Mat m_grey;
+};
+
 }  // namespace
 
 FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder,
@@ -103,12 +123,14 @@ std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
             times->seconds.reserve(static_cast<size_t>(count));
             times->keyframes.assign(static_cast<size_t>(count), false);
             const int64_t origin = count > 0 ? table.ShownAt(0) : 0;
-            // A raw stream's timestamps give the order alone: its frames follow at its rate.
+            // A raw stream's timestamps give the order alone: its frames follow at its rate, as
+            // do those of a movie whose container's timestamps are not its clock.
             const double fps = m_decoder->Fps();
+            const bool byRate = m_rawStream || table.ClockByRate();
             for (int i = 0; i < count; ++i) {
-                times->seconds.push_back(
-                    m_rawStream ? (fps > 0.0 ? i / fps : 0.0)
-                                : static_cast<double>(table.ShownAt(i) - origin) * m_tickSeconds);
+                times->seconds.push_back(byRate ? (fps > 0.0 ? i / fps : 0.0)
+                                                : static_cast<double>(table.ShownAt(i) - origin) *
+                                                      m_tickSeconds);
             }
             for (int key = table.KeyframeAtOrBefore(count - 1); key >= 0;
                  key = table.KeyframeAtOrBefore(key - 1)) {
@@ -166,6 +188,38 @@ ReadOutcome FfmpegFrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards
 ReadOutcome FfmpegFrameReader::RetrieveSized(cv::Mat& picture, cv::Size size) {
     picture.release();
     if (!m_decoder->FrameHasMovieSize() || !m_decoder->Convert(picture, size)) {
+        picture.release();
+        return ReadOutcome::Undecodable;
+    }
+    return ReadOutcome::Frame;
+}
+
+std::shared_ptr<const HeldFrame> FfmpegFrameReader::HoldGrabbed(cv::Size greySize,
+                                                                ReadOutcome& outcome) {
+    outcome = ReadOutcome::Undecodable;
+    if (!m_decoder->FrameHasMovieSize()) {
+        return nullptr;
+    }
+    FfmpegPtr<AVFrame> frame = m_decoder->CurrentFrame();
+    if (frame == nullptr) {
+        return FrameReader::HoldGrabbed(greySize, outcome);
+    }
+    cv::Mat grey;
+    // No luma plane of 8 bits: the grey copy goes through the whole picture, here.
+    if (!MovieDecoder::HasLumaPlane(*frame) &&
+        FrameReader::RetrieveGrey(grey, greySize) != ReadOutcome::Frame) {
+        return nullptr;
+    }
+    outcome = ReadOutcome::Frame;
+    return std::make_shared<DecodedFrame>(std::move(frame), m_decoder->Rotation(), grey);
+}
+
+ReadOutcome FfmpegFrameReader::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    const auto* decoded = dynamic_cast<const DecodedFrame*>(&frame);
+    if (decoded == nullptr) {
+        return FrameReader::RetrieveHeld(frame, picture);
+    }
+    if (!m_decoder->ConvertFrame(decoded->Frame(), picture)) {
         picture.release();
         return ReadOutcome::Undecodable;
     }
@@ -489,15 +543,20 @@ FfmpegFrameReader::Named FfmpegFrameReader::TableNaming(int wanted, int64_t time
 }
 
 void FfmpegFrameReader::WaitUntilTableNames(int wanted) {
-    // A raw stream's frame is told by where its packet starts (see FrameTimestamp).
-    const int64_t position = m_rawStream ? m_decoder->PacketPosition() : -1;
+    // A raw stream's frame is told by where its packet starts (see FrameTimestamp), and so is
+    // that of a movie ordered by its stream.
+    const int64_t packetPosition = m_decoder->PacketPosition();
     const int64_t timestamp = m_rawStream ? FrameTable::kNoTimestamp : m_decoder->Timestamp();
     m_scan->WaitUntil(
         [&](const FrameTable& table) {
+            const int64_t position =
+                m_rawStream || table.OrderedByStream() ? packetPosition : int64_t{-1};
             if (table.Known() <= wanted || table.LastPacketPosition() < position) {
                 return false;
             }
-            const int64_t shown = position >= 0 ? table.TimestampAt(position) : timestamp;
+            const int64_t shown = position >= 0             ? table.TimestampAt(position)
+                                  : table.OrderedByStream() ? FrameTable::kNoTimestamp
+                                                            : timestamp;
             return shown == FrameTable::kNoTimestamp || table.Timestamp(table.Known() - 1) >= shown;
         },
         kTableWait, m_interrupt);

@@ -28,7 +28,10 @@ TableView ViewFor(const FrameTable& table, int index) {
         while (view.anchor >= 0 && table.Inferred(view.anchor)) {
             --view.anchor;
         }
-        view.keyframe = view.anchor >= 0 ? table.KeyframeAtOrBefore(view.anchor) : -1;
+        // No container timestamp leads to a keyframe of a movie whose clock is its rate: its
+        // frames are reached by decoding.
+        view.keyframe =
+            view.anchor >= 0 && !table.ClockByRate() ? table.KeyframeAtOrBefore(view.anchor) : -1;
     }
     return view;
 }

@@ -10,12 +10,12 @@
 
 #include <QProcess>
 #include <QStringList>
-#include <opencv2/imgcodecs.hpp>
 
 #include "source/movie_capture.h"
 #include "source/picture_conversion.h"
 #include "tests/support/colour_movies.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 namespace {
@@ -124,8 +124,8 @@ cv::Mat ExportedPicture(const std::filesystem::path& movie, const std::filesyste
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         return {};
     }
-    return cv::imread((out / (movie.stem().string() + "_000000." + extension)).string(),
-                      cv::IMREAD_UNCHANGED);
+    return testing_support::DecodeImageFile(out / (movie.stem().string() + "_000000." + extension),
+                                            testing_support::ImageRead::AsStored);
 }
 
 bool HasSrgbChunk(const std::filesystem::path& png) {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include <opencv2/imgcodecs.hpp>
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 
@@ -28,7 +28,7 @@ std::string ImageFormatOfFile(const std::filesystem::path& path) {
 }
 
 cv::Size ImageFileSize(const std::filesystem::path& path) {
-    const cv::Mat image = cv::imread(path.string(), cv::IMREAD_COLOR);
+    const cv::Mat image = DecodeImageFile(path);
     return image.empty() ? cv::Size() : image.size();
 }
 
