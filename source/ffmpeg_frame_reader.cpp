@@ -326,7 +326,8 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     }
     const TableView view =
         m_scan->Read([&](const FrameTable& table) { return ViewFor(table, index); });
-    const SeekPlan plan = PlanSeek(m_position, index, view, m_tableAgrees);
+    const SeekPlan plan =
+        PlanSeek(m_position, index, view, m_tableAgrees, m_decoder->FramesInFlight());
     switch (plan.step) {
         case SeekStep::Current:
             return Reach::Reached;
