@@ -95,8 +95,7 @@ bool FfmpegFrameReader::FrameTableComplete() const {
 
 bool FfmpegFrameReader::WaitForFrameTable(std::chrono::milliseconds limit) {
     m_scan->WaitUntilKnown(INT_MAX - 1, limit);
-    return m_scan->Read(
-        [](const FrameTable& table) { return table.Finished() || !table.Usable(); });
+    return m_scan->Settled();
 }
 
 int FfmpegFrameReader::FrameCount() const {

@@ -54,6 +54,12 @@ public:
     template <typename Condition>
     void WaitUntil(Condition tells, std::chrono::milliseconds limit,
                    const InterruptFlag* interrupt = nullptr) const;
+    // The table is finished or found unusable, and is not being read once more in the stream's
+    // order: what it says of the movie stands.
+    bool Settled() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return SettledLocked();
+    }
 
     // Runs `query` on the table under the lock.
     template <typename Query>
@@ -85,8 +91,11 @@ private:
     mutable std::condition_variable m_changed;
     FrameTable m_table;
     // The table, found unusable, is being read once more in its stream's order: no wait ends on
-    // it being unusable.
+    // it being unusable, nor on it being finished, which the first reading may have left it.
     bool m_reordering = false;  // under m_mutex
+    bool SettledLocked() const {
+        return !m_reordering && (m_table.Finished() || !m_table.Usable());
+    }
     // Held while listeners are called, so that Unlisten waits for a call under way.
     std::mutex m_listenMutex;
     std::map<int, std::function<void()>> m_listeners;
@@ -103,9 +112,7 @@ void FrameIndexScan::WaitUntil(Condition tells, std::chrono::milliseconds limit,
     constexpr std::chrono::milliseconds kInterruptLook{10};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto known = [&] {
-        return m_table.Finished() || (!m_table.Usable() && !m_reordering) || tells(m_table);
-    };
+    const auto known = [&] { return SettledLocked() || tells(m_table); };
     while (!known() && (interrupt == nullptr || !interrupt->Raised())) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {

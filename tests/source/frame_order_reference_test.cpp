@@ -10,7 +10,9 @@
 #include <QCryptographicHash>
 
 #include <algorithm>
+#include <chrono>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -23,6 +25,7 @@
 #include <opencv2/core.hpp>
 
 #include "source/decoder_threads.h"
+#include "source/frame_index_scan.h"
 #include "source/movie_capture.h"
 #include "source/picture_conversion.h"
 #include "tests/support/crafted_movies.h"
@@ -581,6 +584,24 @@ TEST_F(FrameOrderReferenceTest, AnUnreadableStretchIsDecodedOnce) {
     EXPECT_EQ(capture.Work().jumps, 0);
     EXPECT_EQ(capture.Work().restarts, 0);
     EXPECT_LE(capture.Work().decoded, count);
+}
+
+// Timestamps all the same are found out only when the first reading ends, which leaves that
+// table finished; the table of the reading in the stream's order follows. A wait for the whole
+// table, as a run's and the frame count's, ends on that one, however slowly the scan reads.
+TEST_F(FrameOrderReferenceTest, AWaitForTheWholeTableOutlastsTheReadingInTheStreamsOrder) {
+    const std::filesystem::path folder = s_folder->Path() / "zero-slow";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path movie = Made(
+        folder, "zero.webm", std::string(kSource) + " -c:v libvpx -b:v 1M -g 24 -bsf:v setts=ts=0");
+    const std::shared_ptr<FrameIndexScan> scan =
+        FrameIndexScan::Start(movie.string(), 0, std::chrono::milliseconds(3));
+    scan->WaitUntilKnown(INT_MAX - 1, testing_support::kEventWait);
+    EXPECT_TRUE(scan->Settled());
+    EXPECT_EQ(scan->Read([](const FrameTable& table) {
+        return table.Finished() && table.Usable() ? table.Known() : -1;
+    }),
+              kFrames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Movies, FrameOrderReferenceTest, ::testing::ValuesIn(Cases()),
