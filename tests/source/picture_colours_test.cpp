@@ -15,6 +15,7 @@
 #include "source/movie_capture.h"
 #include "source/picture_conversion.h"
 #include "tests/support/colour_movies.h"
+#include "tests/support/image_kind.h"
 #include "tests/support/temp_folder.h"
 
 namespace testing_support {
@@ -124,8 +125,10 @@ cv::Mat ExportedPicture(const std::filesystem::path& movie, const std::filesyste
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         return {};
     }
-    return cv::imread((out / (movie.stem().string() + "_000000." + extension)).string(),
-                      cv::IMREAD_UNCHANGED);
+    const std::filesystem::path image = out / (movie.stem().string() + "_000000." + extension);
+    // TIFF read by libtiff.
+    return extension == "tif" ? ReadTiff(image).picture
+                              : cv::imread(image.string(), cv::IMREAD_UNCHANGED);
 }
 
 bool HasSrgbChunk(const std::filesystem::path& png) {
@@ -191,6 +194,11 @@ TEST_F(ColourMovies, ExportedImagesAreThePicturesTaggedAsSrgb) {
         EXPECT_LE(LargestPatchError(MeasurePatches(exported), MeasurePatches(FirstPicture(movie))),
                   0.0);
         EXPECT_TRUE(HasSrgbChunk(out / (movie.stem().string() + "_000000.png")));
+        // TIFF, read back by libtiff, holds the same picture.
+        const cv::Mat tiff =
+            ExportedPicture(movie, Folder() / (std::string(name) + "_tif"), {}, "tif");
+        ASSERT_FALSE(tiff.empty());
+        EXPECT_EQ(cv::norm(tiff, exported, cv::NORM_INF), 0.0);
     }
 }
 
@@ -332,6 +340,11 @@ TEST_F(ColourMovies, TheCommandLineWritesSixteenBitsAndTheToneMapChosen) {
     ASSERT_FALSE(deep.empty());
     EXPECT_EQ(deep.depth(), CV_16U);
     EXPECT_GE(LevelsOf(deep).levels, LevelsOf(DecodeFirstFrameThrough(ramp, "", "rgb48be")).levels);
+    // TIFF keeps them too.
+    const cv::Mat tiff = ExportedPicture(ramp, Folder() / "tiff", {"--depth", "16"}, "tif");
+    ASSERT_FALSE(tiff.empty());
+    EXPECT_EQ(tiff.depth(), CV_16U);
+    EXPECT_EQ(cv::norm(tiff, deep, cv::NORM_INF), 0.0);
     const cv::Mat jpeg = ExportedPicture(ramp, Folder() / "jpeg", {"--depth", "16"}, "jpg");
     ASSERT_FALSE(jpeg.empty());
     EXPECT_EQ(jpeg.depth(), CV_8U);
