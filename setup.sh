@@ -2,7 +2,8 @@
 # Sets up Stillpick on Debian 12: installs the missing packages, configures and builds.
 #   ./setup.sh run         build only the program, quietly, and start it
 #   ./setup.sh test        build warning-free, run every test and check the sources' format
-#   ./setup.sh sanitize    build and run the tests under ThreadSanitizer and AddressSanitizer
+#   ./setup.sh sanitize    build and run the tests under ThreadSanitizer and AddressSanitizer,
+#                          then the fuzz targets for a bounded time (clang's libFuzzer)
 #   ./setup.sh build       only build (the default)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,7 +18,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libgtest-dev libxkbcommon-dev ffmpeg locales
     desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format
     libexiv2-dev zlib1g-dev libimage-exiftool-perl dbus-daemon libturbojpeg0-dev libspng-dev
-    libwebp-dev libtiff-dev)
+    libwebp-dev clang libclang-rt-dev libtiff-dev)
 
 install_missing_packages() {
     local missing=()
@@ -101,6 +102,19 @@ every_test_runs() {
     return "$status"
 }
 
+# Runs fuzz target $1 for $2 seconds from its seeds (made at build time) and the corpus it grew;
+# a crash, a sanitizer's report, an input read for more than 30 s or beyond 2 GB fails the run,
+# and the input is kept in build-fuzz/tests/fuzz/findings/ (to be kept in tests/fuzz/regressions).
+run_fuzzer() {
+    local name="$1" seconds="$2" dir=build-fuzz/tests/fuzz
+    mkdir -p "$dir/corpus/$name" "$dir/findings"
+    echo "Fuzzing $name for $seconds s"
+    ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+        "$dir/${name}_fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+        -detect_leaks=0 -print_final_stats=1 -artifact_prefix="$dir/findings/" \
+        "$dir/corpus/$name" "$dir/seeds/${name}s"
+}
+
 install_missing_packages
 case "$mode" in
     build)
@@ -141,6 +155,13 @@ case "$mode" in
             -DSTILLPICK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTILLPICK_WERROR=ON
         ASAN_OPTIONS="detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
             every_test_runs ctest --test-dir build-asan --output-on-failure -j "$jobs"
+        # The fuzz targets, built by clang with libFuzzer under the same sanitizers.
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DSTILLPICK_FUZZ=ON \
+            -DSTILLPICK_SANITIZE=address,undefined -DSTILLPICK_BUILD_BENCH=OFF \
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        cmake --build build-fuzz -j "$jobs" --target movie_fuzzer text_fuzzer
+        run_fuzzer movie "${STILLPICK_FUZZ_SECONDS:-180}"
+        run_fuzzer text 30
         ;;
     *)
         echo "usage: $0 [build|run|test|sanitize]" >&2

@@ -1,5 +1,6 @@
 // The choices the window keeps from one start to the next.
 #include "app/stillpick_dlg.h"
+#include "platform/prompts.h"
 
 void CStillpickDlg::ApplyRememberedChoices(const RememberedChoices& choices) {
     m_interval = choices.interval;
@@ -33,4 +34,10 @@ RememberedChoices CStillpickDlg::RememberedChoicesNow() const {
     choices.movieFolder = m_lastChosenFolder;
     choices.windowGeometry = saveGeometry();
     return choices;
+}
+
+void CStillpickDlg::TellRememberedFile(const RememberedFile& file) {
+    if (const std::string text = RememberedFileText(file); !text.empty()) {
+        platform::AfxMessageBox(this, text);
+    }
 }

@@ -1,9 +1,15 @@
+// The window's remembered choices, read from and written to their file through Qt's settings.
 #include "app/remembered_choices.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <variant>
 
 namespace {
@@ -49,16 +55,47 @@ ImageSize SizeChoice(const QSettings& store) {
     return IsUsableSize(size) ? size : ImageSize{};
 }
 
-QSettings Store() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Stillpick"),
-                     QStringLiteral("stillpick"));
-}
+// Qt's settings over a private copy of the file's bytes: Qt never opens the file itself, which
+// would wait on a named pipe for good and read a file of any size whole.
+class StoreCopy {
+public:
+    explicit StoreCopy(const std::string& bytes) {
+        if (m_copy.open()) {
+            m_copy.write(bytes.data(), static_cast<qint64>(bytes.size()));
+            m_copy.close();
+        }
+        m_store = std::make_unique<QSettings>(m_copy.fileName(), QSettings::IniFormat);
+    }
+
+    QSettings& Store() { return *m_store; }
+
+    // The bytes Qt writes for the values set; none when it could not.
+    std::optional<std::string> Written() {
+        m_store->sync();
+        QFile written(m_copy.fileName());
+        if (m_store->status() != QSettings::NoError || !written.open(QIODevice::ReadOnly)) {
+            return std::nullopt;
+        }
+        const QByteArray bytes = written.readAll();
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+
+private:
+    QTemporaryFile m_copy;  // outlives the settings written into it
+    std::unique_ptr<QSettings> m_store;
+};
 
 }  // namespace
 
-RememberedChoices LoadRememberedChoices() {
+RememberedChoices LoadRememberedChoices(RememberedFile* file) {
     RememberedChoices choices;
-    QSettings store = Store();
+    std::string bytes;
+    const RememberedFile read = ReadRememberedFile(bytes);
+    if (file != nullptr) {
+        *file = read;
+    }
+    StoreCopy copy(bytes);
+    QSettings& store = copy.Store();
     bool isNumber = false;
     const double interval = store.value(QStringLiteral("interval")).toDouble(&isNumber);
     if (isNumber && std::isfinite(interval) && interval > 0 && interval <= kLargestInterval) {
@@ -98,8 +135,15 @@ RememberedChoices LoadRememberedChoices() {
     return choices;
 }
 
-void SaveRememberedChoices(const RememberedChoices& choices) {
-    QSettings store = Store();
+RememberedFile SaveRememberedChoices(const RememberedChoices& choices) {
+    // Read again, so that what another start kept beside these choices stays.
+    std::string bytes;
+    const RememberedFile read = ReadRememberedFile(bytes);
+    if (!read.Writable()) {
+        return read;
+    }
+    StoreCopy copy(bytes);
+    QSettings& store = copy.Store();
     store.setValue(QStringLiteral("interval"), choices.interval);
     store.setValue(QStringLiteral("intervalInSeconds"), choices.intervalInSeconds);
     store.setValue(QStringLiteral("fastMode"), choices.fastMode);
@@ -121,4 +165,12 @@ void SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("writeFrameList"), choices.writeFrameList);
     store.setValue(QStringLiteral("movieFolder"), QString::fromStdString(choices.movieFolder));
     store.setValue(QStringLiteral("windowGeometry"), choices.windowGeometry);
+    const std::optional<std::string> written = copy.Written();
+    if (!written) {
+        RememberedFile failed = read;
+        failed.problem = RememberedFile::Problem::NotSaved;
+        failed.error = EIO;
+        return failed;
+    }
+    return WriteRememberedFile(read, *written);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/frame_choice.h"
+#include "app/remembered_file.h"
 #include "images/image_choices.h"
 #include "images/name_pattern.h"
 
@@ -25,6 +26,9 @@ struct RememberedChoices {
 };
 
 // The choices kept by the last start; the defaults for any that is missing or cannot be used (a
-// file edited by hand, another version's).
-RememberedChoices LoadRememberedChoices();
-void SaveRememberedChoices(const RememberedChoices& choices);
+// file edited by hand, another version's), and for all where the file cannot be read (see
+// RememberedFile), which `file` then tells.
+RememberedChoices LoadRememberedChoices(RememberedFile* file = nullptr);
+// Keeps the choices, with whatever else the file holds; what became of the file. A file that could
+// not be read, or that is read-only, is left as it is.
+RememberedFile SaveRememberedChoices(const RememberedChoices& choices);

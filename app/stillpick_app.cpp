@@ -50,12 +50,19 @@ bool CStillpickApp::InitInstance(const std::string& moviePath) {
     }
     CStillpickDlg dialog;
     // Before the start-up reads the settings file, whose message names the format remembered.
-    dialog.ApplyRememberedChoices(LoadRememberedChoices());
+    RememberedFile remembered;
+    dialog.ApplyRememberedChoices(LoadRememberedChoices(&remembered));
     dialog.Create();
+    dialog.TellRememberedFile(remembered);
     if (!moviePath.empty()) {
         OpenMovieAtStart(dialog, moviePath);
     }
     dialog.DoModal();
-    SaveRememberedChoices(dialog.RememberedChoicesNow());
+    // What kept the file from being read or written was told at the start; a failed write only
+    // now.
+    if (const RememberedFile saved = SaveRememberedChoices(dialog.RememberedChoicesNow());
+        saved.problem == RememberedFile::Problem::NotSaved) {
+        dialog.TellRememberedFile(saved);
+    }
     return false;
 }

@@ -61,6 +61,8 @@ public:
     // Create, so that the settings file's message names the format remembered.
     void ApplyRememberedChoices(const RememberedChoices& choices);
     RememberedChoices RememberedChoicesNow() const;
+    // Tells what keeps the remembered choices' file from being read or written, with its path.
+    void TellRememberedFile(const RememberedFile& file);
 
     // Opening a movie
     bool OpenMovie();

@@ -17,6 +17,26 @@ constexpr std::chrono::milliseconds kStartWait{50};
 // far faster than the decoder could decode its way there.
 constexpr std::chrono::milliseconds kTableWait{std::chrono::minutes(10)};
 
+// A frame held as the decoder gave it: a reference of its planes.
+class DecodedFrame final : public HeldFrame {
+public:
+    DecodedFrame(FfmpegPtr<AVFrame> frame, int rotation, cv::Mat grey)
+        : m_frame(std::move(frame)), m_rotation(rotation), m_grey(std::move(grey)) {}
+    bool Grey(cv::Mat& grey, cv::Size size) const override {
+        if (!m_grey.empty()) {
+            grey = m_grey;
+            return m_grey.size() == size;
+        }
+        return MovieDecoder::GreyOfFrame(*m_frame, m_rotation, grey, size);
+    }
+    const AVFrame& Frame() const { return *m_frame; }
+
+private:
+    const FfmpegPtr<AVFrame> m_frame;
+    const int m_rotation;
+    const cv::Mat m_grey;
+};
+
 }  // namespace
 
 FfmpegFrameReader::FfmpegFrameReader(std::string path, std::unique_ptr<MovieDecoder> decoder,
@@ -166,6 +186,38 @@ ReadOutcome FfmpegFrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards
 ReadOutcome FfmpegFrameReader::RetrieveSized(cv::Mat& picture, cv::Size size) {
     picture.release();
     if (!m_decoder->FrameHasMovieSize() || !m_decoder->Convert(picture, size)) {
+        picture.release();
+        return ReadOutcome::Undecodable;
+    }
+    return ReadOutcome::Frame;
+}
+
+std::shared_ptr<const HeldFrame> FfmpegFrameReader::HoldGrabbed(cv::Size greySize,
+                                                                ReadOutcome& outcome) {
+    outcome = ReadOutcome::Undecodable;
+    if (!m_decoder->FrameHasMovieSize()) {
+        return nullptr;
+    }
+    FfmpegPtr<AVFrame> frame = m_decoder->CurrentFrame();
+    if (frame == nullptr) {
+        return FrameReader::HoldGrabbed(greySize, outcome);
+    }
+    cv::Mat grey;
+    // No luma plane of 8 bits: the grey copy goes through the whole picture, here.
+    if (!MovieDecoder::HasLumaPlane(*frame) &&
+        FrameReader::RetrieveGrey(grey, greySize) != ReadOutcome::Frame) {
+        return nullptr;
+    }
+    outcome = ReadOutcome::Frame;
+    return std::make_shared<DecodedFrame>(std::move(frame), m_decoder->Rotation(), grey);
+}
+
+ReadOutcome FfmpegFrameReader::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    const auto* decoded = dynamic_cast<const DecodedFrame*>(&frame);
+    if (decoded == nullptr) {
+        return FrameReader::RetrieveHeld(frame, picture);
+    }
+    if (!m_decoder->ConvertFrame(decoded->Frame(), picture)) {
         picture.release();
         return ReadOutcome::Undecodable;
     }

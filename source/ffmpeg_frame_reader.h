@@ -44,6 +44,10 @@ public:
     ReadOutcome RetrieveGrey(cv::Mat& grey, cv::Size size) override;
     ReadOutcome RetrieveHalved(cv::Mat& picture, cv::Size towards) override;
     ReadOutcome RetrieveSized(cv::Mat& picture, cv::Size size) override;
+    // A reference of the decoder's picture, converted only if it is kept; its grey copy from its
+    // luma plane on any thread (made now where it has none of 8 bits).
+    std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome) override;
+    ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) override;
     ReadCounters Work() const override { return m_counters; }
     void RenewRestedDecoderThreads() override;
     // Keyframes wanted are reached decoding keyframes alone (MovieDecoder::DecodeKeyframesOnly),

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "frame/frame_halving.h"
+#include "source/held_frame.h"
 
 ReadOutcome FrameReader::RetrieveHalved(cv::Mat& picture, cv::Size towards) {
     const ReadOutcome outcome = Retrieve(picture);
@@ -30,11 +31,23 @@ ReadOutcome FrameReader::RetrieveGrey(cv::Mat& grey, cv::Size size) {
     if (outcome != ReadOutcome::Frame) {
         return outcome;
     }
-    if (picture.depth() == CV_16U) {
-        picture.convertTo(picture, CV_8U, 1.0 / 257.0);
+    GreyOfPicture(picture, size, grey);
+    return ReadOutcome::Frame;
+}
+
+std::shared_ptr<const HeldFrame> FrameReader::HoldGrabbed(cv::Size, ReadOutcome& outcome) {
+    cv::Mat picture;
+    outcome = Retrieve(picture);
+    return outcome == ReadOutcome::Frame ? std::make_shared<ConvertedFrame>(picture, cv::Mat())
+                                         : nullptr;
+}
+
+ReadOutcome FrameReader::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    picture.release();
+    const auto* converted = dynamic_cast<const ConvertedFrame*>(&frame);
+    if (converted == nullptr || converted->Picture().empty()) {
+        return ReadOutcome::Undecodable;
     }
-    cv::Mat full;
-    cv::cvtColor(picture, full, cv::COLOR_BGR2GRAY);
-    cv::resize(full, grey, size, 0, 0, cv::INTER_AREA);
+    picture = converted->Picture().clone();
     return ReadOutcome::Frame;
 }

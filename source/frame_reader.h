@@ -9,6 +9,7 @@
 #include <opencv2/core.hpp>
 
 #include "source/frame_times.h"
+#include "source/held_frame.h"
 #include "source/interrupt_flag.h"
 #include "source/picture_conversion.h"
 #include "source/read_outcome.h"
@@ -66,6 +67,13 @@ public:
     // The same frame at `size` (upright; none: its own): a frame to show, made at the size it is
     // shown at. This default converts the whole frame first.
     virtual ReadOutcome RetrieveSized(cv::Mat& picture, cv::Size size);
+    // The same frame held past the next Grab (null, with why in `outcome`, when it gives none):
+    // its grey copy of `greySize` to be made on another thread, its picture by RetrieveHeld.
+    // This default converts the picture now.
+    virtual std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome);
+    // The picture of a frame this reader held, as Retrieve gave it then: Frame, or Undecodable
+    // (and `picture` empty).
+    virtual ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture);
 
     // The last keyframe at or before frame `index`, a frame that decodes without the frames
     // before it; none while the reader cannot tell (the frame table does not know it yet).

@@ -203,6 +203,17 @@ ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;
 }
 
+std::shared_ptr<const HeldFrame> MovieCapture::HoldGrabbed(cv::Size greySize,
+                                                           ReadOutcome& outcome) {
+    outcome = ReadOutcome::Ended;
+    return m_open ? m_reader->HoldGrabbed(greySize, outcome) : nullptr;
+}
+
+ReadOutcome MovieCapture::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    picture.release();
+    return m_open ? m_reader->RetrieveHeld(frame, picture) : ReadOutcome::Ended;
+}
+
 void MovieCapture::SetPictureOptions(const PictureOptions& options) {
     m_pictureOptions = options;
     if (m_open) {

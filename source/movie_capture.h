@@ -119,6 +119,11 @@ public:
     // picture of `size` (see FrameReader::RetrieveGrey), from the decoder's luma plane where it
     // can be, for looking at what the frame shows without converting it.
     ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size);
+    // Right after a Grab that gave ReadOutcome::Frame: the frame held past the next read (see
+    // FrameReader::HoldGrabbed), for its grey copy of `greySize` on another thread and its
+    // picture, by RetrieveHeld, if it is kept. Null, with why in `outcome`, when it gives none.
+    std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome);
+    ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture);
     // The index of the frame that the next read delivers.
     int NextIndex() const { return m_nextIndex; }
 

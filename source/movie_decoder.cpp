@@ -7,6 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "frame/grey_copy.h"
 #include "source/decoder_threads.h"
 #include "source/dropped_units.h"
 #include "source/ffmpeg_compat.h"
@@ -147,6 +148,10 @@ bool MovieDecoder::OpenCodec() {
         return false;
     }
     m_codec->pkt_timebase = stream->time_base;
+    // FFmpeg's own checks first: a checksum the stream carries (HEVC's MD5 of each decoded
+    // picture, FFV1's slices, PNG's chunks) is verified, a mismatch logged as an error of that
+    // picture, and units that break the bitstream's rules or overrun their buffers are errors too.
+    m_codec->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_CAREFUL;
     if (m_keyframesOnly) {
         m_codec->skip_frame = AVDISCARD_NONKEY;
     }
@@ -512,14 +517,23 @@ int64_t MovieDecoder::PacketPosition() const {
 
 bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     picture.release();
-    if (!m_reading.hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
+    return m_reading.hasFrame && ConvertFrame(*m_frame, picture, size);
+}
+
+FfmpegPtr<AVFrame> MovieDecoder::CurrentFrame() const {
+    return FfmpegPtr<AVFrame>(m_reading.hasFrame ? av_frame_clone(m_frame.get()) : nullptr);
+}
+
+bool MovieDecoder::ConvertFrame(const AVFrame& frame, cv::Mat& picture, cv::Size size) {
+    picture.release();
+    if (frame.width <= 0 || frame.height <= 0) {
         return false;
     }
     // Pixels that are not square are made square here, in the one conversion that every
     // picture passes: the preview, the single frame and the exports show the display shape.
     int displayWidth = 0;
     int displayHeight = 0;
-    DisplaySize(m_frame->width, m_frame->height, m_movie.pixelShape, displayWidth, displayHeight);
+    DisplaySize(frame.width, frame.height, m_movie.pixelShape, displayWidth, displayHeight);
     // The size asked for is upright: turned back to the stored picture's.
     if (m_movie.rotation % 180 != 0) {
         size = cv::Size(size.height, size.width);
@@ -529,8 +543,8 @@ bool MovieDecoder::Convert(cv::Mat& picture, cv::Size size) {
     const int width = ownSize ? displayWidth : size.width;
     const int height = ownSize ? displayHeight : size.height;
     cv::Mat converted;
-    const bool made = ownSize ? m_pictures.Convert(*m_frame, width, height, converted)
-                              : m_pictures.ConvertForDisplay(*m_frame, width, height, converted);
+    const bool made = ownSize ? m_pictures.Convert(frame, width, height, converted)
+                              : m_pictures.ConvertForDisplay(frame, width, height, converted);
     if (!made) {
         return false;
     }
@@ -561,32 +575,39 @@ ColourDescription MovieDecoder::Colours() const {
 }
 
 bool MovieDecoder::ConvertGrey(cv::Mat& grey, cv::Size size) const {
-    if (!m_reading.hasFrame || m_frame->width <= 0 || m_frame->height <= 0) {
+    return m_reading.hasFrame && GreyOfFrame(*m_frame, m_movie.rotation, grey, size);
+}
+
+bool MovieDecoder::HasLumaPlane(const AVFrame& frame) {
+    if (frame.width <= 0 || frame.height <= 0) {
         return false;
     }
     const AVPixFmtDescriptor* format =
-        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(m_frame->format));
+        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     // Planar or semi-planar YUV (and plain grey) of 8 bits: the first plane is the luma, one byte
     // a pixel.
-    if (format == nullptr ||
-        (format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
-                          AV_PIX_FMT_FLAG_BITSTREAM)) ||
-        format->nb_components < 1 || format->comp[0].plane != 0 || format->comp[0].depth != 8 ||
-        format->comp[0].step != 1 || format->comp[0].offset != 0 || m_frame->data[0] == nullptr ||
-        m_frame->linesize[0] <= 0) {
+    return format != nullptr &&
+           !(format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL |
+                              AV_PIX_FMT_FLAG_BITSTREAM)) &&
+           format->nb_components >= 1 && format->comp[0].plane == 0 && format->comp[0].depth == 8 &&
+           format->comp[0].step == 1 && format->comp[0].offset == 0 && frame.data[0] != nullptr &&
+           frame.linesize[0] > 0;
+}
+
+bool MovieDecoder::GreyOfFrame(const AVFrame& frame, int rotation, cv::Mat& grey, cv::Size size) {
+    if (!HasLumaPlane(frame)) {
         return false;
     }
-    const cv::Mat luma(m_frame->height, m_frame->width, CV_8UC1, m_frame->data[0],
-                       static_cast<std::size_t>(m_frame->linesize[0]));
-    if (m_movie.rotation == 90 || m_movie.rotation == 270) {
+    const cv::Mat luma(frame.height, frame.width, CV_8UC1, frame.data[0],
+                       static_cast<std::size_t>(frame.linesize[0]));
+    if (rotation == 90 || rotation == 270) {
         cv::Mat stored;
-        cv::resize(luma, stored, cv::Size(size.height, size.width), 0, 0, cv::INTER_AREA);
-        cv::rotate(
-            stored, grey,
-            m_movie.rotation == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
+        ShrinkToGrey(luma, cv::Size(size.height, size.width), stored);
+        cv::rotate(stored, grey,
+                   rotation == 90 ? cv::ROTATE_90_CLOCKWISE : cv::ROTATE_90_COUNTERCLOCKWISE);
     } else {
-        cv::resize(luma, grey, size, 0, 0, cv::INTER_AREA);
-        if (m_movie.rotation == 180) {
+        ShrinkToGrey(luma, size, grey);
+        if (rotation == 180) {
             cv::rotate(grey, grey, cv::ROTATE_180);
         }
     }

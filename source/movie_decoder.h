@@ -83,6 +83,15 @@ public:
     // The current frame's luma plane scaled to `size` and turned upright, without converting the
     // frame's colours; false when the frame has no 8-bit luma plane of its own.
     bool ConvertGrey(cv::Mat& grey, cv::Size size) const;
+    // The same of `frame` turned by `rotation` degrees: safe on any thread, several at once.
+    static bool GreyOfFrame(const AVFrame& frame, int rotation, cv::Mat& grey, cv::Size size);
+    // Whether `frame` has a luma plane of 8 bits, which GreyOfFrame needs.
+    static bool HasLumaPlane(const AVFrame& frame);
+    // A reference of the current frame's picture, which outlives the decoder's next frame and
+    // the decoder itself; null when there is none.
+    FfmpegPtr<AVFrame> CurrentFrame() const;
+    // As Convert, of a frame of this movie that CurrentFrame gave.
+    bool ConvertFrame(const AVFrame& frame, cv::Mat& picture, cv::Size size = {});
     // Moves the stream to the keyframe whose timestamp is `timestamp` and whose packet starts at
     // byte `position` of the file (-1: not known), or else to a keyframe before it; decoding then
     // resumes from a keyframe, and the frames shown before that keyframe, which refer to frames

@@ -1,7 +1,13 @@
 // The picks' strategies.
 #include "walk/frame_picks.h"
 
-PickVerdict SharpestPick::Judge(int index, const cv::Mat& grey, int) {
+FrameMeasures SharpestPick::Measure(const cv::Mat& grey) const {
+    FrameMeasures measures;
+    measures.sharpness = Sharpness(grey);
+    return measures;
+}
+
+PickVerdict SharpestPick::JudgeMeasured(int index, const FrameMeasures& measures, int) {
     PickVerdict verdict;
     const long long stretch = m_interval.Stretch(index);
     if (!m_judged || stretch != m_stretch) {
@@ -10,7 +16,7 @@ PickVerdict SharpestPick::Judge(int index, const cv::Mat& grey, int) {
         m_stretch = stretch;
     }
     m_judged = true;
-    const double sharpness = Sharpness(grey);
+    const double sharpness = measures.sharpness;
     if (!m_holding || sharpness > m_best) {
         m_best = sharpness;
         m_holding = true;
@@ -19,24 +25,35 @@ PickVerdict SharpestPick::Judge(int index, const cv::Mat& grey, int) {
     return verdict;
 }
 
-PickVerdict ShotsPick::Judge(int index, const cv::Mat& grey, int lastKept) {
+FrameMeasures ShotsPick::Measure(const cv::Mat& grey) const {
+    FrameMeasures measures;
+    measures.tones = TonesOf(grey);
+    return measures;
+}
+
+PickVerdict ShotsPick::JudgeMeasured(int index, const FrameMeasures& measures, int lastKept) {
     PickVerdict verdict;
     const bool first = !m_judged;
     m_judged = true;
-    const ToneHistogram tones = TonesOf(grey);
-    const bool cut = !first && ToneDistance(m_tones, tones) > m_threshold;
-    m_tones = tones;
+    const bool cut = !first && ToneDistance(m_tones, measures.tones) > m_threshold;
+    m_tones = measures.tones;
     verdict.keep = first || (cut && m_interval.IntervalAfter(lastKept, index));
     return verdict;
 }
 
-PickVerdict DistinctPick::Judge(int index, const cv::Mat& grey, int) {
+FrameMeasures DistinctPick::Measure(const cv::Mat& grey) const {
+    FrameMeasures measures;
+    measures.hash = PictureHash(grey);
+    return measures;
+}
+
+PickVerdict DistinctPick::JudgeMeasured(int index, const FrameMeasures& measures, int) {
     PickVerdict verdict;
     const bool first = !m_judged;
     m_judged = true;
     if (first || m_interval.OnInterval(index, m_lastCandidate)) {
         m_lastCandidate = index;
-        const uint64_t hash = PictureHash(grey);
+        const uint64_t hash = measures.hash;
         verdict.keep = first || HashDistance(hash, m_keptHash) > m_distance;
         if (verdict.keep) {
             m_keptHash = hash;

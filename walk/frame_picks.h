@@ -20,11 +20,26 @@ struct PickVerdict {
     bool operator==(const PickVerdict&) const = default;
 };
 
+// What a pick measures of a frame's grey copy; each pick fills in what it looks at.
+struct FrameMeasures {
+    double sharpness = 0.0;  // Sharpness
+    ToneHistogram tones{};   // TonesOf
+    uint64_t hash = 0;       // PictureHash
+};
+
 class PickStrategy {
 public:
     virtual ~PickStrategy() = default;
-    // The frame at `index`, measured on `grey`; `lastKept`: the last frame kept.
-    virtual PickVerdict Judge(int index, const cv::Mat& grey, int lastKept) = 0;
+    // What this pick looks at in `grey`. Safe on any thread, several at once: the frames are
+    // measured beside the decoding and judged in their order.
+    virtual FrameMeasures Measure(const cv::Mat& grey) const = 0;
+    // The frame at `index`, measured; `lastKept`: the last frame kept. Called in the order of the
+    // frames.
+    virtual PickVerdict JudgeMeasured(int index, const FrameMeasures& measures, int lastKept) = 0;
+    // Both at once.
+    PickVerdict Judge(int index, const cv::Mat& grey, int lastKept) {
+        return JudgeMeasured(index, Measure(grey), lastKept);
+    }
 };
 
 // One image per stretch of one interval: its frame with the most detail (Sharpness), the first of
@@ -32,7 +47,8 @@ public:
 class SharpestPick final : public PickStrategy {
 public:
     explicit SharpestPick(const IntervalRule& interval) : m_interval(interval) {}
-    PickVerdict Judge(int index, const cv::Mat& grey, int lastKept) override;
+    FrameMeasures Measure(const cv::Mat& grey) const override;
+    PickVerdict JudgeMeasured(int index, const FrameMeasures& measures, int lastKept) override;
 
 private:
     const IntervalRule& m_interval;
@@ -49,7 +65,8 @@ class ShotsPick final : public PickStrategy {
 public:
     ShotsPick(const IntervalRule& interval, double threshold)
         : m_interval(interval), m_threshold(threshold) {}
-    PickVerdict Judge(int index, const cv::Mat& grey, int lastKept) override;
+    FrameMeasures Measure(const cv::Mat& grey) const override;
+    PickVerdict JudgeMeasured(int index, const FrameMeasures& measures, int lastKept) override;
 
 private:
     const IntervalRule& m_interval;
@@ -64,7 +81,8 @@ class DistinctPick final : public PickStrategy {
 public:
     DistinctPick(const IntervalRule& interval, int distance)
         : m_interval(interval), m_distance(distance) {}
-    PickVerdict Judge(int index, const cv::Mat& grey, int lastKept) override;
+    FrameMeasures Measure(const cv::Mat& grey) const override;
+    PickVerdict JudgeMeasured(int index, const FrameMeasures& measures, int lastKept) override;
 
 private:
     const IntervalRule& m_interval;

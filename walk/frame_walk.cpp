@@ -5,9 +5,9 @@
 #include <climits>
 #include <deque>
 
-#include "walk/frame_analysis.h"
-#include "walk/frame_picks.h"
 #include "walk/interval_rule.h"
+#include "walk/pick_walk.h"
+#include "walk/settled_progress.h"
 
 namespace {
 
@@ -15,33 +15,6 @@ namespace {
 int Next(int index) {
     return index == INT_MAX ? INT_MAX : index + 1;
 }
-
-// The progress of kept frames, each shown once the target says its frame has settled, so that
-// no progress counts a frame that may yet fail.
-class SettledProgress {
-public:
-    void Add(WalkProgress progress) {
-        m_waiting.push_back(progress);
-        ++m_handedOver;
-    }
-    int HandedOver() const { return m_handedOver; }
-    // Shows the progress of the frames settled by now, and says how the target stands.
-    WalkTarget::Settlement ShowSettled(const WalkTarget& target, WalkDisplay& display) {
-        WalkTarget::Settlement settlement = target.Settled(m_handedOver);
-        settlement.settled = std::min(settlement.settled, m_handedOver);
-        while (m_shown < settlement.settled) {
-            display.ShowProgress(m_waiting.front());
-            m_waiting.pop_front();
-            ++m_shown;
-        }
-        return settlement;
-    }
-
-private:
-    std::deque<WalkProgress> m_waiting;
-    int m_handedOver = 0;
-    int m_shown = 0;
-};
 
 // For the walk's length, where every frame listed is a keyframe: the source may decode the
 // keyframes alone, the frames between them left out.
@@ -78,6 +51,10 @@ WalkResult WalkFrames(MovieCapture& capture, const WalkRange& range, const WalkS
 
 WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display) {
+    // A pick that looks at frames has a walk of its own; none keeps with frames listed.
+    if (range.pick.LooksAtFrames() && range.listed == nullptr) {
+        return WalkPicks(source, range, shared, target, display);
+    }
     WalkResult result;
     // Below the largest int, so that the saturating advance always leaves the range.
     const int lastFrame = std::min(range.lastFrame, INT_MAX - 1);
@@ -91,22 +68,12 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     int lastKept = range.firstFrame;
     // Listed frames are read by jumps from one to the next, in either mode.
     const auto jumps = [&] { return shared.fastMode || rule.Listed(); };
-    // A pick that looks at frames; none keeps at the interval alone, nor with frames listed.
-    const std::unique_ptr<PickStrategy> pick =
-        rule.Listed() ? nullptr : MakePickStrategy(range.pick, rule);
-    const bool looks = pick != nullptr;
-    const cv::Size analysisSize = AnalysisSize(source.FrameWidth(), source.FrameHeight());
     // The size a frame shown is converted at: the display's, where it is smaller than the frame's
     // own (none: the frame's own size).
     const cv::Size ownSize(source.FrameWidth(), source.FrameHeight());
     const cv::Size shownSize = display.ShownSize();
     const cv::Size showAt =
         !shownSize.empty() && shownSize.area() < ownSize.area() ? shownSize : cv::Size();
-    cv::Mat grey;
-    // The best frame of the stretch so far, converted, while a pick holds one.
-    cv::Mat held;
-    int heldIndex = 0;
-    int heldStart = 0;
     // Why a frame could not be kept, when the target said so at once.
     std::optional<platform::WriteFailure> refused;
     // A frame without a picture (one that does not decode, or an index before the first frame):
@@ -174,32 +141,11 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             }
             break;
         }
-        // Picks that look at frames decode every frame, whatever the mode.
-        const int following = jumps() && !looks ? rule.FastNext(index) : Next(index);
-        PickVerdict verdict;
-        if (looks && read == ReadOutcome::Frame) {
-            read = source.RetrieveGrabbedGrey(grey, analysisSize);
-            if (read != ReadOutcome::Frame) {
-                if (endsAtEmptyFrame(read)) {
-                    break;
-                }
-                continue;
-            }
-            verdict = pick->Judge(index, grey, lastKept);
-            // A save request keeps the frame as it is, and leaves what is held alone.
-            if (shared.saveNow && !verdict.keep) {
-                verdict.keep = true;
-                verdict.hold = false;
-            }
-            if (verdict.keepHeld && !keep(std::move(held), heldIndex, heldStart)) {
-                break;
-            }
-        }
+        const int following = jumps() ? rule.FastNext(index) : Next(index);
         const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
         // The picture shown is converted once, straight to the size it is shown at; a frame that
         // is likely to be kept is converted whole as well, for its image.
-        const bool likelyKept = show && (looks ? verdict.keep || verdict.hold
-                                               : KeptAtInterval(index, shared.startMark));
+        const bool likelyKept = show && KeptAtInterval(index, shared.startMark);
         cv::Mat shown;
         if (show && likelyKept) {
             read = source.RetrieveGrabbed(frame);
@@ -231,7 +177,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         const int start = shared.startMark;
         // A frame kept but not converted whole yet is converted now; one
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
-        const bool kept = looks ? verdict.keep || verdict.hold : KeptAtInterval(index, start);
+        const bool kept = KeptAtInterval(index, start);
         if (kept && frame.empty()) {
             read = source.RetrieveGrabbed(frame);
             if (read != ReadOutcome::Frame) {
@@ -241,11 +187,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
                 continue;
             }
         }
-        if (verdict.hold) {
-            held = std::move(frame);
-            heldIndex = index;
-            heldStart = start;
-        } else if (kept) {
+        if (kept) {
             shared.saveNow = false;
             if (!keep(std::move(frame), index, start)) {
                 break;
@@ -253,7 +195,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         }
 
         // Fast mode as it stands now: the user may switch it during the turn.
-        if (jumps() && !looks) {
+        if (jumps()) {
             index = rule.FastNext(index);
             // Past the end mark there is nothing more to read.
             if (index <= lastFrame) {
@@ -266,11 +208,6 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         display.RepaintBar();
         // The walk keeps no frame past its turn; the next read fills a buffer of its own.
         frame.release();
-    }
-    // The stretch at the range's end (or the movie's) has ended too; after a stop it is left
-    // unfinished.
-    if (!held.empty() && (result.end == WalkEnd::RangeDone || result.end == WalkEnd::MovieEnded)) {
-        keep(std::move(held), heldIndex, heldStart);
     }
     // The walk ends when every frame it kept has settled.
     target.Finish();

@@ -147,9 +147,9 @@ struct WalkResult {
 // frame is kept when its index is the start mark's present value, when it lies at least a step past
 // the last kept frame (with a clock: when it is one of the frames on the clock), or on a save
 // request. With a pick that looks at frames, every frame is decoded and measured on a small grey
-// copy, and the pick says which are kept (the sharpest frame of a stretch is held until the stretch
-// ends, and kept at the range's end, not after a stop); a save request still keeps its frame at
-// once. The progress follows a frame only once it has settled in the target. Normal mode reads on
+// copy beside the decoding (WalkPicks), and the pick says which are kept, in the order of the
+// frames (the sharpest frame of a stretch is held until the stretch ends, and kept at the range's
+// end, not after a stop); a save request keeps the frame it falls on. The progress follows a frame only once it has settled in the target. Normal mode reads on
 // frame by frame; fast mode seeks a step ahead (the next frame on the clock) after each frame; a
 // pick that looks at frames reads frame by frame whatever the mode. The position is the frame the
 // next turn reads, never past the end mark's frame. Frames are decoded one by one but converted

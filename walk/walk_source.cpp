@@ -50,3 +50,33 @@ ReadOutcome CaptureSource::RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) {
 ReadOutcome CaptureSource::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     return m_capture.RetrieveGrabbedGrey(grey, size);
 }
+
+std::shared_ptr<const HeldFrame> CaptureSource::HoldGrabbed(cv::Size greySize,
+                                                            ReadOutcome& outcome) {
+    return m_capture.HoldGrabbed(greySize, outcome);
+}
+
+ReadOutcome CaptureSource::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    return m_capture.RetrieveHeld(frame, picture);
+}
+
+std::shared_ptr<const HeldFrame> WalkSource::HoldGrabbed(cv::Size greySize, ReadOutcome& outcome) {
+    cv::Mat grey;
+    outcome = RetrieveGrabbedGrey(grey, greySize);
+    cv::Mat picture;
+    if (outcome == ReadOutcome::Frame) {
+        outcome = RetrieveGrabbed(picture);
+    }
+    return outcome == ReadOutcome::Frame ? std::make_shared<ConvertedFrame>(picture, grey)
+                                         : nullptr;
+}
+
+ReadOutcome WalkSource::RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) {
+    picture.release();
+    const auto* converted = dynamic_cast<const ConvertedFrame*>(&frame);
+    if (converted == nullptr || converted->Picture().empty()) {
+        return ReadOutcome::Undecodable;
+    }
+    picture = converted->Picture().clone();
+    return ReadOutcome::Frame;
+}

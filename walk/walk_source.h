@@ -2,8 +2,11 @@
 // tests. Every call comes from the walk's thread.
 #pragma once
 
+#include <memory>
+
 #include <opencv2/core.hpp>
 
+#include "source/held_frame.h"
 #include "source/read_outcome.h"
 
 class MovieCapture;
@@ -34,6 +37,12 @@ public:
     virtual ReadOutcome RetrieveGrabbed(cv::Mat& frame) = 0;
     virtual ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) = 0;
     virtual ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) = 0;
+    // Right after a Grab that gave ReadOutcome::Frame: the frame held past the next Grab, its
+    // grey copy of `greySize` to be made on another thread, its picture by RetrieveHeld; null,
+    // with why in `outcome`, when it gives none. This default makes both now.
+    virtual std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome);
+    // The picture of a frame held, as RetrieveGrabbed gave it then.
+    virtual ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture);
 };
 
 // The walk's source on a movie's capture, which must outlive it.
@@ -52,6 +61,8 @@ public:
     ReadOutcome RetrieveGrabbed(cv::Mat& frame) override;
     ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) override;
     ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) override;
+    std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome) override;
+    ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) override;
 
 private:
     MovieCapture& m_capture;

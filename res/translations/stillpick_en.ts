@@ -404,6 +404,34 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>Images</translation>
     </message>
     <message>
+        <source>前回の設定を保存するファイルが通常のファイルではありません: %1
+設定は読み込まず、保存もしません</source>
+        <translation>The file that keeps the last settings is not a regular file: %1
+The settings are neither read from it nor saved.</translation>
+    </message>
+    <message>
+        <source>前回の設定を保存するファイルが大きすぎます (%2 MB を超えています): %1
+設定は読み込まず、保存もしません</source>
+        <translation>The file that keeps the last settings is too large (more than %2 MB): %1
+The settings are neither read from it nor saved.</translation>
+    </message>
+    <message>
+        <source>前回の設定を読み込めません: %1 (%2)
+ファイルはそのままにし、設定は保存しません</source>
+        <translation>The last settings cannot be read: %1 (%2)
+The file is left as it is, and the settings are not saved.</translation>
+    </message>
+    <message>
+        <source>前回の設定を保存するファイルに書き込めません: %1
+今回変えた設定は次回に引き継がれません</source>
+        <translation>The file that keeps the last settings cannot be written: %1
+The settings changed now will not be kept for the next start.</translation>
+    </message>
+    <message>
+        <source>設定を保存できませんでした: %1 (%2)</source>
+        <translation>The settings could not be saved: %1 (%2)</translation>
+    </message>
+    <message>
         <source>16 ビット (PNG、TIFF)</source>
         <translation>16 bits (PNG, TIFF)</translation>
     </message>

@@ -2,8 +2,13 @@
 // and their distance, the difference hash and its distance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include <opencv2/imgproc.hpp>
 
+#include "frame/grey_copy.h"
 #include "walk/frame_analysis.h"
 
 namespace {
@@ -34,6 +39,36 @@ TEST(FrameAnalysis, TheGreyCopyHas256PixelsOnTheLongerSideAndTheFramesShape) {
     for (const auto& c : cases) {
         EXPECT_EQ(AnalysisSize(c.width, c.height), c.expected) << c.width << " x " << c.height;
     }
+}
+
+// Each pixel of the copy is the rounded mean of the whole pixels of its block; blocks of unequal
+// sizes where the sides do not divide.
+TEST(FrameAnalysis, TheGreyCopyAveragesTheBlockOfWholePixelsEachPixelCovers) {
+    cv::Mat plane(3, 5, CV_8UC1);
+    const uchar values[] = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 255};
+    std::copy(std::begin(values), std::end(values), plane.data);
+    const struct {
+        cv::Size size;
+        std::vector<int> expected;
+    } cases[] = {
+        {{5, 3}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 255}},
+        // Columns 0-1 and 2-4, row 0 and rows 1-2: (0+10)/2, (20+30+40)/3, ...
+        {{2, 2}, {5, 30, 80, 124}},
+        {{1, 1}, {78}},
+        {{5, 1}, {50, 60, 70, 80, 128}},
+    };
+    for (const auto& c : cases) {
+        cv::Mat grey;
+        ShrinkToGrey(plane, c.size, grey);
+        ASSERT_EQ(grey.size(), c.size);
+        EXPECT_EQ(std::vector<int>(grey.begin<uchar>(), grey.end<uchar>()), c.expected) << c.size;
+    }
+    // A view into a larger picture reads only its own pixels.
+    cv::Mat wide(4, 8, CV_8UC1, cv::Scalar(200));
+    wide(cv::Rect(2, 1, 4, 2)).setTo(40);
+    cv::Mat grey;
+    ShrinkToGrey(wide(cv::Rect(2, 1, 4, 2)), {2, 1}, grey);
+    EXPECT_EQ(std::vector<int>(grey.begin<uchar>(), grey.end<uchar>()), (std::vector<int>{40, 40}));
 }
 
 TEST(FrameAnalysis, SharpnessIsTheVarianceOfTheLaplacian) {
