@@ -14,7 +14,7 @@ jobs="$(nproc)"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fonts-vlgothic
     qt6-l10n-tools qt6-tools-dev
-    libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-videoio-dev
+    libopencv-core-dev libopencv-imgproc-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libgtest-dev libxkbcommon-dev ffmpeg locales
     desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format
     libexiv2-dev zlib1g-dev libimage-exiftool-perl dbus-daemon libturbojpeg0-dev libspng-dev

@@ -7,13 +7,16 @@
 #include "app/stillpick_app.h"
 #include "batch/command_line.h"
 #include "batch/interrupt.h"
+#include "platform/path_text.h"
 
 namespace {
 
+// A movie's name is bytes, UTF-8 or not: each argument is carried whole to the paths taken from
+// it (see platform::PathText).
 QStringList ArgumentsOf(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+        arguments.push_back(platform::PathText(argv[i]));
     }
     return arguments;
 }

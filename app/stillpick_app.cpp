@@ -36,7 +36,10 @@ void CStillpickApp::SetUpFramework(QApplication& application) {
 
 void OpenMovieAtStart(CStillpickDlg& dialog, const std::string& moviePath) {
     dialog.Create();
-    dialog.SetDlgItemText(IDC_MOVIE_PATH, moviePath);
+    // Put in as bytes, which the path field shows and gives back (a name need not be UTF-8).
+    dialog.m_moviePath = moviePath;
+    dialog.UpdateData(false);
+    dialog.m_prevMoviePath.clear();
     dialog.OnMoviePathKillFocus();
     // With a movie open the keys move the position line from the start.
     if (g_capture.IsOpened()) {

@@ -2,10 +2,11 @@
 #include "batch/batch_option_table.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <array>
 
+#include "platform/bounded_file.h"
 #include "platform/file_uri.h"
+#include "platform/path_text.h"
 #include "texts/name_pattern_text.h"
 
 namespace {
@@ -97,14 +98,19 @@ std::string ReadAt(const std::string& value, BatchOptions& options) {
 }
 
 std::string ReadAtFile(const std::string& value, BatchOptions& options) {
-    const std::string path = platform::LocalPathFromArgument(Q(value));
-    QFile file(Q(path));
-    if (path.empty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const std::string path = platform::LocalPathFromArgument(platform::PathText(value));
+    // A regular file only (never a pipe that waits), opened by its bytes, of a bound no list of
+    // times reaches.
+    constexpr std::size_t kLargestList = std::size_t{64} << 20;
+    const platform::BoundedRead file = platform::ReadBoundedFile(path, kLargestList);
+    if (path.empty() || file.status != platform::BoundedRead::Status::Read) {
         return QCoreApplication::translate("batch", "--at-file のファイルを読めません: %1")
             .arg(Q(value))
             .toStdString();
     }
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString::fromUtf8(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()))
+            .split(QLatin1Char('\n'));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         // Blank lines are passed over.
@@ -221,7 +227,7 @@ std::string ReadWidth(const std::string& value, BatchOptions& options) {
 }
 
 std::string ReadOut(const std::string& value, BatchOptions& options) {
-    options.outFolder = platform::LocalPathFromArgument(Q(value));
+    options.outFolder = platform::LocalPathFromArgument(platform::PathText(value));
     if (options.outFolder->empty()) {
         return Words(QT_TRANSLATE_NOOP("batch", "--out にはフォルダを指定してください"));
     }
@@ -309,7 +315,7 @@ std::string ReadProgress(const std::string& value, BatchOptions& options) {
 }
 
 std::string ReadManifest(const std::string& value, BatchOptions& options) {
-    options.manifest = platform::LocalPathFromArgument(Q(value));
+    options.manifest = platform::LocalPathFromArgument(platform::PathText(value));
     if (options.manifest->empty()) {
         return Words(QT_TRANSLATE_NOOP("batch", "--manifest にはファイルを指定してください"));
     }

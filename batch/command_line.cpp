@@ -9,6 +9,7 @@
 
 #include "batch/batch_option_table.h"
 #include "platform/file_uri.h"
+#include "platform/path_text.h"
 #include "res/version.h"
 
 namespace {
@@ -121,7 +122,9 @@ std::string ReadBatchOptions(const QCommandLineParser& parser, const Options& op
             return Translated(row.notWithText);
         }
         const std::string value =
-            row.valueName != nullptr ? parser.value(QString::fromUtf8(row.name)).toStdString() : "";
+            row.valueName != nullptr
+                ? platform::PathBytes(parser.value(QString::fromUtf8(row.name)))
+                : "";
         if (std::string error = row.read(value, batch); !error.empty()) {
             return error;
         }

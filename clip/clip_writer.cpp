@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cmath>
-#include <exception>
 
 #include "images/image_files.h"
 
@@ -20,29 +19,16 @@ std::string ClipPath(const std::string& folder, const std::string& namePart) {
     return folder + FitNamePart(namePart, extension) + extension;
 }
 
-ClipTarget::ClipTarget(const std::string& path, double fps, cv::Size frameSize) {
-    try {
-        m_writer.open(path, cv::VideoWriter::fourcc('m', 'p', '4', 'v'), fps, frameSize, true);
-    } catch (const std::exception&) {
-        // A rate or size that the encoder refuses: the clip stays unwritten.
-    }
-}
+ClipTarget::ClipTarget(const std::string& path, double fps, cv::Size frameSize)
+    : m_encoder(ClipEncoder::Open(path, fps, frameSize)) {}
 
-ClipTarget::~ClipTarget() {
-    try {
-        m_writer.release();
-    } catch (const std::exception&) {
-    }
-}
+// The encoder completes the clip as it goes.
+ClipTarget::~ClipTarget() = default;
 
 std::optional<platform::WriteFailure> ClipTarget::Keep(cv::Mat&& frame, int) {
-    if (!m_writer.isOpened()) {
-        return std::nullopt;
-    }
-    try {
-        m_writer.write(frame);
-    } catch (const std::exception&) {
-        // A frame the encoder refuses is left out of the clip.
+    // A frame the encoder refuses is left out of the clip.
+    if (m_encoder) {
+        m_encoder->Append(frame);
     }
     return std::nullopt;
 }

@@ -2,10 +2,12 @@
 // an empty frame ends the walk.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <opencv2/core.hpp>
-#include <opencv2/videoio.hpp>
+
+#include "clip/clip_encoder.h"
 
 #include "walk/frame_walk.h"
 
@@ -19,8 +21,8 @@ std::string ClipPath(const std::string& folder, const std::string& namePart);
 
 class ClipTarget final : public WalkTarget {
 public:
-    // Opens the writer (MPEG-4, "mp4v") at the movie's rate and frame size; an existing file is
-    // replaced. A writer that does not open appends nothing, without a message.
+    // Opens the writer (MPEG-4, "mp4v", in QuickTime) at the movie's rate and frame size; an
+    // existing file is replaced. A writer that does not open appends nothing, without a message.
     ClipTarget(const std::string& path, double fps, cv::Size frameSize);
     // Releases the writer, which completes the clip.
     ~ClipTarget() override;
@@ -30,5 +32,5 @@ public:
     std::optional<platform::WriteFailure> Keep(cv::Mat&& frame, int index) override;
 
 private:
-    cv::VideoWriter m_writer;
+    std::unique_ptr<ClipEncoder> m_encoder;  // null where it did not open
 };

@@ -1,4 +1,4 @@
-# Finds OpenCV's core, imgproc, imgcodecs and videoio modules.
+# Finds the OpenCV modules asked for (the program uses core and imgproc).
 # Debian splits OpenCV into per-module packages and only the all-in-one package (which
 # drags in OpenCV's GUI module and a second Qt) ships the CMake config, so fall back to
 # looking for the headers and libraries ourselves.

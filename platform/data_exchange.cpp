@@ -19,7 +19,12 @@ void DataExchange::Text(int id, std::string& value) {
         return;
     }
     if (m_saveAndValidate) {
-        value = m_dialog.GetDlgItemText(id);
+        // A name whose bytes are not all UTF-8 is shown with replacement characters: while the
+        // control shows it as it was put there, the member keeps its bytes.
+        std::string shown = m_dialog.GetDlgItemText(id);
+        if (shown != QString::fromStdString(value).toStdString()) {
+            value = std::move(shown);
+        }
     } else {
         m_dialog.SetDlgItemText(id, value);
     }

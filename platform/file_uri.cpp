@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "platform/path_text.h"
+
 namespace platform {
 
 std::string LocalPathFromUrl(const QUrl& url) {
@@ -18,8 +20,10 @@ std::string LocalPathFromUrl(const QUrl& url) {
     if (!local.host().isEmpty()) {
         return {};
     }
-    // The file system's own encoding of the name, not a guess at it.
-    return QFile::encodeName(local.toLocalFile()).toStdString();
+    // The name's own bytes, percent-encoded or not, whether or not they are UTF-8.
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(local.path(QUrl::FullyEncoded).toLatin1());
+    return std::string(path.constData(), static_cast<std::size_t>(path.size()));
 }
 
 std::string LocalPathFromArgument(const QString& argument) {
@@ -29,7 +33,7 @@ std::string LocalPathFromArgument(const QString& argument) {
     if (uri.match(argument).hasMatch()) {
         return LocalPathFromUrl(QUrl(argument, QUrl::StrictMode));
     }
-    return QFile::encodeName(argument).toStdString();
+    return PathBytes(argument);
 }
 
 }  // namespace platform

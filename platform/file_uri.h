@@ -13,7 +13,8 @@ namespace platform {
 std::string LocalPathFromUrl(const QUrl& url);
 
 // A command-line argument as a path: a file:// URI becomes its local path, anything else that
-// is not a URI is taken as a path already. Empty for a URI that names no local file.
+// is not a URI is taken as a path already, its bytes as PathText carried them. Empty for a URI
+// that names no local file.
 std::string LocalPathFromArgument(const QString& argument);
 
 }  // namespace platform

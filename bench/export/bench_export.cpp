@@ -13,11 +13,11 @@
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded, colour and
-//                 metadata (all); x11 runs the chosen i60 and step1 sections again in a real
-//                 window; loaded runs the window's normal mode against the command line and
-//                 ffmpeg on two cores beside busy low-priority processes; metadata prices the
-//                 images' tags
+//       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded, colour,
+//                 metadata and encoders (all); x11 runs the chosen i60 and step1 sections again
+//                 in a real window; loaded runs the window's normal mode against the command line
+//                 and ffmpeg on two cores beside busy low-priority processes; metadata prices the
+//                 images' tags; encoders writes every frame of 600 against ffmpeg
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,6 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
 
 #include "app/app_globals.h"
 #include "app/stillpick_app.h"
@@ -42,6 +41,7 @@
 #include "bench/export/bench_report.h"
 #include "bench/export/colour_figures.h"
 #include "bench/export/dialog_runner.h"
+#include "bench/export/encoder_figures.h"
 #include "bench/export/fast_mode_figures.h"
 #include "bench/export/ffmpeg_comparison.h"
 #include "bench/export/loaded_figures.h"
@@ -67,16 +67,21 @@ constexpr double kFps = 30.0;
 // The frames written by each interval-1 run: enough for the writers to settle into their pace,
 // few enough to keep the folder of 1080p images small.
 constexpr int kStepOneFrames = 300;
+// The frames of the encoders' section: every one of them written.
+constexpr int kEncoderFrames = 600;
 // The argument that makes this program the child that measures in a real window.
 constexpr const char* kWindowChild = "--window-child";
 
 // A picture with detail everywhere, panned a little each frame, so that the encoder has real
-// work and the decoder a realistic load.
+// work and the decoder a realistic load: H.264 through ffmpeg's libx264, else MPEG-4 Part 2.
 bool MakeMovie(const std::filesystem::path& path, bool h264) {
-    const int fourcc = h264 ? cv::VideoWriter::fourcc('a', 'v', 'c', '1')
-                            : cv::VideoWriter::fourcc('m', 'p', '4', 'v');
-    cv::VideoWriter writer(path.string(), cv::CAP_FFMPEG, fourcc, kFps, cv::Size(kWidth, kHeight));
-    if (!writer.isOpened()) {
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgr24 -s " +
+        std::to_string(kWidth) + "x" + std::to_string(kHeight) + " -framerate " +
+        std::to_string(static_cast<int>(kFps)) + " -i - " +
+        (h264 ? "-c:v libx264 -pix_fmt yuv420p" : "-c:v mpeg4 -q:v 3") + " '" + path.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "w");
+    if (pipe == nullptr) {
         return false;
     }
     cv::Mat scene(kHeight + 200, kWidth + kFrames * 2, CV_8UC3);
@@ -85,40 +90,30 @@ bool MakeMovie(const std::filesystem::path& path, bool h264) {
     for (int x = 0; x < scene.cols; x += 97) {
         cv::line(scene, {x, 0}, {x + 300, scene.rows}, cv::Scalar(40, 200, 90), 5);
     }
-    for (int i = 0; i < kFrames; ++i) {
+    bool written = true;
+    for (int i = 0; i < kFrames && written; ++i) {
         const cv::Rect view(i * 2, (i % 200) / 2, kWidth, kHeight);
         cv::Mat frame = scene(view).clone();
         cv::putText(frame, std::to_string(i), {80, 200}, cv::FONT_HERSHEY_SIMPLEX, 6,
                     cv::Scalar(255, 255, 255), 12);
-        writer.write(frame);
+        const std::size_t bytes = frame.total() * frame.elemSize();
+        written = std::fwrite(frame.data, 1, bytes, pipe) == bytes;
     }
-    writer.release();
-    return true;
+    return ::pclose(pipe) == 0 && written;
 }
 
-double DecodeOnlyFps(const std::filesystem::path& movie) {
-    cv::VideoCapture capture(movie.string(), cv::CAP_FFMPEG);
-    const Clock::time_point start = Clock::now();
-    int frames = 0;
-    while (frames < kFrames && capture.grab()) {
-        ++frames;
+// Frames per second of ffmpeg decoding the movie, its frames then dropped, as they come out of
+// the decoder or (`bgr`) converted to blue-green-red as a plain read loop makes them.
+double FfmpegReadFps(const std::filesystem::path& movie, bool bgr) {
+    std::vector<std::string> command = {"ffmpeg",       "-nostdin",  "-hide_banner",
+                                        "-loglevel",    "error",     "-i",
+                                        movie.string(), "-frames:v", std::to_string(kFrames)};
+    if (bgr) {
+        command.insert(command.end(), {"-pix_fmt", "bgr24"});
     }
-    return frames / SecondsSince(start);
-}
-
-double ReadLoopFps(const std::filesystem::path& movie) {
-    cv::VideoCapture capture(movie.string(), cv::CAP_FFMPEG);
+    command.insert(command.end(), {"-f", "null", "-"});
     const Clock::time_point start = Clock::now();
-    int frames = 0;
-    cv::Mat frame;
-    while (frames < kFrames) {
-        capture >> frame;
-        if (frame.empty()) {
-            break;
-        }
-        ++frames;
-    }
-    return frames / SecondsSince(start);
+    return bench::RunProgram(command) ? kFrames / SecondsSince(start) : 0.0;
 }
 
 // The peak resident size of this process so far.
@@ -191,8 +186,8 @@ bool PrintBasicFigures(const char* self, const std::filesystem::path& folder) {
     Print("movie_h264", h264 ? 1 : 0);
     Print("movie_frames", kFrames);
 
-    const double decodeOnly = DecodeOnlyFps(movie);
-    const double readLoop = ReadLoopFps(movie);
+    const double decodeOnly = FfmpegReadFps(movie, false);
+    const double readLoop = FfmpegReadFps(movie, true);
     Print("decode_only_fps", decodeOnly);
     Print("read_loop_fps", readLoop);
     {
@@ -291,7 +286,7 @@ int main(int argc, char** argv) {
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const std::string sections =
-        argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded,colour,metadata";
+        argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded,colour,metadata,encoders";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -334,6 +329,9 @@ int main(int argc, char** argv) {
 
     if (Wanted(sections, "colour")) {
         measured = bench::PrintColourFigures(folder, runs) && measured;
+    }
+    if (Wanted(sections, "encoders")) {
+        measured = bench::PrintEncoderFigures(folder, kEncoderFrames, runs) && measured;
     }
 
     platform::InstallPrompts(nullptr);

@@ -8,8 +8,6 @@
 #include <fstream>
 #include <limits>
 
-#include <opencv2/videoio.hpp>
-
 #include "app/app_globals.h"
 #include "clip/clip_writer.h"
 #include "res/resource.h"

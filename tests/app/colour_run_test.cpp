@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <functional>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "app/app_globals.h"
 #include "app/image_settings_dlg.h"
 #include "res/resource.h"
@@ -19,6 +17,7 @@
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/settings_window.h"
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 namespace {
@@ -41,8 +40,7 @@ protected:
         dialog->m_bar.m_curFrame = 0;
         dialog->OnExportOneFrame();
         EXPECT_TRUE(WaitForPreview(*dialog));
-        return cv::imread((out / (movie.stem().string() + "_000000.png")).string(),
-                          cv::IMREAD_UNCHANGED);
+        return DecodeImageFile(out / (movie.stem().string() + "_000000.png"), ImageRead::AsStored);
     }
 };
 
@@ -100,7 +98,7 @@ TEST_F(ColourRun, PreviewSingleFrameAndRunShowTheSamePatches) {
     dialog->OnStartExport();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     for (const char* name : {"pq_000000.png", "pq_000002.png"}) {
-        const cv::Mat written = cv::imread((out / name).string(), cv::IMREAD_UNCHANGED);
+        const cv::Mat written = DecodeImageFile(out / name, ImageRead::AsStored);
         ASSERT_FALSE(written.empty()) << name;
         EXPECT_EQ(written.depth(), CV_16U) << name;
         EXPECT_LE(LargestPatchError(MeasurePatches(written), hable), 4.0) << name;

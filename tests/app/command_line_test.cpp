@@ -184,6 +184,28 @@ TEST_F(MovieAtStart, OpensAsATypedPath) {
     EXPECT_EQ(testing_support::ReadFrameIndex(dialog.m_view.Image()), 0);
 }
 
+// Linux names are bytes: a movie whose name is not UTF-8 (Latin-1 here) opens, is shown with a
+// replacement character, and its images go beside it under its own bytes.
+TEST_F(MovieAtStart, ANameThatIsNotUtf8Opens) {
+    const std::filesystem::path folder = temp.Path() / "caf\xe9";
+    std::filesystem::create_directory(folder);
+    const std::string movie =
+        testing_support::WriteIndexedMovie(temp.Path(), "clip", MovieRecipe{.frames = 14}).string();
+    const std::string named = (folder / "clip\xff.mp4").string();
+    std::filesystem::rename(movie, named);
+    OpenMovieAtStart(dialog, named);
+    ASSERT_TRUE(g_capture.IsOpened());
+    EXPECT_EQ(dialog.m_moviePath, named);
+    EXPECT_EQ(dialog.m_bar.m_maxFrame, 13);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_MOVIE_PATH), temp / "caf\uFFFD/clip\uFFFD.mp4");
+    EXPECT_EQ(dialog.m_outputFolder, (folder / "clip\xff_images").string());
+    // Taken in from the fields again, as before a run, the names keep their bytes.
+    dialog.UpdateData(true);
+    EXPECT_EQ(dialog.m_moviePath, named);
+    EXPECT_EQ(dialog.m_outputFolder, (folder / "clip\xff_images").string());
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(MovieAtStart, AFileThatDoesNotOpenIsReportedAsATypedOne) {
     const std::string missing = temp / "missing.mp4";
     OpenMovieAtStart(dialog, missing);

@@ -6,15 +6,13 @@
 #include <algorithm>
 #include <fstream>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
-
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -247,16 +245,11 @@ TEST_F(CraftedMovieDialog, ClipTestAppendsTheGridFramesUpright) {
         dialog->OnClipTest();
         ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
 
-        cv::VideoCapture clip((out / "portrait.mov").string(), cv::CAP_FFMPEG);
-        ASSERT_TRUE(clip.isOpened());
-        EXPECT_EQ(clip.get(cv::CAP_PROP_FRAME_WIDTH), 120);
-        EXPECT_EQ(clip.get(cv::CAP_PROP_FRAME_HEIGHT), 160);
-        Indices frames;
-        cv::Mat frame;
-        while (clip.read(frame) && !frame.empty()) {
-            frames.push_back(ReadFrameIndex(frame));
-        }
-        EXPECT_EQ(frames, Grid(4, 59, 9));
+        const Clip clip = ReadClip(out / "portrait.mov");
+        ASSERT_TRUE(clip.opened);
+        EXPECT_EQ(clip.width, 120);
+        EXPECT_EQ(clip.height, 160);
+        EXPECT_EQ(clip.frames, Grid(4, 59, 9));
     }
 }
 
@@ -266,7 +259,7 @@ TEST_F(CraftedMovieDialog, RunsOnAPortraitMovieWriteUprightImages) {
     dialog->OnStartExport();
     ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
     EXPECT_EQ(CheckedImageIndices(out, "portrait", "jpg"), Grid(0, 59, 6));
-    const cv::Mat image = cv::imread((out / "portrait_000006.jpg").string());
+    const cv::Mat image = DecodeImageFile(out / "portrait_000006.jpg");
     EXPECT_EQ(image.cols, 120);
     EXPECT_EQ(image.rows, 160);
 }

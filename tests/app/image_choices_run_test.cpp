@@ -77,7 +77,7 @@ TEST_F(ImageChoicesRun, TheWindowsChoicesGiveTheImagesOfARunAndOfASingleFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (std::string(c.extension) == "webp" && !CanWriteFormat(ImageFormat::Webp)) {
-            // Not offered where OpenCV cannot write it.
+            // Not offered where the build cannot write it.
             ASSERT_TRUE(ChooseImageSettings(*dialog, [](CImageSettingsDlg& window) {
                 EXPECT_EQ(window.m_format->findText("WebP"), -1);
             }));

@@ -123,8 +123,8 @@ TEST(MovieLength, HoursMinutesSecondsAndHundredths) {
     }
 }
 
-// The real dialog on a movie of a constant rate (OpenCV's writer) and on one whose rate halves
-// half-way (ffmpeg): the line follows the frame table once its scan has ended.
+// The real dialog on a movie of a constant rate (the indexed movies' writer) and on one whose rate
+// halves half-way (ffmpeg): the line follows the frame table once its scan has ended.
 TEST_F(MovieInfo, TheDialogsLineFollowsTheFrameTable) {
     const std::filesystem::path constant = testing_support::WriteIndexedMovie(
         temp.Path(), "constant", {.frames = 30, .width = 320, .height = 240, .fps = 30.0});

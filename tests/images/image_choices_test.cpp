@@ -4,12 +4,11 @@
 
 #include <filesystem>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "images/image_choices.h"
 #include "images/image_files.h"
 #include "tests/support/image_kind.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -73,7 +72,23 @@ TEST(ImageChoices, UsableValues) {
     EXPECT_EQ(ImageFormatOfPath("/out/a_000001.TIFF"), ImageFormat::Tiff);
     EXPECT_EQ(FormatOfExtension("jpeg"), std::nullopt);
     EXPECT_EQ(FormatOfExtension("PNG"), std::nullopt);
-    // JPEG and PNG are always there; WebP where the build of OpenCV has it.
+    // A path's extension chooses the encoder in any case, JPEG's three spellings included.
+    const struct {
+        const char* path;
+        std::optional<ImageFormat> format;
+    } paths[] = {
+        {"/o/a.jpg", ImageFormat::Jpeg}, {"/o/a.JPEG", ImageFormat::Jpeg},
+        {"/o/a.Jpe", ImageFormat::Jpeg}, {"/o/a.png", ImageFormat::Png},
+        {"/o/a.PNG", ImageFormat::Png},  {"/o/a.webp", ImageFormat::Webp},
+        {"/o/a.bmp", std::nullopt},      {"/o/a.", std::nullopt},
+        {"/o.png/a", std::nullopt},      {"", std::nullopt},
+        {"/o/a.jpg.txt", std::nullopt},
+    };
+    for (const auto& c : paths) {
+        EXPECT_EQ(ImageFormatOfPath(c.path), c.format) << c.path;
+        EXPECT_EQ(HaveImageWriterFor(c.path), c.format.has_value()) << c.path;
+    }
+    // Every format is built in.
     const std::vector<ImageFormat> writable = WritableFormats();
     ASSERT_GE(writable.size(), 2u);
     EXPECT_EQ(writable[0], ImageFormat::Jpeg);
@@ -102,7 +117,7 @@ TEST(ImageChoices, TheWriteGivesTheFormatSizeAndQualityAsked) {
         SCOPED_TRACE(std::string(c.extension) + " case " + std::to_string(run));
         const std::optional<ImageFormat> format = FormatOfExtension(c.extension);
         if (!CanWriteFormat(*format)) {
-            continue;  // WebP only where OpenCV writes it; the format list says so above
+            continue;  // a format not built in; the format list says so above
         }
         const std::filesystem::path path =
             temp.Path() / ("case" + std::to_string(++run) + "." + c.extension);
@@ -134,7 +149,7 @@ TEST(ImageChoices, ALowerQualityGivesASmallerFile) {
         EXPECT_EQ(ReadImageFileIndex(low), 7) << extension;
         if (format == ImageFormat::Webp) {
             // WebP's best quality loses nothing.
-            const cv::Mat back = cv::imread(best.string(), cv::IMREAD_COLOR);
+            const cv::Mat back = DecodeImageFile(best);
             ASSERT_EQ(back.size(), noisy.size());
             EXPECT_EQ(cv::norm(back, noisy, cv::NORM_INF), 0.0);
         }

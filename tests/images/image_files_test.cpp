@@ -5,10 +5,9 @@
 #include <cerrno>
 #include <fstream>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "images/image_files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -151,30 +150,72 @@ cv::Mat NoisyFrame() {
     return frame + noise;
 }
 
-std::vector<unsigned char> FileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+// A frame of smooth gradients with the index painted in, of 8 or 16 bits a channel: what a movie's
+// frame looks like to an encoder, so that a lossy one's error is small everywhere.
+cv::Mat GradientFrame(int depth) {
+    cv::Mat frame(120, 160, CV_16UC3);
+    for (int y = 0; y < frame.rows; ++y) {
+        for (int x = 0; x < frame.cols; ++x) {
+            frame.at<cv::Vec3w>(y, x) =
+                cv::Vec3w(static_cast<ushort>(x * 400 + y * 13), static_cast<ushort>(y * 500 + 7),
+                          static_cast<ushort>(65535 - x * 300 - y * 50));
+        }
+    }
+    cv::Mat marked;
+    frame.convertTo(marked, CV_8U, 1.0 / 257.0);
+    MarkIndex(marked, 42);
+    if (depth == CV_8U) {
+        return marked;
+    }
+    cv::Mat deep;
+    marked.convertTo(deep, CV_16U, 257.0);
+    // Levels between the 8-bit ones, which only a 16-bit image keeps.
+    return deep + cv::Scalar(1, 2, 3);
 }
 
-TEST(WriteImage, JpegAtQualityHundredAndPngByExtension) {
+TEST(WriteImage, EveryFormatDecodesBackToTheValuesThatWentIn) {
     TempFolder temp;
-    const cv::Mat frame = NoisyFrame();
-
-    ASSERT_EQ(WriteImage(temp / "a.jpg", frame), std::nullopt);
-    std::vector<unsigned char> encoded;
-    cv::imencode(".jpg", frame, encoded, {cv::IMWRITE_JPEG_QUALITY, 100});
-    EXPECT_EQ(FileBytes(temp / "a.jpg"), encoded);
-    EXPECT_EQ(ReadImageFileIndex(temp / "a.jpg"), 42);
-
-    ASSERT_EQ(WriteImage(temp / "b.png", frame), std::nullopt);
-    const cv::Mat back = cv::imread(temp / "b.png", cv::IMREAD_UNCHANGED);
-    ASSERT_EQ(back.size(), frame.size());
-    EXPECT_EQ(cv::norm(back, frame, cv::NORM_INF), 0.0);
-
+    const cv::Mat frame8 = GradientFrame(CV_8U);
+    const cv::Mat frame16 = GradientFrame(CV_16U);
+    const cv::Mat noisy = NoisyFrame();
+    const struct {
+        const char* name;
+        const cv::Mat& frame;
+        int quality;
+        int depth;  // of the image read back
+        // The mean error in the frame's own levels; lossless: none on any channel of any pixel.
+        double meanError;
+    } cases[] = {
+        {"a.jpg", frame8, 100, CV_8U, 2.5},   {"b.JPEG", frame8, 100, CV_8U, 2.5},
+        {"c.jpe", frame8, 90, CV_8U, 4.5},    {"d.jpg", frame16, 100, CV_8U, 2.5},
+        {"e.png", frame8, 100, CV_8U, 0.0},   {"f.PNG", noisy, 100, CV_8U, 0.0},
+        {"g.png", frame16, 100, CV_16U, 0.0}, {"h.webp", noisy, 100, CV_8U, 0.0},
+        {"i.webp", frame8, 90, CV_8U, 3.5},   {"j.webp", frame16, 100, CV_8U, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = temp / c.name;
+        ASSERT_EQ(WriteImage(path, c.frame, {c.quality, {}, {}}), std::nullopt);
+        const cv::Mat back = DecodeImageFile(path, ImageRead::AsStored);
+        ASSERT_EQ(back.size(), c.frame.size());
+        ASSERT_EQ(back.type(), CV_MAKETYPE(c.depth, 3));
+        cv::Mat expected = c.frame;
+        if (c.frame.depth() != c.depth) {
+            c.frame.convertTo(expected, c.depth, 1.0 / 257.0);
+        }
+        const double mean = cv::norm(back, expected, cv::NORM_L1) / expected.total() / 3;
+        if (c.meanError == 0.0) {
+            EXPECT_EQ(cv::norm(back, expected, cv::NORM_INF), 0.0);
+        } else {
+            // Halved chroma blurs the index's sharp colour edges: the mean says how close.
+            EXPECT_LE(mean, c.meanError);
+        }
+        EXPECT_EQ(ReadFrameIndex(back.depth() == CV_8U ? back : expected), 42);
+    }
     // An existing file is replaced.
-    std::ofstream(temp / "c.jpg") << "old";
-    ASSERT_EQ(WriteImage(temp / "c.jpg", frame), std::nullopt);
-    EXPECT_EQ(ReadImageFileIndex(temp / "c.jpg"), 42);
+    std::ofstream(temp / "k.jpg") << "old";
+    ASSERT_EQ(WriteImage(temp / "k.jpg", noisy), std::nullopt);
+    EXPECT_EQ(ReadImageFileIndex(temp / "k.jpg"), 42);
 }
 
 TEST(WriteImage, FailuresSayWhyAndWriteNothing) {
@@ -191,6 +232,7 @@ TEST(WriteImage, FailuresSayWhyAndWriteNothing) {
     } cases[] = {
         {"no encoder for the extension", temp / "a.xyz", frame, WriteProblem::NoEncoder, 0},
         {"no extension", temp / "a.", frame, WriteProblem::NoEncoder, 0},
+        {"a format without an encoder", temp / "a.bmp", frame, WriteProblem::NoEncoder, 0},
         {"an empty frame", temp / "a.jpg", cv::Mat(), WriteProblem::NoFrame, 0},
         {"an empty path", "", frame, WriteProblem::NoName, 0},
         {"a missing folder", temp / "missing/a.jpg", frame, WriteProblem::NoFolder, ENOENT},

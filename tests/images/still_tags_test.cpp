@@ -8,12 +8,11 @@
 #include <cstring>
 #include <fstream>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "images/image_files.h"
 #include "images/still_tags.h"
 #include "tests/support/tagged_movies.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -143,7 +142,7 @@ TEST(StillTags, WrittenIntoEachFormatAndReadBackByExiftool) {
     ASSERT_EQ(read.size(), extensions.size() * 3);
     for (const ImageTagsRead& image : read) {
         SCOPED_TRACE(image.file);
-        const cv::Mat back = cv::imread((temp.Path() / image.file).string());
+        const cv::Mat back = DecodeImageFile(temp.Path() / image.file);
         // The picture is the one encoded: lossless formats give the frame itself.
         EXPECT_EQ(ReadFrameIndex(back), 57);
         if (image.file.rfind("png") == image.file.size() - 3) {

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "platform/file_uri.h"
+#include "platform/path_text.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ TEST(FileUri, UrisBecomeLocalPaths) {
         {"file://otherhost/home/u/clip.mp4", ""},
         {"https://example.invalid/clip.mp4", ""},
         {"smb://server/share/clip.mp4", ""},
+        // A name that is not UTF-8 (Latin-1, a byte no text has) keeps its bytes.
+        {"file:///home/caf%E9/clip%FF.mp4", "/home/caf\xe9/clip\xff.mp4"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::LocalPathFromUrl(QUrl(QString::fromUtf8(c.uri))), c.path) << c.uri;
@@ -32,6 +35,34 @@ TEST(FileUri, PlainArgumentsStayPaths) {
     for (const char* argument : {"clip.mp4", "/v/動画.mp4", "dir/%E5.mp4", "./file:name.mp4"}) {
         EXPECT_EQ(platform::LocalPathFromArgument(QString::fromUtf8(argument)), argument);
     }
+}
+
+// Linux names are bytes: any of them goes through Qt's strings and back unchanged, and shows
+// its bytes that are not UTF-8 as replacement characters.
+TEST(PathText, AnyBytesGoThroughTextAndBack) {
+    const std::string cases[] = {
+        "/v/clip.mp4",
+        "/v/動画.mp4",
+        "/v/caf\xe9.mp4",
+        "\xff\xfe",
+        "/v/\xe5\x8b.mp4",
+        // An overlong slash, a UTF-16 surrogate and a code point past Unicode's, as bytes.
+        "/v/\xc0\xaf",
+        "/v/\xed\xa0\x80",
+        "/v/\xf4\x90\x80\x80",
+        "😀",
+        "",
+    };
+    for (const std::string& bytes : cases) {
+        const QString text = platform::PathText(bytes);
+        EXPECT_EQ(platform::PathBytes(text), bytes) << bytes;
+        EXPECT_EQ(platform::LocalPathFromArgument(text), bytes) << bytes;
+        // Shown as any UTF-8 text is, the others with U+FFFD in place.
+        EXPECT_EQ(QString::fromStdString(platform::PathBytes(text)), QString::fromStdString(bytes));
+    }
+    EXPECT_EQ(platform::PathText("/v/動画.mp4"), QString::fromUtf8("/v/動画.mp4"));
+    // A surrogate pair typed is a character, not escaped bytes.
+    EXPECT_EQ(platform::PathBytes(QString::fromUtf8("\xf0\x9f\x98\x80")), "\xf0\x9f\x98\x80");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The reader of last resort on a movie of OpenCV's own making: every frame asked, after any seek,
+// The reader of last resort on an MJPEG AVI made by ffmpeg: every frame asked, after any seek,
 // and the end; files of other kinds are not its to read.
 #include <gtest/gtest.h>
 

@@ -148,7 +148,7 @@ const MovieKind kKinds[] = {
          return WriteCraftedMovie(folder, "divx", recipe);
      },
      120, "mpeg4"},
-    {"OpenCvMjpegAvi",
+    {"IndexedMjpegAvi",
      [](const std::filesystem::path& folder) {
          testing_support::MovieRecipe recipe;
          recipe.frames = 90;
@@ -157,7 +157,7 @@ const MovieKind kKinds[] = {
          return testing_support::WriteIndexedMovie(folder, "mjpeg", recipe);
      },
      90, ""},
-    {"OpenCvMpeg4Mp4",
+    {"IndexedMpeg4Mp4",
      [](const std::filesystem::path& folder) {
          testing_support::MovieRecipe recipe;
          recipe.frames = 90;

@@ -9,11 +9,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <opencv2/imgcodecs.hpp>
 
 #include "source/movie_capture.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 #include "tests/support/test_movie.h"
 
 namespace {
@@ -152,7 +152,8 @@ TEST_F(MovieOpen, FilesThatAreNoMovieNeverOpen) {
     WriteBytes(truncated, ReadBytes(whole).substr(0, 2000));
     // A still image with a movie's name: a single picture, nothing to pick frames from.
     const std::string image = m_temp / "still.mp4";
-    ASSERT_TRUE(cv::imwrite(m_temp / "still.png", testing_support::MakeIndexedFrame(3, 160, 120)));
+    ASSERT_TRUE(testing_support::WriteTestImage(m_temp / "still.png",
+                                                testing_support::MakeIndexedFrame(3, 160, 120)));
     std::filesystem::rename(m_temp / "still.png", image);
     // Sound alone.
     const std::string m4a = m_temp / "tone.m4a";

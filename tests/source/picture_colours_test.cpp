@@ -10,13 +10,13 @@
 
 #include <QProcess>
 #include <QStringList>
-#include <opencv2/imgcodecs.hpp>
 
 #include "source/movie_capture.h"
 #include "source/picture_conversion.h"
 #include "tests/support/colour_movies.h"
 #include "tests/support/image_kind.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 namespace {
@@ -128,7 +128,7 @@ cv::Mat ExportedPicture(const std::filesystem::path& movie, const std::filesyste
     const std::filesystem::path image = out / (movie.stem().string() + "_000000." + extension);
     // TIFF read by libtiff.
     return extension == "tif" ? ReadTiff(image).picture
-                              : cv::imread(image.string(), cv::IMREAD_UNCHANGED);
+                              : DecodeImageFile(image, ImageRead::AsStored);
 }
 
 bool HasSrgbChunk(const std::filesystem::path& png) {

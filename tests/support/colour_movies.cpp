@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <opencv2/imgcodecs.hpp>
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 
@@ -187,7 +187,7 @@ std::filesystem::path WriteColourMovie(const std::filesystem::path& folder, cons
     const std::filesystem::path picture = folder / (name + "_in.png");
     const cv::Mat in =
         recipe.picture.empty() ? PatchPicture(recipe.width, recipe.height) : recipe.picture;
-    if (!cv::imwrite(picture.string(), in)) {
+    if (!WriteTestImage(picture, in)) {
         throw std::runtime_error("cannot write " + picture.string());
     }
     const std::filesystem::path movie = folder / (name + recipe.extension);
@@ -216,7 +216,7 @@ cv::Mat DecodeFirstFrameThrough(const std::filesystem::path& movie, const std::s
     if (std::system(command.str().c_str()) != 0) {
         return {};
     }
-    return cv::imread(image.string(), cv::IMREAD_UNCHANGED);
+    return DecodeImageFile(image, ImageRead::AsStored);
 }
 
 bool TagDolbyVisionProfile5(const std::filesystem::path& movie) {

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 
+#include "tests/support/test_images.h"
 #include "tests/support/test_movie.h"
 
 namespace testing_support {
@@ -107,7 +107,7 @@ std::vector<cv::Mat> FfmpegSourceFrames(const std::string& source, int count, in
         for (int i = 1; i <= count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "f%05d.bmp", i);
-            frames.push_back(cv::imread((folder / name).string(), cv::IMREAD_COLOR));
+            frames.push_back(DecodeImageFile(folder / name));
         }
     }
     std::error_code ignored;
@@ -179,7 +179,7 @@ std::filesystem::path WriteCraftedMovie(const std::filesystem::path& folder,
             const cv::Mat upright =
                 recipe.picture ? recipe.picture(static_cast<int>(i))
                                : MakeIndexedFrame(static_cast<int>(i), recipe.width, recipe.height);
-            if (!cv::imwrite(image.string(), StoredPicture(upright, recipe.rotation))) {
+            if (!WriteTestImage(image, StoredPicture(upright, recipe.rotation))) {
                 throw std::runtime_error("cannot write " + image.string());
             }
             // The last frame lasts as long as the one before it.

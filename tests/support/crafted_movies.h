@@ -1,6 +1,6 @@
-// Test movies that OpenCV's writer cannot make: chosen timestamps (variable frame rate, a late
-// start), B-frames, long or short keyframe distance and rotation metadata. They are encoded by
-// the ffmpeg command; every frame carries its index as the frames of test_movie.h do.
+// Test movies that the indexed movies' writer cannot make: chosen timestamps (variable frame rate,
+// a late start), B-frames, long or short keyframe distance and rotation metadata. They are encoded
+// by the ffmpeg command; every frame carries its index as the frames of test_movie.h do.
 #pragma once
 
 #include <filesystem>

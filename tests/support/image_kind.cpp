@@ -6,8 +6,9 @@
 #include <fstream>
 #include <iterator>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 
@@ -35,7 +36,7 @@ std::string ImageFormatOfFile(const std::filesystem::path& path) {
 }
 
 cv::Size ImageFileSize(const std::filesystem::path& path) {
-    const cv::Mat image = cv::imread(path.string(), cv::IMREAD_COLOR);
+    const cv::Mat image = DecodeImageFile(path);
     return image.empty() ? cv::Size() : image.size();
 }
 

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include <opencv2/videoio.hpp>
-
 #include "app/app_globals.h"
 #include "images/image_files.h"
 #include "tests/support/event_wait.h"
@@ -95,6 +93,8 @@ void RunTest::SetUp() {
     dialog->Create();
     dialog->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    // Both movies are made before any run: ffmpeg making one during a run could outlast it.
+    OtherMovie();
     OpenMovie(Movie());
     ASSERT_TRUE(g_capture.IsOpened());
     ASSERT_TRUE(WaitForFrameCount(*dialog));

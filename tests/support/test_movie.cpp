@@ -5,10 +5,13 @@
 #include <fstream>
 #include <iterator>
 
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/imgproc.hpp>
-#include <opencv2/videoio.hpp>
+#include <cstdio>
+#include <sstream>
 #include <stdexcept>
+
+#include <opencv2/imgproc.hpp>
+
+#include "tests/support/test_images.h"
 
 namespace testing_support {
 
@@ -80,17 +83,34 @@ std::filesystem::path WriteZeroedIndexedMovie(const std::filesystem::path& folde
 std::filesystem::path WriteIndexedMovie(const std::filesystem::path& folder,
                                         const std::string& name, const MovieRecipe& recipe) {
     const std::filesystem::path path = folder / (name + recipe.extension);
-    const std::string& c = recipe.fourcc;
-    cv::VideoWriter writer(path.string(), cv::CAP_FFMPEG,
-                           cv::VideoWriter::fourcc(c[0], c[1], c[2], c[3]), recipe.fps,
-                           cv::Size(recipe.width, recipe.height), true);
-    if (!writer.isOpened()) {
+    // FFmpeg's encoders as a movie program's writer sets them: full-range 4:2:0 MJPEG, MPEG-4
+    // Part 2 with a keyframe every 12 frames, both at a fine fixed quantiser.
+    std::string codec;
+    if (recipe.fourcc == "MJPG") {
+        codec = "-c:v mjpeg -pix_fmt yuvj420p -q:v 3";
+    } else if (recipe.fourcc == "mp4v") {
+        codec = "-c:v mpeg4 -pix_fmt yuv420p -q:v 3 -g 12 -tag:v mp4v";
+    } else {
+        throw std::runtime_error("no encoder for the test movie's code " + recipe.fourcc);
+    }
+    std::ostringstream command;
+    command.precision(17);
+    command << "ffmpeg -nostdin -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgr24 -s "
+            << recipe.width << "x" << recipe.height << " -framerate " << recipe.fps << " -i - "
+            << codec << " '" << path.string() << "'";
+    FILE* pipe = ::popen(command.str().c_str(), "w");
+    if (pipe == nullptr) {
         throw std::runtime_error("cannot write test movie " + path.string());
     }
-    for (int index = 0; index < recipe.frames; ++index) {
-        writer.write(MakeIndexedFrame(index, recipe.width, recipe.height));
+    bool written = true;
+    for (int index = 0; index < recipe.frames && written; ++index) {
+        const cv::Mat frame = MakeIndexedFrame(index, recipe.width, recipe.height);
+        const std::size_t bytes = frame.total() * frame.elemSize();
+        written = std::fwrite(frame.data, 1, bytes, pipe) == bytes;
     }
-    writer.release();
+    if (::pclose(pipe) != 0 || !written) {
+        throw std::runtime_error("cannot write test movie " + path.string());
+    }
     return path;
 }
 
@@ -124,7 +144,7 @@ int ReadFrameIndex(const cv::Mat& frame) {
 }
 
 int ReadImageFileIndex(const std::filesystem::path& path) {
-    return ReadFrameIndex(cv::imread(path.string(), cv::IMREAD_COLOR));
+    return ReadFrameIndex(DecodeImageFile(path));
 }
 
 int ReadImageIndex(const QImage& image, const QRect& area) {

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
-
-#include <opencv2/videoio.hpp>
 
 #include "images/image_files.h"
 #include "tests/support/test_movie.h"
@@ -91,19 +90,41 @@ std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path) {
 }
 
 Clip ReadClip(const std::filesystem::path& path) {
+    // FFmpeg's own tools: the stream's size and rate from ffprobe, every frame from ffmpeg.
     Clip clip;
-    cv::VideoCapture capture(path.string(), cv::CAP_FFMPEG);
-    clip.opened = capture.isOpened();
+    const std::string quoted = "'" + path.string() + "'";
+    FILE* probe = ::popen(("ffprobe -v error -select_streams v:0 -show_entries "
+                           "stream=width,height,r_frame_rate -of csv=p=0 " +
+                           quoted)
+                              .c_str(),
+                          "r");
+    if (probe == nullptr) {
+        return clip;
+    }
+    char line[256] = {};
+    long long rateNumerator = 0;
+    long long rateDenominator = 0;
+    const bool probed = std::fgets(line, sizeof line, probe) != nullptr &&
+                        std::sscanf(line, "%d,%d,%lld/%lld", &clip.width, &clip.height,
+                                    &rateNumerator, &rateDenominator) == 4;
+    clip.opened = ::pclose(probe) == 0 && probed && clip.width > 0 && clip.height > 0;
     if (!clip.opened) {
         return clip;
     }
-    clip.fps = capture.get(cv::CAP_PROP_FPS);
-    clip.width = static_cast<int>(capture.get(cv::CAP_PROP_FRAME_WIDTH));
-    clip.height = static_cast<int>(capture.get(cv::CAP_PROP_FRAME_HEIGHT));
-    cv::Mat frame;
-    while (capture.read(frame) && !frame.empty()) {
+    clip.fps = rateDenominator > 0 ? static_cast<double>(rateNumerator) / rateDenominator : 0.0;
+    FILE* frames = ::popen(("ffmpeg -nostdin -hide_banner -loglevel error -i " + quoted +
+                            " -f rawvideo -pix_fmt bgr24 -")
+                               .c_str(),
+                           "r");
+    if (frames == nullptr) {
+        return clip;
+    }
+    cv::Mat frame(clip.height, clip.width, CV_8UC3);
+    const std::size_t bytes = frame.total() * frame.elemSize();
+    while (std::fread(frame.data, 1, bytes, frames) == bytes) {
         clip.frames.push_back(ReadFrameIndex(frame));
     }
+    ::pclose(frames);
     return clip;
 }
 

@@ -31,7 +31,7 @@ struct ListLine {
 // taken as written (the tests' names need no quotes).
 std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path);
 
-// A clip read back with OpenCV.
+// A clip read back with ffprobe and ffmpeg.
 struct Clip {
     bool opened = false;
     std::vector<int> frames;  // the index each frame carries

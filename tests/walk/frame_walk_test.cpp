@@ -620,7 +620,7 @@ TEST(FrameWalkOnAMovieStatingTooManyFrames, EndsAfterTheLastFrameThereIs) {
     }
 }
 
-// Blanks the picture data of frame `index` of an AVI movie of OpenCV's making: the movie still
+// Blanks the picture data of frame `index` of an MJPEG AVI of the indexed movies: the movie still
 // lists the frame, but it no longer decodes.
 bool BlankFramePicture(const std::filesystem::path& movie, int index) {
     std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
