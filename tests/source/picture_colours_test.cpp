@@ -17,6 +17,7 @@
 #include "tests/support/image_kind.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 namespace {
@@ -199,6 +200,48 @@ TEST_F(ColourMovies, ExportedImagesAreThePicturesTaggedAsSrgb) {
             ExportedPicture(movie, Folder() / (std::string(name) + "_tif"), {}, "tif");
         ASSERT_FALSE(tiff.empty());
         EXPECT_EQ(cv::norm(tiff, exported, cv::NORM_INF), 0.0);
+    }
+}
+
+// The frame list's `colour` column: what each image was made from and into.
+TEST_F(ColourMovies, TheFrameListSaysTheColoursEachImageWasMadeWith) {
+    ColourMovieRecipe pq = Recipe("bt2020", false, 10, true, "libx265", 64, 96);
+    pq.light = "pq";
+    const auto untagged = std::find_if(
+        SdrCases().begin(), SdrCases().end(),
+        [](const ColourCase& c) { return c.name == std::string("h264_709_limited_8_untagged"); });
+    const struct {
+        std::filesystem::path movie;
+        QStringList options;
+        std::string extension;
+        std::string colour;
+    } cases[] = {
+        {Movie(untagged->name, untagged->recipe),
+         {},
+         "png",
+         "BT.709 (guessed) limited 8-bit -> 8-bit"},
+        {Movie("hevc_pq_96", pq),
+         {"--tonemap", "hable", "--depth", "16"},
+         "tif",
+         "BT.2020 limited 10-bit BT.2020 primaries PQ hable -> 16-bit"},
+        {Movie("hevc_pq_96", pq),
+         {"--depth", "16"},
+         "jpg",
+         "BT.2020 limited 10-bit BT.2020 primaries PQ mobius -> 8-bit"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        const std::filesystem::path out = Folder() / ("listed" + std::to_string(++run));
+        ASSERT_FALSE(ExportedPicture(c.movie, out,
+                                     QStringList(c.options) << QStringLiteral("--list"),
+                                     c.extension)
+                         .empty());
+        const std::vector<ListLine> lines =
+            ReadFrameListFile(out / (c.movie.stem().string() + "_frames.csv"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].index, 0) << lines[0].file;
+        EXPECT_EQ(lines[0].colour, c.colour);
     }
 }
 
