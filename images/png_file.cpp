@@ -60,8 +60,9 @@ std::optional<std::vector<unsigned char>> EncodePng(const cv::Mat& picture) {
                                         : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     std::vector<unsigned char> bytes;
     // Deflate at level 1 with run-length matching, as before, with the one filter "up" for every
-    // row: of the filters, the fastest with the smallest images of decoded movie frames. Trying
-    // every filter on each row (libpng's way) took twice the time for 4 % less.
+    // row: on decoded 1080p frames the fastest of the filters and 4 % smaller than "sub". Trying
+    // every filter on each row (libpng's way) took 3.5 times as long for 15 % less; higher levels
+    // and libdeflate cost more time for a few per cent; the deflate is most of the cost.
     if (spng_set_ihdr(png, &header) != 0 || spng_set_png_stream(png, AppendToBytes, &bytes) != 0 ||
         spng_set_option(png, SPNG_IMG_COMPRESSION_LEVEL, 1) != 0 ||
         spng_set_option(png, SPNG_IMG_COMPRESSION_STRATEGY, Z_RLE) != 0 ||

@@ -1,6 +1,10 @@
 // File names' bytes through Qt's strings, the way Python's "surrogateescape" carries them.
 #include "platform/path_text.h"
 
+#include <dirent.h>
+
+#include <QStringList>
+
 namespace platform {
 
 namespace {
@@ -80,6 +84,40 @@ std::string PathBytes(const QString& text) {
     }
     flush(text.size());
     return bytes;
+}
+
+std::string PathOnDisk(const QString& shown) {
+    if (!shown.contains(QChar::ReplacementCharacter)) {
+        return shown.toStdString();
+    }
+    const QStringList names = shown.split(QLatin1Char('/'));
+    std::string path;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            path += '/';
+        }
+        std::string name = names[i].toStdString();
+        if (names[i].contains(QChar::ReplacementCharacter)) {
+            DIR* folder = ::opendir(path.empty() ? "." : path.c_str());
+            int found = 0;
+            std::string match;
+            for (const dirent* entry = folder != nullptr ? ::readdir(folder) : nullptr;
+                 entry != nullptr; entry = ::readdir(folder)) {
+                if (QString::fromUtf8(entry->d_name) == names[i]) {
+                    match = entry->d_name;
+                    ++found;
+                }
+            }
+            if (folder != nullptr) {
+                ::closedir(folder);
+            }
+            if (found == 1) {
+                name = std::move(match);
+            }
+        }
+        path += name;
+    }
+    return path;
 }
 
 }  // namespace platform

@@ -16,4 +16,10 @@ QString PathText(std::string_view bytes);
 // byte, the rest in UTF-8.
 std::string PathBytes(const QString& text);
 
+// The bytes of a path that a widget shows as text (Qt's file dialog: U+FFFD for each byte of a
+// name that is not UTF-8): each name with a replacement character is looked up among the names
+// of its folder, and the one name that shows as it does gives its bytes. Where none does, or
+// several, or nothing is replaced, the text's UTF-8.
+std::string PathOnDisk(const QString& shown);
+
 }  // namespace platform

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include "platform/path_text.h"
+
 namespace platform {
 
 namespace {
@@ -120,7 +122,8 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return dialog.selectedFiles().front().toStdString();
+        // Its names are text: a name that is not UTF-8 is found again by how it shows.
+        return PathOnDisk(dialog.selectedFiles().front());
     }
 
     std::optional<std::string> ChooseFolder(QWidget* owner, const std::string& title,
@@ -134,7 +137,8 @@ public:
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
-        return dialog.selectedFiles().front().toStdString();
+        // Its names are text: a name that is not UTF-8 is found again by how it shows.
+        return PathOnDisk(dialog.selectedFiles().front());
     }
 };
 

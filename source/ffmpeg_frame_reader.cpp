@@ -123,12 +123,14 @@ std::shared_ptr<const FrameTimes> FfmpegFrameReader::Times() const {
             times->seconds.reserve(static_cast<size_t>(count));
             times->keyframes.assign(static_cast<size_t>(count), false);
             const int64_t origin = count > 0 ? table.ShownAt(0) : 0;
-            // A raw stream's timestamps give the order alone: its frames follow at its rate.
+            // A raw stream's timestamps give the order alone: its frames follow at its rate, as
+            // do those of a movie whose container's timestamps are not its clock.
             const double fps = m_decoder->Fps();
+            const bool byRate = m_rawStream || table.ClockByRate();
             for (int i = 0; i < count; ++i) {
-                times->seconds.push_back(
-                    m_rawStream ? (fps > 0.0 ? i / fps : 0.0)
-                                : static_cast<double>(table.ShownAt(i) - origin) * m_tickSeconds);
+                times->seconds.push_back(byRate ? (fps > 0.0 ? i / fps : 0.0)
+                                                : static_cast<double>(table.ShownAt(i) - origin) *
+                                                      m_tickSeconds);
             }
             for (int key = table.KeyframeAtOrBefore(count - 1); key >= 0;
                  key = table.KeyframeAtOrBefore(key - 1)) {
@@ -324,7 +326,8 @@ FfmpegFrameReader::Reach FfmpegFrameReader::ReachOnce(int index) {
     }
     const TableView view =
         m_scan->Read([&](const FrameTable& table) { return ViewFor(table, index); });
-    const SeekPlan plan = PlanSeek(m_position, index, view, m_tableAgrees);
+    const SeekPlan plan =
+        PlanSeek(m_position, index, view, m_tableAgrees, m_decoder->FramesInFlight());
     switch (plan.step) {
         case SeekStep::Current:
             return Reach::Reached;
@@ -541,15 +544,20 @@ FfmpegFrameReader::Named FfmpegFrameReader::TableNaming(int wanted, int64_t time
 }
 
 void FfmpegFrameReader::WaitUntilTableNames(int wanted) {
-    // A raw stream's frame is told by where its packet starts (see FrameTimestamp).
-    const int64_t position = m_rawStream ? m_decoder->PacketPosition() : -1;
+    // A raw stream's frame is told by where its packet starts (see FrameTimestamp), and so is
+    // that of a movie ordered by its stream.
+    const int64_t packetPosition = m_decoder->PacketPosition();
     const int64_t timestamp = m_rawStream ? FrameTable::kNoTimestamp : m_decoder->Timestamp();
     m_scan->WaitUntil(
         [&](const FrameTable& table) {
+            const int64_t position =
+                m_rawStream || table.OrderedByStream() ? packetPosition : int64_t{-1};
             if (table.Known() <= wanted || table.LastPacketPosition() < position) {
                 return false;
             }
-            const int64_t shown = position >= 0 ? table.TimestampAt(position) : timestamp;
+            const int64_t shown = position >= 0             ? table.TimestampAt(position)
+                                  : table.OrderedByStream() ? FrameTable::kNoTimestamp
+                                                            : timestamp;
             return shown == FrameTable::kNoTimestamp || table.Timestamp(table.Known() - 1) >= shown;
         },
         kTableWait, m_interrupt);

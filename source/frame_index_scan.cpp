@@ -10,6 +10,7 @@
 #include "source/ffmpeg_objects.h"
 #include "source/mpeg_picture.h"
 #include "source/packet_index.h"
+#include "source/packet_order.h"
 #include "source/raw_stream_order.h"
 
 extern "C" {
@@ -62,6 +63,25 @@ bool ContainerContradictsStream(const std::vector<ScannedPacket>& packets) {
     return false;
 }
 
+// What the scan reads of a packet of a stream of `codec`, but for its stamp.
+ScannedPacket Scanned(AVCodecID codec, const AVPacket* packet) {
+    // Program streams of these leave timestamps out; the picture kinds let the table infer
+    // them. And AVI files of MPEG-4 Part 2 with B-frames, whose reference pictures have none.
+    const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
+    const bool mpeg4Video = codec == AV_CODEC_ID_MPEG4;
+    const auto size = static_cast<size_t>(packet->size);
+    return ScannedPacket{
+        .pts = OrNone(packet->pts),
+        .dts = OrNone(packet->dts),
+        .keyframe = (packet->flags & AV_PKT_FLAG_KEY) != 0,
+        .picture = mpegVideo    ? MpegPictureKind(packet->data, size)
+                   : mpeg4Video ? Mpeg4PictureKind(packet->data, size)
+                                : FrameTable::Picture::Unknown,
+        .position = packet->pos,
+        .stamp = std::nullopt,
+    };
+}
+
 // The timestamp the container gives a packet to seek to it by, and to show it at.
 int64_t ContainerTimestamp(const ScannedPacket& packet) {
     return packet.pts != FrameTable::kNoTimestamp ? packet.pts : packet.dts;
@@ -108,126 +128,41 @@ int FrameIndexScan::Interrupt(void* scan) {
 }
 
 void FrameIndexScan::Run() {
-    const int stream = m_stream;
     Demuxer demuxer;
-    bool complete = false;
-    if (demuxer.Open(m_path, &FrameIndexScan::Interrupt, this, stream) == Demuxer::Result::Opened) {
-        AVFormatContext* format = demuxer.Format();
-        // Where the container's index names the frames, the table is the index.
-        if (const std::optional<PacketIndex> index =
-                PacketIndex::Of(m_path, format, demuxer.Stream())) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (const PacketIndex::Entry& entry : index->Entries()) {
-                m_table.AddPacket(entry.timestamp, entry.timestamp, entry.keyframe,
-                                  FrameTable::Picture::Unknown, entry.position);
-            }
-            complete = true;
-        }
-        // Program streams of these leave timestamps out; the picture kinds let the table infer
-        // them.
-        const AVCodecID codec = demuxer.Stream()->codecpar->codec_id;
-        const bool mpegVideo = codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
-        // And AVI files of MPEG-4 Part 2 with B-frames, whose reference pictures have none.
-        const bool mpeg4Video = codec == AV_CODEC_ID_MPEG4;
-        // A raw stream's packets carry no timestamps: their display order gives them some. An
-        // H.264 or HEVC stream in a container whose timestamps contradict that order (B-frames
-        // whose presentation timestamps are their decode timestamps) takes it too.
-        const bool raw = demuxer.IsRawStream();
-        std::unique_ptr<RawStreamOrder> streamOrder =
-            RawStreamOrder::For(demuxer.Stream()->codecpar);
-        const bool rawOrdered = raw && streamOrder != nullptr;
-        if (rawOrdered) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_table.KeepPacketPlaces();
-        }
-        // Until the two are compared the packets wait here (none where there is nothing to
-        // compare).
-        bool comparing = !raw && streamOrder != nullptr && !complete;
-        std::vector<ScannedPacket> held;
-        int heldKeyframes = 0;
-        const auto add = [&](const ScannedPacket& scanned) {
-            const bool byStream = rawOrdered || m_table.OrderedByStream();
-            const int64_t pts =
-                byStream ? (scanned.stamp ? scanned.stamp->pts : FrameTable::kNoTimestamp)
-                         : scanned.pts;
-            const int64_t dts =
-                byStream ? (scanned.stamp ? scanned.stamp->dts : FrameTable::kNoTimestamp)
-                         : scanned.dts;
-            m_table.AddPacket(pts, dts, scanned.keyframe, scanned.picture, scanned.position,
-                              ContainerTimestamp(scanned));
-        };
-        // Compares what is held, puts it in the table and ends the comparison.
-        const auto decide = [&] {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (ContainerContradictsStream(held)) {
-                m_table.OrderByStream();
-            } else {
-                streamOrder.reset();  // the container's timestamps are the order
-            }
-            for (const ScannedPacket& scanned : held) {
-                add(scanned);
-            }
-            held.clear();
-            comparing = false;
-        };
-        const FfmpegPtr<AVPacket> owned(av_packet_alloc());
-        AVPacket* packet = owned.get();
-        int sinceWake = 0;
-        while (packet != nullptr && !m_stop && !complete) {
-            if (m_pace.count() > 0) {
-                std::this_thread::sleep_for(m_pace);
-            }
-            const int result = av_read_frame(format, packet);
-            if (result == AVERROR(EAGAIN)) {
-                continue;
-            }
-            if (result < 0) {
-                complete =
-                    result == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb));
-                break;
-            }
-            // Packets the decoder drops (cut by an edit list) are no frames of the movie.
-            if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
-                ScannedPacket scanned{
-                    .pts = OrNone(packet->pts),
-                    .dts = OrNone(packet->dts),
-                    .keyframe = (packet->flags & AV_PKT_FLAG_KEY) != 0,
-                    .picture =
-                        mpegVideo ? MpegPictureKind(packet->data, static_cast<size_t>(packet->size))
-                        : mpeg4Video
-                            ? Mpeg4PictureKind(packet->data, static_cast<size_t>(packet->size))
-                            : FrameTable::Picture::Unknown,
-                    .position = packet->pos,
-                    .stamp = streamOrder ? streamOrder->Next(packet) : std::nullopt,
-                };
-                if (comparing) {
-                    held.push_back(scanned);
-                    heldKeyframes += scanned.keyframe ? 1 : 0;
-                    if (held.size() >= kComparedPackets || heldKeyframes > kComparedKeyframes) {
-                        decide();
-                    }
-                } else {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    add(scanned);
-                }
-                if (++sinceWake == kPacketsPerWake) {
-                    sinceWake = 0;
-                    m_changed.notify_all();
-                }
-            }
-            av_packet_unref(packet);
-        }
-        if (comparing && complete) {
-            decide();
-        }
+    Outcome outcome = Outcome::Incomplete;
+    if (demuxer.Open(m_path, &FrameIndexScan::Interrupt, this, m_stream) ==
+        Demuxer::Result::Opened) {
+        outcome = ReadPackets(demuxer);
     }
     demuxer.Close();
+    if (outcome == Outcome::Contradicted) {
+        // Read once more, every packet placed by its stream alone (see PacketOrder). The table
+        // takes that order only where the stream tells it for every packet: otherwise it stays
+        // as the timestamps left it, whose frames readers may have been told already.
+        FrameTable ordered;
+        ordered.OrderByStreamAlone();
+        Demuxer again;
+        outcome = again.Open(m_path, &FrameIndexScan::Interrupt, this, m_stream) ==
+                          Demuxer::Result::Opened
+                      ? ReadPacketsInStreamOrder(again, ordered)
+                      : Outcome::Incomplete;
+        again.Close();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (outcome == Outcome::Complete) {
+            if (ordered.Usable()) {
+                m_table = std::move(ordered);
+            } else {
+                m_table.Finish();
+            }
+        }
+        m_reordering = false;
+    }
+    const bool complete = outcome == Outcome::Complete;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (complete) {
-            m_table.Finish();
-        } else if (!m_table.Finished()) {
-            // A scan that could not read the whole movie leaves no table to trust.
+        // (A scan that read every packet has finished the table.) One that could not read the
+        // whole movie leaves no table to trust.
+        if (!complete && !m_table.Finished()) {
             m_table.MarkUnusable();
         }
     }
@@ -242,4 +177,202 @@ void FrameIndexScan::Run() {
         }
         m_listeners.clear();
     }
+}
+
+FrameIndexScan::Outcome FrameIndexScan::ReadPackets(Demuxer& demuxer) {
+    const int stream = m_stream;
+    AVFormatContext* format = demuxer.Format();
+    // Where the container's index names the frames, the table is the index.
+    if (const std::optional<PacketIndex> index =
+            PacketIndex::Of(m_path, format, demuxer.Stream())) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const PacketIndex::Entry& entry : index->Entries()) {
+            m_table.AddPacket(entry.timestamp, entry.timestamp, entry.keyframe,
+                              FrameTable::Picture::Unknown, entry.position);
+        }
+        m_table.Finish();
+        return Outcome::Complete;
+    }
+    const AVCodecParameters* codec = demuxer.Stream()->codecpar;
+    // A raw stream's packets carry no timestamps: their display order gives them some. An
+    // H.264 or HEVC stream in a container whose timestamps contradict that order (B-frames
+    // whose presentation timestamps are their decode timestamps) takes it too.
+    const bool raw = demuxer.IsRawStream();
+    std::unique_ptr<RawStreamOrder> streamOrder = RawStreamOrder::For(codec);
+    const bool rawOrdered = raw && streamOrder != nullptr;
+    // Where the timestamps turn out to start again, the stream alone may still tell the order.
+    const bool orderedAlone = !rawOrdered && PacketOrder::For(codec) != nullptr;
+    if (rawOrdered) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_table.KeepPacketPlaces();
+    }
+    bool contradicted = false;
+    // Until the two are compared the packets wait here (none where there is nothing to
+    // compare).
+    bool comparing = !raw && streamOrder != nullptr;
+    std::vector<ScannedPacket> held;
+    int heldKeyframes = 0;
+    // Under the lock.
+    const auto add = [&](const ScannedPacket& scanned) {
+        if (contradicted) {
+            return;
+        }
+        const bool byStream = rawOrdered || m_table.OrderedByStream();
+        const int64_t pts = byStream
+                                ? (scanned.stamp ? scanned.stamp->pts : FrameTable::kNoTimestamp)
+                                : scanned.pts;
+        const int64_t dts = byStream
+                                ? (scanned.stamp ? scanned.stamp->dts : FrameTable::kNoTimestamp)
+                                : scanned.dts;
+        m_table.AddPacket(pts, dts, scanned.keyframe, scanned.picture, scanned.position,
+                          ContainerTimestamp(scanned));
+        if (!m_table.Usable() && m_table.StartedAgain() && orderedAlone) {
+            // No wait ends on the table found unusable while it is read once more.
+            m_reordering = true;
+            contradicted = true;
+        }
+    };
+    // Compares what is held, puts it in the table and ends the comparison.
+    const auto decide = [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (ContainerContradictsStream(held)) {
+            m_table.OrderByStream();
+        } else {
+            streamOrder.reset();  // the container's timestamps are the order
+        }
+        for (const ScannedPacket& scanned : held) {
+            add(scanned);
+        }
+        held.clear();
+        comparing = false;
+    };
+    const FfmpegPtr<AVPacket> owned(av_packet_alloc());
+    AVPacket* packet = owned.get();
+    bool complete = false;
+    // A keyframe of packed B-frames was read, whose frame is still to come.
+    bool packedKeyframe = false;
+    int sinceWake = 0;
+    while (packet != nullptr && !m_stop && !contradicted) {
+        if (m_pace.count() > 0) {
+            std::this_thread::sleep_for(m_pace);
+        }
+        const int result = av_read_frame(format, packet);
+        if (result == AVERROR(EAGAIN)) {
+            continue;
+        }
+        if (result < 0) {
+            complete = result == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb));
+            break;
+        }
+        // Packets the decoder drops (cut by an edit list) are no frames of the movie.
+        if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            ScannedPacket scanned = Scanned(codec->codec_id, packet);
+            scanned.stamp = streamOrder ? streamOrder->Next(packet) : std::nullopt;
+            if (codec->codec_id == AV_CODEC_ID_MPEG4) {
+                // Packed B-frames: the keyframe is the frame of the packet after its B-pictures.
+                if (scanned.keyframe &&
+                    Mpeg4PackedKeyframe(packet->data, static_cast<size_t>(packet->size))) {
+                    scanned.keyframe = false;
+                    packedKeyframe = true;
+                } else if (packedKeyframe &&
+                           scanned.picture != FrameTable::Picture::Bidirectional) {
+                    scanned.keyframe = true;
+                    packedKeyframe = false;
+                }
+            }
+            if (comparing) {
+                held.push_back(scanned);
+                heldKeyframes += scanned.keyframe ? 1 : 0;
+                if (held.size() >= kComparedPackets || heldKeyframes > kComparedKeyframes) {
+                    decide();
+                }
+            } else {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                add(scanned);
+            }
+            if (++sinceWake == kPacketsPerWake) {
+                sinceWake = 0;
+                m_changed.notify_all();
+            }
+        }
+        av_packet_unref(packet);
+    }
+    if (comparing && complete) {
+        decide();
+    }
+    if (complete && !contradicted) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_table.Finish();
+        // Frames whose timestamps repeat are placed only now.
+        if (!m_table.Usable() && m_table.StartedAgain() && orderedAlone) {
+            m_reordering = true;
+            contradicted = true;
+        }
+    }
+    if (contradicted) {
+        return Outcome::Contradicted;
+    }
+    return complete ? Outcome::Complete : Outcome::Incomplete;
+}
+
+FrameIndexScan::Outcome FrameIndexScan::ReadPacketsInStreamOrder(Demuxer& demuxer,
+                                                                 FrameTable& table) {
+    AVFormatContext* format = demuxer.Format();
+    const AVCodecParameters* codec = demuxer.Stream()->codecpar;
+    const std::unique_ptr<PacketOrder> order = PacketOrder::For(codec);
+    if (order == nullptr) {
+        return Outcome::Incomplete;
+    }
+    // The packets whose place is not known yet, by their numbers.
+    std::map<size_t, ScannedPacket> waiting;
+    const auto add = [&](const std::vector<PacketOrder::Placed>& placed) {
+        for (const auto& [number, stamp] : placed) {
+            const auto found = waiting.find(number);
+            if (found == waiting.end()) {
+                continue;
+            }
+            const ScannedPacket& scanned = found->second;
+            table.AddPacket(stamp ? stamp->pts : FrameTable::kNoTimestamp,
+                            stamp ? stamp->dts : FrameTable::kNoTimestamp, scanned.keyframe,
+                            FrameTable::Picture::Unknown, scanned.position);
+            waiting.erase(found);
+        }
+    };
+    const FfmpegPtr<AVPacket> owned(av_packet_alloc());
+    AVPacket* packet = owned.get();
+    bool complete = false;
+    size_t number = 0;
+    while (packet != nullptr && !m_stop && table.Usable()) {
+        if (m_pace.count() > 0) {
+            std::this_thread::sleep_for(m_pace);
+        }
+        const int result = av_read_frame(format, packet);
+        if (result == AVERROR(EAGAIN)) {
+            continue;
+        }
+        if (result < 0) {
+            complete = result == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb));
+            break;
+        }
+        if (packet->stream_index == m_stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+            const ScannedPacket scanned = Scanned(codec->codec_id, packet);
+            waiting.emplace(number, scanned);
+            add(order->Next(number++, packet, scanned.picture));
+        }
+        av_packet_unref(packet);
+    }
+    if (!table.Usable()) {
+        // Read on to the end all the same, to tell whether the file reads whole.
+        int result = 0;
+        while (!m_stop && (result = av_read_frame(format, packet)) >= 0) {
+            av_packet_unref(packet);
+        }
+        complete =
+            !m_stop && (result == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb)));
+    }
+    if (complete) {
+        add(order->Finish());
+        table.Finish();
+    }
+    return complete ? Outcome::Complete : Outcome::Incomplete;
 }

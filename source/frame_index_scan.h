@@ -17,6 +17,8 @@
 #include "source/frame_table.h"
 #include "source/interrupt_flag.h"
 
+class Demuxer;
+
 // Shared by the readers of one movie (std::shared_ptr): the scan runs until the last of them
 // lets it go. Every member may be called from any thread.
 class FrameIndexScan {
@@ -63,6 +65,17 @@ public:
 private:
     FrameIndexScan(std::string path, int stream, std::chrono::microseconds pace);
     void Run();
+    enum class Outcome {
+        Complete,
+        Incomplete,  // the packets could not all be read
+        // The timestamps contradict themselves, and the table starts again to be read by the
+        // stream alone.
+        Contradicted,
+    };
+    // Reads the open movie's packets into the table.
+    Outcome ReadPackets(Demuxer& demuxer);
+    // The same into `table`, each placed by its stream alone (see PacketOrder).
+    Outcome ReadPacketsInStreamOrder(Demuxer& demuxer, FrameTable& table);
     static int Interrupt(void* scan);
 
     const std::string m_path;
@@ -71,6 +84,9 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     FrameTable m_table;
+    // The table, found unusable, is being read once more in its stream's order: no wait ends on
+    // it being unusable.
+    bool m_reordering = false;  // under m_mutex
     // Held while listeners are called, so that Unlisten waits for a call under way.
     std::mutex m_listenMutex;
     std::map<int, std::function<void()>> m_listeners;
@@ -87,7 +103,9 @@ void FrameIndexScan::WaitUntil(Condition tells, std::chrono::milliseconds limit,
     constexpr std::chrono::milliseconds kInterruptLook{10};
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
-    const auto known = [&] { return m_table.Finished() || !m_table.Usable() || tells(m_table); };
+    const auto known = [&] {
+        return m_table.Finished() || (!m_table.Usable() && !m_reordering) || tells(m_table);
+    };
     while (!known() && (interrupt == nullptr || !interrupt->Raised())) {
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {

@@ -13,15 +13,22 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
         return;
     }
     if (m_orderedByStream) {
-        if (pts == kNoTimestamp || containerTimestamp == kNoTimestamp) {
+        if (pts == kNoTimestamp || (containerTimestamp == kNoTimestamp && !m_clockByRate)) {
             m_usable = false;
             return;
         }
-        m_containerTimestamps.emplace_back(pts, containerTimestamp);
+        if (!m_clockByRate) {
+            m_containerTimestamps.emplace_back(pts, containerTimestamp);
+        }
     }
-    if (m_keepPacketPlaces && position >= 0 && pts != kNoTimestamp &&
-        (m_packetTimestamps.empty() || position > m_packetTimestamps.back().first)) {
-        m_packetTimestamps.emplace_back(position, pts);
+    if (m_keepPacketPlaces && position >= 0 && pts != kNoTimestamp) {
+        // Packets come in decode order, or where they wait for their place (see PacketOrder)
+        // a little out of it.
+        const auto at = std::lower_bound(m_packetTimestamps.begin(), m_packetTimestamps.end(),
+                                         std::pair(position, INT64_MIN));
+        if (at == m_packetTimestamps.end() || at->first != position) {
+            m_packetTimestamps.emplace(at, position, pts);
+        }
     }
     // A packet whose own start is not known starts after the last one that is.
     if (position >= 0 && position != m_lastPosition) {
@@ -63,6 +70,9 @@ void FrameTable::AddPacket(int64_t pts, int64_t dts, bool keyframe, Picture pict
 }
 
 void FrameTable::Finish() {
+    if (m_finished) {
+        return;
+    }
     if (m_usable && m_pendingReference) {
         // The last reference picture is shown after every other frame.
         ResolvePendingReference(std::max(m_largestTimestamp, m_pendingReference->first) + 1);
@@ -71,16 +81,19 @@ void FrameTable::Finish() {
         Place(m_waiting.top().first, m_waiting.top().second);
         m_waiting.pop();
     }
-    if (m_orderedByStream) {
+    if (m_orderedByStream && !m_clockByRate) {
         std::sort(m_containerTimestamps.begin(), m_containerTimestamps.end());
         m_shownAt.reserve(m_containerTimestamps.size());
         for (const auto& [pts, container] : m_containerTimestamps) {
             m_shownAt.push_back(container);
         }
         std::sort(m_shownAt.begin(), m_shownAt.end());
-        // Two frames shown at once: the container's timestamps cannot be the clock.
+        // Two frames shown at once: the container's timestamps cannot be the clock, nor find
+        // a frame.
         if (std::adjacent_find(m_shownAt.begin(), m_shownAt.end()) != m_shownAt.end()) {
-            m_usable = false;
+            m_clockByRate = true;
+            m_shownAt.clear();
+            m_containerTimestamps.clear();
         }
     }
     m_finished = true;
@@ -91,8 +104,16 @@ void FrameTable::OrderByStream() {
     m_keepPacketPlaces = true;
 }
 
+void FrameTable::OrderByStreamAlone() {
+    OrderByStream();
+    m_clockByRate = true;
+}
+
 int64_t FrameTable::SeekTimestamp(int index) const {
     const int64_t pts = Timestamp(index);
+    if (m_clockByRate) {
+        return kNoTimestamp;
+    }
     if (!m_orderedByStream) {
         return pts;
     }
@@ -112,6 +133,9 @@ int64_t FrameTable::SeekTimestamp(int index) const {
 }
 
 int64_t FrameTable::ShownAt(int index) const {
+    if (m_clockByRate) {
+        return kNoTimestamp;
+    }
     if (!m_orderedByStream) {
         return Timestamp(index);
     }
@@ -149,6 +173,7 @@ void FrameTable::PlaceBelow(int64_t limit) {
 
 void FrameTable::Place(int64_t timestamp, bool keyframe) {
     if (!m_timestamps.empty() && timestamp <= m_timestamps.back()) {
+        m_startedAgain = m_timestamps.size() == 1 || timestamp <= m_timestamps.front();
         m_usable = false;
         return;
     }

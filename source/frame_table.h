@@ -84,11 +84,23 @@ public:
     // decoded frames are told.
     void OrderByStream();
     bool OrderedByStream() const { return m_orderedByStream; }
+    // The same for a movie whose container's timestamps cannot be relied on at all (see
+    // PacketOrder): none come beside the stream's, and the frames follow at the movie's rate.
+    void OrderByStreamAlone();
+    // The container's timestamps are not the clock: its frames follow at the movie's rate, and no
+    // timestamp of the container finds a frame (no SeekTimestamp, no ShownAt). So too for a movie
+    // ordered by its stream whose container shows two frames at once (files joined end to end).
+    bool ClockByRate() const { return m_clockByRate; }
+    // Found unusable as the timestamps started again: one that would place a frame at or before
+    // the first one (files joined end to end), or repeat the only one placed (timestamps all
+    // alike). Not so where a frame merely goes back among the others, as damage makes it.
+    bool StartedAgain() const { return m_startedAgain; }
     // The container's timestamp of frame `index`'s own packet, to seek by: Timestamp(index) unless
-    // OrderedByStream.
+    // OrderedByStream; kNoTimestamp where ClockByRate.
     int64_t SeekTimestamp(int index) const;
     // When frame `index` is shown, in the container's ticks: the `index`-th smallest of the
-    // container's timestamps when OrderedByStream (known once Finished), else Timestamp(index).
+    // container's timestamps when OrderedByStream (known once Finished), else Timestamp(index);
+    // kNoTimestamp where ClockByRate.
     int64_t ShownAt(int index) const;
 
 private:
@@ -113,11 +125,12 @@ private:
     int64_t m_positionBefore = -1;
     // The lead-in of the last picture that is not a B-picture.
     int64_t m_referenceLeadIn = -1;
-    // (position, presentation timestamp) of the packets that have both, while the positions
-    // rise.
+    // (position, presentation timestamp) of the packets that have both, by position.
     std::vector<std::pair<int64_t, int64_t>> m_packetTimestamps;
     bool m_keepPacketPlaces = false;
     bool m_orderedByStream = false;
+    bool m_clockByRate = false;
+    bool m_startedAgain = false;
     // (pts, the container's timestamp) of every packet while OrderedByStream, sorted by pts once
     // Finished; and the container's timestamps alone, sorted.
     std::vector<std::pair<int64_t, int64_t>> m_containerTimestamps;

@@ -1,11 +1,13 @@
 // The capture: opening a movie with the reader that suits it, and the position of the next read.
 #include "source/movie_capture.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "source/ffmpeg_frame_reader.h"
 #include "source/mjpeg_frame_reader.h"
 #include "source/movie_decoder.h"
+#include "source/piece_decoders.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ struct OpenedReader {
 
 // `interrupt` (nullptr: none) cuts FFmpeg's opening short; see MovieCapture::Open for `scan`.
 OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt,
-                        std::shared_ptr<FrameIndexScan> scan) {
+                        std::shared_ptr<FrameIndexScan> scan, int decoderThreads = 0) {
     OpenedReader opened;
     opened.problem = CheckMovieFile(path);
     if (opened.problem != OpenProblem::None) {
@@ -26,6 +28,7 @@ OpenedReader OpenReader(const std::string& path, const InterruptFlag* interrupt,
     }
     auto decoder = std::make_unique<MovieDecoder>();
     decoder->SetInterrupt(interrupt);
+    decoder->SetThreadLimit(decoderThreads);
     const Demuxer::Result result = decoder->Open(path);
     if (interrupt != nullptr && interrupt->Raised()) {
         opened.problem = OpenProblem::NotAMovie;
@@ -77,11 +80,12 @@ MovieCapture::~MovieCapture() {
 }
 
 OpenProblem MovieCapture::Open(const std::string& path, std::shared_ptr<FrameIndexScan> scan) {
-    OpenedReader opened = OpenReader(path, &m_interrupt, std::move(scan));
+    OpenedReader opened = OpenReader(path, &m_interrupt, std::move(scan), m_decoderThreads);
     if (opened.problem != OpenProblem::None) {
         return opened.problem;
     }
     Release();
+    m_path = path;
     m_reader = std::move(opened.reader);
     m_tags = std::make_shared<MovieTagSource>(path, std::move(opened.tags));
     m_reader->SetPictureOptions(m_pictureOptions);
@@ -98,6 +102,7 @@ void MovieCapture::Release() {
     m_open = false;
     m_reader.reset();
     m_tags.reset();
+    m_path.clear();
     m_nextIndex = 0;
 }
 
@@ -201,6 +206,42 @@ ReadOutcome MovieCapture::RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) {
 ReadOutcome MovieCapture::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     grey.release();
     return m_open ? m_reader->RetrieveGrey(grey, size) : ReadOutcome::Ended;
+}
+
+std::unique_ptr<PieceDecoders> MovieCapture::DecodeInPieces(const std::vector<int>& frames,
+                                                            const std::vector<bool>& pictured,
+                                                            int cores,
+                                                            const std::atomic<bool>* stop) {
+    const std::shared_ptr<FrameIndexScan> scan = FrameScan();
+    if (scan == nullptr || !FrameTableComplete()) {
+        return nullptr;
+    }
+    // The frames past the movie's last are left to the caller's own reading, which ends there.
+    const int count = FrameCount();
+    std::vector<int> inMovie;
+    std::vector<bool> inMoviePictured;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i] >= 0 && frames[i] < count) {
+            inMovie.push_back(frames[i]);
+            inMoviePictured.push_back(pictured.empty() || (i < pictured.size() && pictured[i]));
+        }
+    }
+    std::vector<FramePiece> pieces = CutAtKeyframes(inMovie, inMoviePictured, [this](int index) {
+        return KeyframeAtOrBefore(index).value_or(-1);
+    });
+    // The pictures waiting, each of the frame's size, within a share of memory.
+    const auto frameBytes = static_cast<std::size_t>(std::max(1, FrameWidth())) *
+                            static_cast<std::size_t>(std::max(1, FrameHeight())) * 3 *
+                            (m_pictureOptions.depth > 8 ? 2 : 1);
+    const int picturesAhead = static_cast<int>(std::clamp<std::size_t>(
+        kPiecePictureBytes / frameBytes, 2, static_cast<std::size_t>(4 * std::max(cores, 1))));
+    const PieceDecoding how = ChoosePieceDecoding(pieces, cores, picturesAhead);
+    if (how.decoders < 2) {
+        return nullptr;
+    }
+    return std::make_unique<PieceDecoders>(PieceDecoders::Movie{m_path, scan, m_pictureOptions},
+                                           std::move(inMovie), std::move(inMoviePictured),
+                                           std::move(pieces), how, picturesAhead, stop);
 }
 
 std::shared_ptr<const HeldFrame> MovieCapture::HoldGrabbed(cv::Size greySize,

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -30,6 +31,8 @@
 // OpenCV's own reader opens are read by MjpegFrameReader.
 //
 // Used by one thread at a time: while a run is active only its worker touches it.
+class PieceDecoders;
+
 class MovieCapture {
 public:
     using Counters = ReadCounters;
@@ -158,6 +161,23 @@ public:
     // How frames read from now on are made into pictures (see PictureOptions), kept across
     // openings.
     void SetPictureOptions(const PictureOptions& options);
+    // At most `threads` decoder threads from the next opening on (0: as many as the picture's
+    // size and the cores allow), kept across openings.
+    void SetDecoderThreadLimit(int threads) { m_decoderThreads = threads; }
+
+    // The bytes of pictures that decoders working side by side (DecodeInPieces) hold at most,
+    // waiting to be taken in order.
+    static constexpr std::size_t kPiecePictureBytes = std::size_t{128} << 20;
+    // Where it pays, the frames `frames` (rising) of the open movie are read by several decoders
+    // at once, on `cores` cores, each opening the movie anew and taking a piece cut at keyframes
+    // at a time (see PieceDecoders), and those that `pictured` names (empty: all) converted:
+    // frame for frame what this capture would give, in the same order. Null where one decoder
+    // reading on does as well (many pictures from each keyframe, or a single piece), or no
+    // piece can be cut (the frame table is not complete, or the reader has none). `stop`, never
+    // null, cuts their reads short. This capture is left where it was.
+    std::unique_ptr<PieceDecoders> DecodeInPieces(const std::vector<int>& frames,
+                                                  const std::vector<bool>& pictured, int cores,
+                                                  const std::atomic<bool>* stop);
     // The open movie's colours (see FrameReader::Colours); safe to ask from any thread while no
     // other thread opens or releases a movie.
     std::optional<ColourDescription> Colours() const {
@@ -177,6 +197,8 @@ private:
     std::shared_ptr<MovieTagSource> m_tags;
     // m_reader is set: kept apart so that other threads may ask.
     std::atomic<bool> m_open{false};
+    std::string m_path;  // the open movie's
     int m_nextIndex = 0;
+    int m_decoderThreads = 0;
     PictureOptions m_pictureOptions;
 };

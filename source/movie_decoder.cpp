@@ -163,8 +163,10 @@ bool MovieDecoder::OpenCodec() {
     // depends on their timing, so a movie found damaged is decoded a frame at a time (slices on
     // threads), the same way on every path.
     // FFmpeg counts the cores this process may run on (its affinity), not the machine's.
-    m_codec->thread_count = DecoderThreadCount(stream->codecpar->width, stream->codecpar->height,
-                                               static_cast<unsigned>(av_cpu_count()));
+    const int cores = av_cpu_count();
+    m_codec->thread_count = DecoderThreadCount(
+        stream->codecpar->width, stream->codecpar->height,
+        static_cast<unsigned>(m_threadLimit > 0 ? std::min(m_threadLimit, cores) : cores));
     m_codec->thread_type = m_damage > 0 ? FF_THREAD_SLICE : FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (m_codec->thread_count > 1) {
         m_threadSpread.NoteThreadsBefore();
@@ -247,6 +249,12 @@ bool MovieDecoder::CanDecodeKeyframesOnly() const {
         default:
             return false;
     }
+}
+
+int MovieDecoder::FramesInFlight() const {
+    return m_codec != nullptr && (m_codec->active_thread_type & FF_THREAD_FRAME) != 0
+               ? m_codec->thread_count
+               : 0;
 }
 
 int MovieDecoder::InterruptRequested(void* decoder) {

@@ -43,6 +43,12 @@ public:
     // openings. nullptr: never interrupted.
     void SetInterrupt(const InterruptFlag* interrupt) { m_interrupt = interrupt; }
     bool Interrupted() const { return m_interrupt != nullptr && m_interrupt->Raised(); }
+    // At most `threads` decoder threads from the next opening on (0: as the cores allow); kept
+    // across openings. A decoder among several decoding at once takes its share of the cores.
+    void SetThreadLimit(int threads) { m_threadLimit = threads; }
+    // The frames that the decoder's frame threads hold in flight, decoded or being decoded ahead
+    // of the frame it gives out: what a jump throws away (0 without frame threads).
+    int FramesInFlight() const;
 
     // The picture size once turned upright and in square pixels (the display shape of a movie
     // whose pixels are not square): the size of the first frame decoded since the movie was
@@ -234,6 +240,7 @@ private:
 
     Demuxer m_demuxer;
     const InterruptFlag* m_interrupt = nullptr;
+    int m_threadLimit = 0;
     FfmpegPtr<AVCodecContext> m_codec;
     FfmpegPtr<AVFrame> m_frame;
     FfmpegPtr<AVPacket> m_packet;

@@ -29,3 +29,21 @@ FrameTable::Picture Mpeg4PictureKind(const uint8_t* data, size_t size) {
     }
     return FrameTable::Picture::Unknown;
 }
+
+bool Mpeg4PackedKeyframe(const uint8_t* data, size_t size) {
+    int planes = 0;
+    for (size_t i = 0; i + 4 < size; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1 || data[i + 3] != 0xb6) {
+            continue;
+        }
+        const int type = data[i + 4] >> 6;
+        if (planes++ == 0 && type != 0) {
+            return false;
+        }
+        if (planes == 2) {
+            return type == 2;
+        }
+        i += 4;
+    }
+    return false;
+}

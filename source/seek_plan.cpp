@@ -28,7 +28,10 @@ TableView ViewFor(const FrameTable& table, int index) {
         while (view.anchor >= 0 && table.Inferred(view.anchor)) {
             --view.anchor;
         }
-        view.keyframe = view.anchor >= 0 ? table.KeyframeAtOrBefore(view.anchor) : -1;
+        // No container timestamp leads to a keyframe of a movie whose clock is its rate: its
+        // frames are reached by decoding.
+        view.keyframe =
+            view.anchor >= 0 && !table.ClockByRate() ? table.KeyframeAtOrBefore(view.anchor) : -1;
     }
     return view;
 }
@@ -41,7 +44,7 @@ bool WaitsForTable(const DecoderPosition& position, int index, bool tableAgrees)
 }
 
 SeekPlan PlanSeek(const DecoderPosition& position, int index, const TableView& view,
-                  bool tableAgrees) {
+                  bool tableAgrees, int framesInFlight) {
     if (position.decoded && position.next == index) {
         return {SeekStep::Current};
     }
@@ -50,10 +53,14 @@ SeekPlan PlanSeek(const DecoderPosition& position, int index, const TableView& v
         return {SeekStep::Ended};
     }
     const long long forward = ForwardCost(position, index);
-    const long long jump = tableUsable && view.keyframe >= 0
-                               ? static_cast<long long>(index) - view.keyframe + kJumpCost
-                               : kNever;
-    const long long restart = static_cast<long long>(index) + kRestartCost;
+    // Only a decoder that goes on from where it stands has frames in flight, which a jump and a
+    // new start alike throw away.
+    const long long thrownAway = position.Known() ? framesInFlight : 0;
+    const long long jump =
+        tableUsable && view.keyframe >= 0
+            ? static_cast<long long>(index) - view.keyframe + kJumpCost + thrownAway
+            : kNever;
+    const long long restart = static_cast<long long>(index) + kRestartCost + thrownAway;
     if (forward <= jump && forward <= restart) {
         return {SeekStep::DecodeForward};
     }

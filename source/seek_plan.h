@@ -60,5 +60,7 @@ bool WaitsForTable(const DecoderPosition& position, int index, bool tableAgrees)
 
 // The cheapest way from `position` to frame `index` (not negative). `tableAgrees`: decoding has
 // not contradicted the table; only then are its keyframes and its end relied on.
+// `framesInFlight`: the frames past `position` that the decoder's frame threads decode already,
+// which a jump throws away and decoding on uses.
 SeekPlan PlanSeek(const DecoderPosition& position, int index, const TableView& view,
-                  bool tableAgrees);
+                  bool tableAgrees, int framesInFlight = 0);

@@ -59,6 +59,16 @@ double ToneDistance(const ToneHistogram& a, const ToneHistogram& b) {
     return std::min(1.0, sum / 2.0 / 4.0);
 }
 
+bool IsBlank(const cv::Mat& grey) {
+    if (grey.empty()) {
+        return true;
+    }
+    cv::Scalar mean;
+    cv::Scalar deviation;
+    cv::meanStdDev(grey, mean, deviation);
+    return deviation[0] < 3.0 || (mean[0] < 24.0 && deviation[0] < 10.0);
+}
+
 uint64_t PictureHash(const cv::Mat& grey) {
     cv::Mat small;
     cv::resize(grey, small, cv::Size(9, 8), 0, 0, cv::INTER_AREA);

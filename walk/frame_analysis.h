@@ -23,6 +23,11 @@ ToneHistogram TonesOf(const cv::Mat& grey);
 // one shot move it little, a cut much, also between pictures of like tones laid out otherwise.
 double ToneDistance(const ToneHistogram& a, const ToneHistogram& b);
 
+// Whether a grey picture shows nothing: near black (its mean below 24 of 255, its deviation below
+// 10), or flat (its deviation below 3 levels), as a frame between shots, a fade's end or a flash
+// is.
+bool IsBlank(const cv::Mat& grey);
+
 // A 64-bit difference hash: each bit says whether a pixel of a 9 × 8 copy is brighter than its
 // right neighbour. Pictures that look alike differ in few bits.
 uint64_t PictureHash(const cv::Mat& grey);

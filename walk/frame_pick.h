@@ -1,8 +1,9 @@
 // How a run chooses the frames it keeps: at the interval, or by what the frames show.
 #pragma once
 
-// A cut is a frame whose tones (ToneDistance) lie further than this from the frame before's.
-inline constexpr double kDefaultShotThreshold = 0.35;
+// A cut is a frame whose tones (ToneDistance) lie at least this much further from the frame
+// before's than the changes between the frames around it do (see ShotsPick).
+inline constexpr double kDefaultShotThreshold = 0.12;
 // A frame whose hash (HashDistance) lies within this many bits of the last image kept is a
 // near-duplicate.
 inline constexpr int kDefaultDistinctDistance = 6;
@@ -14,7 +15,8 @@ struct FramePick {
         // the first of equals.
         Sharpest,
         // The range's first frame and the first frame of each shot after it, a shot starting at a
-        // cut at least one interval after the last image kept.
+        // cut (a change that stands out from the changes around it, or the end of a fade from
+        // black) at least one interval after the last image kept.
         Shots,
         // The interval's frames, each passed over while it looks like the last image kept.
         Distinct,

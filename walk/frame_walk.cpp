@@ -5,11 +5,20 @@
 #include <climits>
 #include <deque>
 
+#include <opencv2/imgproc.hpp>
+
 #include "walk/interval_rule.h"
 #include "walk/pick_walk.h"
 #include "walk/settled_progress.h"
 
 namespace {
+
+// The most frames that the decoders ahead are given at once: fast mode reads on by itself past
+// them.
+constexpr std::size_t kMostAhead = std::size_t{1} << 20;
+// The most times a walk plans its frames ahead: again where fast mode goes on from a frame after
+// an empty one.
+constexpr int kMostPlans = 8;
 
 // index + 1 without overflow: the walk leaves the range past the largest int.
 int Next(int index) {
@@ -35,6 +44,7 @@ public:
     }
     KeyframesAlone(const KeyframesAlone&) = delete;
     KeyframesAlone& operator=(const KeyframesAlone&) = delete;
+    bool On() const { return m_on; }
 
 private:
     WalkSource& m_source;
@@ -74,6 +84,8 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     const cv::Size shownSize = display.ShownSize();
     const cv::Size showAt =
         !shownSize.empty() && shownSize.area() < ownSize.area() ? shownSize : cv::Size();
+    // The turn before met a frame without a picture and moved on to the next index.
+    bool afterEmptyFrame = false;
     // Why a frame could not be kept, when the target said so at once.
     std::optional<platform::WriteFailure> refused;
     // A frame without a picture (one that does not decode, or an index before the first frame):
@@ -90,6 +102,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         // No pause before the next index: a movie file read again gives the same bytes, so a
         // damaged stretch of a thousand frames would only cost a hundred seconds of waiting.
         ++index;
+        afterEmptyFrame = true;
         return false;
     };
     // The save test of the interval rule: the start mark's frame, a save request, or the
@@ -117,13 +130,93 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
     if (index <= lastFrame) {
         source.SeekFrame(index);
     }
+    // The frames that fast mode jumps to, decoded ahead by several decoders at once where that
+    // pays, for as long as the walk goes where they lie.
+    std::unique_ptr<PieceDecoders> ahead;
+    int plansLeft = kMostPlans;
+    const auto planAhead = [&] {
+        ahead.reset();
+        // Normal mode shows every frame it reads, one decoder on every core reading on.
+        // Keyframes decoded alone cost one decoding each already.
+        if (!jumps() || keyframesAlone.On() || index > lastFrame || plansLeft == 0) {
+            return;
+        }
+        --plansLeft;
+        std::vector<int> frames;
+        for (int at = index; at <= lastFrame && frames.size() < kMostAhead;
+             at = rule.FastNext(at)) {
+            frames.push_back(at);
+        }
+        ahead = source.DecodeInPieces(frames, {}, shared.stopped);
+    };
+    planAhead();
+    // This turn's frame as the decoders ahead read it, and its picture where they converted it.
+    cv::Mat aheadPicture;
+    bool fromAhead = false;
+    // The grabbed frame converted whole, or at `size` to be shown (none: its own size).
+    const auto retrieve = [&](cv::Mat& picture) {
+        if (fromAhead && aheadPicture.empty()) {
+            // Not converted ahead (the save test keeps another frame than planned): read again.
+            fromAhead = false;
+            source.SeekFrame(index);
+            const ReadOutcome again = source.Grab();
+            if (again != ReadOutcome::Frame) {
+                return again;
+            }
+        }
+        if (!fromAhead) {
+            return source.RetrieveGrabbed(picture);
+        }
+        picture = std::move(aheadPicture);
+        return ReadOutcome::Frame;
+    };
+    const auto retrieveSized = [&](cv::Mat& picture, cv::Size size) {
+        if (!fromAhead) {
+            return source.RetrieveGrabbedSized(picture, size);
+        }
+        const cv::Mat& whole = aheadPicture.empty() ? frame : aheadPicture;
+        if (size.empty()) {
+            picture = whole.clone();
+        } else {
+            cv::resize(whole, picture, size, 0, 0, cv::INTER_AREA);
+        }
+        return ReadOutcome::Frame;
+    };
     while (index <= lastFrame) {
         if (progress.ShowSettled(target, display).failure) {
             result.end = WalkEnd::KeepFailed;
             break;
         }
         // Every frame is decoded; only the frames shown or kept are converted into pictures.
-        ReadOutcome read = source.Grab();
+        fromAhead = false;
+        std::optional<ReadOutcome> taken;
+        if (ahead != nullptr && !jumps()) {
+            ahead.reset();  // the user switched fast mode off: normal mode reads on by itself
+        }
+        if (ahead != nullptr) {
+            // Frames passed over (normal mode moving on past an empty frame) are let go.
+            cv::Mat passed;
+            std::optional<int> next = ahead->NextIndex();
+            for (; next && *next < index; next = ahead->NextIndex()) {
+                ahead->Take(passed);
+            }
+            if (!next) {
+                ahead.reset();  // every frame planned was read
+            } else if (*next != index && !afterEmptyFrame) {
+                // Fast mode went on from another frame than planned (after an empty frame).
+                planAhead();
+            }
+            if (ahead != nullptr && ahead->NextIndex() == index) {
+                taken = ahead->Take(aheadPicture);
+            }
+            fromAhead = taken.has_value();
+            if (!fromAhead) {
+                // The source's own reading goes on from where the walk stands.
+                source.SeekFrame(index);
+            }
+        }
+        afterEmptyFrame = false;
+        ReadOutcome read = fromAhead ? *taken : source.Grab();
         if (shared.stopped || read == ReadOutcome::Interrupted) {
             result.end = WalkEnd::Stopped;
             break;
@@ -142,22 +235,24 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
             break;
         }
         const int following = jumps() ? rule.FastNext(index) : Next(index);
-        const bool show = read == ReadOutcome::Frame && display.WantsFrame(following > lastFrame);
+        // Frames read ahead are shown where they were converted.
+        const bool show = read == ReadOutcome::Frame && (!fromAhead || !aheadPicture.empty()) &&
+                          display.WantsFrame(following > lastFrame);
         // The picture shown is converted once, straight to the size it is shown at; a frame that
         // is likely to be kept is converted whole as well, for its image.
         const bool likelyKept = show && KeptAtInterval(index, shared.startMark);
         cv::Mat shown;
         if (show && likelyKept) {
-            read = source.RetrieveGrabbed(frame);
+            read = retrieve(frame);
             if (read == ReadOutcome::Frame) {
                 if (showAt.empty()) {
                     shown = frame.clone();
                 } else {
-                    read = source.RetrieveGrabbedSized(shown, showAt);
+                    read = retrieveSized(shown, showAt);
                 }
             }
         } else if (show) {
-            read = source.RetrieveGrabbedSized(shown, showAt);
+            read = retrieveSized(shown, showAt);
         }
         if (read != ReadOutcome::Frame) {
             if (endsAtEmptyFrame(read)) {
@@ -179,7 +274,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         // that cannot be (a damaged frame) reads as empty, as a read would have given it.
         const bool kept = KeptAtInterval(index, start);
         if (kept && frame.empty()) {
-            read = source.RetrieveGrabbed(frame);
+            read = retrieve(frame);
             if (read != ReadOutcome::Frame) {
                 if (endsAtEmptyFrame(read)) {
                     break;
@@ -208,7 +303,10 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         display.RepaintBar();
         // The walk keeps no frame past its turn; the next read fills a buffer of its own.
         frame.release();
+        aheadPicture.release();
     }
+    // The decoders ahead end before the writers are waited for.
+    ahead.reset();
     // The walk ends when every frame it kept has settled.
     target.Finish();
     WalkTarget::Settlement settlement = progress.ShowSettled(target, display);

@@ -149,11 +149,12 @@ struct WalkResult {
 // request. With a pick that looks at frames, every frame is decoded and measured on a small grey
 // copy beside the decoding (WalkPicks), and the pick says which are kept, in the order of the
 // frames (the sharpest frame of a stretch is held until the stretch ends, and kept at the range's
-// end, not after a stop); a save request keeps the frame it falls on. The progress follows a frame only once it has settled in the target. Normal mode reads on
-// frame by frame; fast mode seeks a step ahead (the next frame on the clock) after each frame; a
-// pick that looks at frames reads frame by frame whatever the mode. The position is the frame the
-// next turn reads, never past the end mark's frame. Frames are decoded one by one but converted
-// into pictures only when kept or shown.
+// end, not after a stop); a save request keeps the frame it falls on. The progress follows a frame
+// only once it has settled in the target. Normal mode reads on frame by frame; fast mode seeks a
+// step ahead (the next frame on the clock) after each frame; a pick that looks at frames reads
+// frame by frame whatever the mode. The position is the frame the next turn reads, never past the
+// end mark's frame. Frames are decoded one by one but converted into pictures only when kept or
+// shown.
 WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShared& shared,
                       WalkTarget& target, WalkDisplay& display);
 // The same on a movie's capture.

@@ -39,21 +39,43 @@ std::size_t MeasureLine::Waiting() const {
     return m_slots.size();
 }
 
-std::optional<MeasureLine::Frame> MeasureLine::TakeMeasured() {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_slots.empty() || !m_slots.front().done) {
+bool MeasureLine::Measured(std::size_t ahead) const {
+    if (m_slots.size() <= ahead) {
+        return false;
+    }
+    for (std::size_t i = 0; i <= ahead; ++i) {
+        if (!m_slots[i].done) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<MeasureLine::Frame> MeasureLine::TakeMeasured(std::size_t ahead,
+                                                            std::vector<FrameMeasures>& following) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!Measured(ahead)) {
         return std::nullopt;
     }
-    return TakeFront();
+    return TakeFront(ahead, following);
 }
 
-MeasureLine::Frame MeasureLine::WaitForOldest() {
+MeasureLine::Frame MeasureLine::WaitForOldest(std::size_t ahead,
+                                              std::vector<FrameMeasures>& following) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_measured.wait(lock, [this] { return !m_slots.empty() && m_slots.front().done; });
-    return TakeFront();
+    ahead = std::min(ahead, m_slots.size() - 1);
+    m_measured.wait(lock, [&] { return Measured(ahead); });
+    return TakeFront(ahead, following);
 }
 
-MeasureLine::Frame MeasureLine::TakeFront() {
+MeasureLine::Frame MeasureLine::TakeFront(std::size_t ahead,
+                                          std::vector<FrameMeasures>& following) {
+    following.clear();
+    for (std::size_t i = 1; i <= ahead; ++i) {
+        if (m_slots[i].frame.measured) {
+            following.push_back(m_slots[i].frame.measures);
+        }
+    }
     Frame frame = std::move(m_slots.front().frame);
     m_slots.pop_front();
     ++m_frontNumber;
@@ -85,8 +107,7 @@ void MeasureLine::Work() {
         slot.frame.measured = made;
         slot.frame.measures = measures;
         slot.done = true;
-        if (number == m_frontNumber) {
-            m_measured.notify_all();
-        }
+        // (A frame judged looking ahead waits for those after it too.)
+        m_measured.notify_all();
     }
 }

@@ -42,10 +42,12 @@ public:
     void Add(Frame frame);
     // Frames added and not given back yet.
     std::size_t Waiting() const;
-    // The oldest frame, once its measures are taken; none while they are not (or none waits).
-    std::optional<Frame> TakeMeasured();
-    // The oldest frame, waiting for its measures; there must be one.
-    Frame WaitForOldest();
+    // The oldest frame, once its measures and those of the `ahead` frames after it are taken,
+    // with theirs in `following` (those measured); none while they are not.
+    std::optional<Frame> TakeMeasured(std::size_t ahead, std::vector<FrameMeasures>& following);
+    // The oldest frame, waiting for its measures and those of up to `ahead` frames after it (as
+    // many as wait), theirs in `following`; there must be one.
+    Frame WaitForOldest(std::size_t ahead, std::vector<FrameMeasures>& following);
 
     // The threads a line takes on a machine of `cores` cores: the measures cost a fraction of the
     // decoding, so one or two keep up with every decoder thread.
@@ -57,8 +59,11 @@ private:
         bool done = false;
     };
     void Work();
-    // The oldest frame, taken out; the mutex held.
-    Frame TakeFront();
+    // Whether the oldest frame and the `ahead` after it are measured; the mutex held.
+    bool Measured(std::size_t ahead) const;
+    // The oldest frame, taken out, the measures of the `ahead` after it in `following`; the
+    // mutex held.
+    Frame TakeFront(std::size_t ahead, std::vector<FrameMeasures>& following);
 
     const Measure m_measure;
     const cv::Size m_greySize;

@@ -15,6 +15,7 @@ namespace {
 
 // The most frames waiting for their measures: each holds a decoded picture.
 constexpr std::size_t kMostWaiting = 24;
+static_assert(kMostWaiting > ShotsPick::kLookahead);
 
 }  // namespace
 
@@ -78,6 +79,7 @@ WalkResult WalkPicks(WalkSource& source, const WalkRange& range, const WalkShare
     };
     // What the pick makes of a frame measured, in the order of the frames; false when the walk
     // ends there.
+    std::vector<FrameMeasures> following;
     const auto judge = [&](const MeasureLine::Frame& frame) {
         if (!frame.measured) {
             // Read, yet no grey copy: unreadable.
@@ -89,7 +91,7 @@ WalkResult WalkPicks(WalkSource& source, const WalkRange& range, const WalkShare
             }
             return true;
         }
-        PickVerdict verdict = pick->JudgeMeasured(frame.index, frame.measures, lastKept);
+        PickVerdict verdict = pick->JudgeMeasured(frame.index, frame.measures, following, lastKept);
         // A save request keeps the frame as it is, and leaves what is held alone.
         if (frame.saveRequested && !verdict.keep) {
             verdict.keep = true;
@@ -117,11 +119,13 @@ WalkResult WalkPicks(WalkSource& source, const WalkRange& range, const WalkShare
         return true;
     };
 
+    // Frames are judged once those the pick looks ahead to are measured too.
+    const std::size_t ahead = pick->Lookahead();
     MeasureLine line([&pick](const cv::Mat& grey) { return pick->Measure(grey); }, analysisSize,
                      MeasureLine::ThreadsFor(std::thread::hardware_concurrency()));
     // The frames whose measures are back, judged; false when the walk ends.
     const auto judgeMeasured = [&] {
-        while (std::optional<MeasureLine::Frame> frame = line.TakeMeasured()) {
+        while (std::optional<MeasureLine::Frame> frame = line.TakeMeasured(ahead, following)) {
             if (!judge(*frame)) {
                 return false;
             }
@@ -168,8 +172,8 @@ WalkResult WalkPicks(WalkSource& source, const WalkRange& range, const WalkShare
             }
             continue;
         }
-        const int following = index == INT_MAX ? INT_MAX : index + 1;
-        if (display.WantsFrame(following > lastFrame)) {
+        const int next = index == INT_MAX ? INT_MAX : index + 1;
+        if (display.WantsFrame(next > lastFrame)) {
             cv::Mat shown;
             if (source.RetrieveGrabbedSized(shown, showAt) == ReadOutcome::Frame) {
                 display.ShowFrame(std::move(shown));
@@ -180,19 +184,19 @@ WalkResult WalkPicks(WalkSource& source, const WalkRange& range, const WalkShare
         line.Add({index, std::move(frame), shared.startMark, save, false, {}});
         // Rarely: the line measures faster than the decoder decodes.
         while (line.Waiting() >= kMostWaiting && !ended) {
-            ended = !judge(line.WaitForOldest());
+            ended = !judge(line.WaitForOldest(ahead, following));
         }
         if (ended) {
             break;
         }
-        index = following;
+        index = next;
         shared.position = std::min(index, lastFrame);
         display.RepaintBar();
     }
     // The frames read before the walk's end are judged, unless it was stopped or could not keep
     // a frame.
     if (!ended && result.end != WalkEnd::Stopped) {
-        while (line.Waiting() > 0 && judge(line.WaitForOldest())) {
+        while (line.Waiting() > 0 && judge(line.WaitForOldest(ahead, following))) {
         }
     }
     // The stretch at the range's end (or the movie's) has ended too; after a stop it is left

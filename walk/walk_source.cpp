@@ -1,6 +1,7 @@
 // The walk's source on a movie's capture: each call passed on.
 #include "walk/walk_source.h"
 
+#include "platform/usable_cores.h"
 #include "source/movie_capture.h"
 
 int CaptureSource::FrameWidth() const {
@@ -49,6 +50,12 @@ ReadOutcome CaptureSource::RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) {
 
 ReadOutcome CaptureSource::RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) {
     return m_capture.RetrieveGrabbedGrey(grey, size);
+}
+
+std::unique_ptr<PieceDecoders> CaptureSource::DecodeInPieces(const std::vector<int>& frames,
+                                                             const std::vector<bool>& pictured,
+                                                             const std::atomic<bool>& stop) {
+    return m_capture.DecodeInPieces(frames, pictured, platform::UsableCores(), &stop);
 }
 
 std::shared_ptr<const HeldFrame> CaptureSource::HoldGrabbed(cv::Size greySize,

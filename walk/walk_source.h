@@ -2,11 +2,14 @@
 // tests. Every call comes from the walk's thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
 #include "source/held_frame.h"
+#include "source/piece_decoders.h"
 #include "source/read_outcome.h"
 
 class MovieCapture;
@@ -37,6 +40,14 @@ public:
     virtual ReadOutcome RetrieveGrabbed(cv::Mat& frame) = 0;
     virtual ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) = 0;
     virtual ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) = 0;
+    // The frames `frames` (rising) read by several decoders at once where that pays, those that
+    // `pictured` names (empty: all) converted (see MovieCapture::DecodeInPieces); null where the
+    // source reads them as well itself.
+    virtual std::unique_ptr<PieceDecoders> DecodeInPieces(const std::vector<int>& /*frames*/,
+                                                          const std::vector<bool>& /*pictured*/,
+                                                          const std::atomic<bool>& /*stop*/) {
+        return nullptr;
+    }
     // Right after a Grab that gave ReadOutcome::Frame: the frame held past the next Grab, its
     // grey copy of `greySize` to be made on another thread, its picture by RetrieveHeld; null,
     // with why in `outcome`, when it gives none. This default makes both now.
@@ -61,6 +72,10 @@ public:
     ReadOutcome RetrieveGrabbed(cv::Mat& frame) override;
     ReadOutcome RetrieveGrabbedSized(cv::Mat& frame, cv::Size size) override;
     ReadOutcome RetrieveGrabbedGrey(cv::Mat& grey, cv::Size size) override;
+    // On every core this process may use.
+    std::unique_ptr<PieceDecoders> DecodeInPieces(const std::vector<int>& frames,
+                                                  const std::vector<bool>& pictured,
+                                                  const std::atomic<bool>& stop) override;
     std::shared_ptr<const HeldFrame> HoldGrabbed(cv::Size greySize, ReadOutcome& outcome) override;
     ReadOutcome RetrieveHeld(const HeldFrame& frame, cv::Mat& picture) override;
 

@@ -13,11 +13,13 @@
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop, i60, step1, x11, loaded, colour,
-//                 metadata and encoders (all); x11 runs the chosen i60 and step1 sections again
-//                 in a real window; loaded runs the window's normal mode against the command line
-//                 and ffmpeg on two cores beside busy low-priority processes; metadata prices the
-//                 images' tags; encoders writes every frame of 600 against ffmpeg
+//       sections  a comma-separated choice of basic, gop, i60, cli, step1, x11, loaded, colour,
+//                 metadata and encoders (all); cli runs the command line against ffmpeg on the
+//                 cores given (run the bench under taskset for fewer); x11 runs the chosen i60
+//                 and step1 sections again in a real window; loaded runs the window's normal mode
+//                 against the command line and ffmpeg on two cores beside busy low-priority
+//                 processes; metadata prices the images' tags; encoders writes every frame of 600
+//                 against ffmpeg
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include "app/stillpick_app.h"
 #include "app/stillpick_dlg.h"
 #include "bench/export/bench_report.h"
+#include "bench/export/cli_figures.h"
 #include "bench/export/colour_figures.h"
 #include "bench/export/dialog_runner.h"
 #include "bench/export/encoder_figures.h"
@@ -286,7 +289,7 @@ int main(int argc, char** argv) {
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const std::string sections =
-        argc > 4 ? argv[4] : "basic,gop,i60,step1,x11,loaded,colour,metadata,encoders";
+        argc > 4 ? argv[4] : "basic,gop,i60,cli,step1,x11,loaded,colour,metadata,encoders";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -302,6 +305,9 @@ int main(int argc, char** argv) {
     }
     if (Wanted(sections, "i60")) {
         measured = bench::PrintAgainstFfmpeg("offscreen", folder, gopFrames, runs, 0) && measured;
+    }
+    if (Wanted(sections, "cli")) {
+        measured = bench::PrintCliFigures(folder, gopFrames, runs) && measured;
     }
     if (Wanted(sections, "step1")) {
         measured =

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "bench/export/bench_report.h"
+#include "bench/export/needed_work.h"
 #include "bench/export/timed_walk.h"
 #include "bench/process_tools.h"
+#include "platform/usable_cores.h"
 
 namespace bench {
 namespace {
@@ -28,13 +30,17 @@ public:
 };
 
 // Each run on a freshly opened capture with its frame table complete.
-TimedWalk Walk(const std::string& movie, int frames, int step, bool fast) {
+TimedWalk Walk(const std::string& movie, int frames, int step, bool fast, int first = 0) {
     MovieCapture capture;
     capture.Open(movie);
     WaitForFrameTable(capture);
     DropTarget target;
-    return TimeWalk(capture, target, frames, step, fast);
+    return TimeWalk(capture, target, frames, step, fast, first);
 }
+
+// The needed work's walks start here, so that the frames kept are not the keyframes themselves
+// (the movies' keyframes lie every 30 or 250 frames exactly).
+constexpr int kNeededFrom = 13;
 
 double DecodeOnlySeconds(const std::string& movie) {
     MovieCapture capture;
@@ -115,6 +121,29 @@ bool PrintFastModeFigures(const std::filesystem::path& folder, int frames, int r
             Print(at + "_fast_over_decode_only", fast.seconds / decodeOnly);
             Print(at + "_fast_frames_decoded", fast.work.decoded);
             Print(at + "_fast_jumps", fast.work.jumps);
+            Print(at + "_fast_cpu_s", fast.cpuSeconds);
+            Print(at + "_normal_cpu_s", normal.cpuSeconds);
+            if (step >= 10) {
+                // What the frames kept cannot do without, on one core and spread over them all,
+                // against fast mode's processor time and its time.
+                TimedWalk from = Walk(movie, frames, step, true, kNeededFrom);
+                for (int i = 1; i < runs; ++i) {
+                    from = Faster(from, Walk(movie, frames, step, true, kNeededFrom));
+                }
+                std::vector<int> kept;
+                for (int i = kNeededFrom; i < frames; i += step) {
+                    kept.push_back(i);
+                }
+                const NeededWork needed = DecodeNeededFrames(moviePath, kept);
+                const int cores = platform::UsableCores();
+                Print(at + "_needed_frames", needed.frames);
+                Print(at + "_needed_work_cpu_s", needed.cpuSeconds);
+                Print(at + "_needed_fast_cpu_s", from.cpuSeconds);
+                Print(at + "_needed_fast_s", from.seconds);
+                Print(at + "_fast_over_needed_work", from.cpuSeconds / needed.cpuSeconds);
+                Print(at + "_fast_wall_over_needed_per_core",
+                      from.seconds / (needed.cpuSeconds / cores));
+            }
             if (fast.kept != normal.kept) {
                 std::printf("%s_kept_mismatch %d %d\n", at.c_str(), fast.kept, normal.kept);
             }

@@ -2,10 +2,19 @@
 
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "bench/export/bench_report.h"
 
 namespace bench {
 namespace {
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 class NoDisplay final : public WalkDisplay {
 public:
@@ -17,8 +26,9 @@ public:
 
 }  // namespace
 
-TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step, bool fast) {
-    const std::atomic<int> startMark{0};
+TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step, bool fast,
+                   int first) {
+    const std::atomic<int> startMark{first};
     std::atomic<int> position{0};
     const std::atomic<int> fastMode{fast ? 1 : 0};
     const std::atomic<bool> stopped{false};
@@ -26,12 +36,13 @@ TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step,
     const WalkShared shared{startMark, position, fastMode, stopped, saveNow};
     NoDisplay display;
     const MovieCapture::Counters before = capture.Work();
+    const double cpuStart = ProcessCpuSeconds();
     const Clock::time_point start = Clock::now();
-    // Frames 0 to end - 1: `end` counts the frames walked.
     const WalkResult result =
-        WalkFrames(capture, {0, end - 1, step, nullptr, {}, nullptr}, shared, target, display);
+        WalkFrames(capture, {first, end - 1, step, nullptr, {}, nullptr}, shared, target, display);
     TimedWalk walk;
     walk.seconds = SecondsSince(start);
+    walk.cpuSeconds = ProcessCpuSeconds() - cpuStart;
     walk.kept = result.kept;
     walk.work.decoded = capture.Work().decoded - before.decoded;
     walk.work.jumps = capture.Work().jumps - before.jumps;

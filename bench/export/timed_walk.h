@@ -9,12 +9,15 @@ namespace bench {
 
 struct TimedWalk {
     double seconds = 0.0;
+    double cpuSeconds = 0.0;  // the processor time of this process's threads during the walk
     int kept = 0;
     MovieCapture::Counters work;  // what the capture did during the walk alone
 };
 
-// Walks frames 0 to `end` of an opened capture with `step`, in fast or normal mode.
-TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step, bool fast);
+// Walks frames `first` (0 unless given) to `end` - 1 of an opened capture with `step`, in fast or
+// normal mode.
+TimedWalk TimeWalk(MovieCapture& capture, WalkTarget& target, int end, int step, bool fast,
+                   int first = 0);
 
 // Waits (at most a minute) until the capture's frame table is complete, so that a walk measures
 // reaching frames, not the table's scan.

@@ -622,8 +622,8 @@ The settings changed now will not be kept for the next start.</translation>
         <translation>Name the images by this pattern: {name} the movie&apos;s name, {frame} the frame number ({frame:06} for 6 digits), {time} the time (HH-MM-SS.mmm). Default: {name}_{frame:06}.</translation>
     </message>
     <message>
-        <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1 のしきい値、既定 0.35)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
-        <translation>Choose frames by what they show (reads every frame; cannot be combined with --fast): sharpest, the sharpest frame of each interval; shots[=T], the first frame of each shot (T is a threshold from 0 to 1, default 0.35); distinct[=D], skip frames nearly the same as the last image written (D is a difference from 0 to 64, default 6).</translation>
+        <source>写っているもので選びます (すべてのフレームを読みます。--fast とは併用不可): sharpest 間隔ごとに最もくっきりしたフレーム、shots[=T] 場面の切り替わりごとに最初のフレーム (T は 0〜1、切り替わりが前後の変化から抜け出る幅、既定 0.12)、distinct[=D] 最後に書き出した画像とほぼ同じフレームを飛ばす (D は 0〜64 の違いの大きさ、既定 6)。</source>
+        <translation>Choose frames by what they show (reads every frame; cannot be combined with --fast): sharpest, the sharpest frame of each interval; shots[=T], the first frame of each shot (T, from 0 to 1, is how far a cut must stand out from the changes around it, default 0.12); distinct[=D], skip frames nearly the same as the last image written (D is a difference from 0 to 64, default 6).</translation>
     </message>
     <message>
         <source>読めないフレーム (壊れた部分) が範囲にあれば、終了コードを 1 にします。</source>

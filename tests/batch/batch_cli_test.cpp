@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "images/image_files.h"
+#include "tests/support/batch_results.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/image_kind.h"
@@ -74,18 +75,6 @@ Result Stillpick(const std::vector<std::string>& arguments,
     result.out = process.readAllStandardOutput().toStdString();
     result.err = process.readAllStandardError().toStdString();
     return result;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-Indices Grid(int first, int last, int step) {
-    Indices indices;
-    for (int i = first; i <= last; i += step) {
-        indices.push_back(i);
-    }
-    return indices;
 }
 
 const TempFolder& MovieFolder() {

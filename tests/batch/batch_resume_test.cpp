@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "tests/support/batch_results.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_movie.h"
@@ -68,18 +69,6 @@ std::vector<std::string> With(std::vector<std::string> arguments,
                               const std::vector<std::string>& more) {
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-Indices Grid(int first, int last, int step) {
-    Indices indices;
-    for (int i = first; i <= last; i += step) {
-        indices.push_back(i);
-    }
-    return indices;
 }
 
 std::string ReadWhole(const fs::path& file) {

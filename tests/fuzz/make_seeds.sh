@@ -37,7 +37,9 @@ for seed in "${seeds[@]}"; do
 done
 
 texts=("{name}_{frame:06}" "{name}_{time}" "{frame}" "{frame:09}_{time}_{name}" "{name}"
-    "a/{frame}" "..{frame}" "{frame" "}" "{size}" "png" " webp \n" "JPG\r\nx" "")
+    "a/{frame}" "..{frame}" "{frame" "}" "{size}" "png" " webp \n" "JPG\r\nx" ""
+    "interval=2.5\nintervalInSeconds=true\nimageQuality=55\nimageSize=fit\nimageWidth=800\nimageHeight=600\n"
+    "namePattern={name}_{time}\nframeChoice=evenly\nframeChoiceCount=7\nimageFormat=png\n")
 for i in "${!texts[@]}"; do
     printf '%b' "${texts[$i]}" >"$out/texts/text$i"
 done

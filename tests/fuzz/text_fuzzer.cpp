@@ -1,5 +1,7 @@
 // A libFuzzer target over the program's own parsers of what a user writes: the images' name
-// pattern (parsed, then naming a few frames) and the settings file's first line.
+// pattern (parsed, then naming a few frames), the settings file's first line, and the window's
+// remembered choices (whatever their file holds, the choices read are ones the window can use).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,18 +11,27 @@
 #include <string>
 #include <variant>
 
+#include "app/remembered_choices.h"
 #include "images/name_pattern.h"
 #include "images/settings_file.h"
 
 namespace {
 
-const std::string& SettingsPath() {
-    static const std::string path = [] {
+// A folder of this process's own, which is also where the remembered choices are kept.
+const std::string& Folder() {
+    static const std::string folder = [] {
         std::string name = (std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp");
         name += "/stillpick-fuzz-XXXXXX";
-        return (::mkdtemp(name.data()) != nullptr ? name : std::string("/tmp")) + "/settings.ini";
+        const std::string made = ::mkdtemp(name.data()) != nullptr ? name : std::string("/tmp");
+        ::setenv("XDG_CONFIG_HOME", made.c_str(), 1);
+        return made;
     }();
-    return path;
+    return folder;
+}
+
+void Write(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
 }
 
 }  // namespace
@@ -39,12 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    {
-        std::ofstream file(SettingsPath(), std::ios::binary | std::ios::trunc);
-        file << text;
-    }
-    const ImageExtensionSetting setting = ReadImageExtension(SettingsPath());
+    Write(Folder() + "/settings.ini", text);
+    const ImageExtensionSetting setting = ReadImageExtension(Folder() + "/settings.ini");
     if (setting.extension.empty() || setting.extension.size() > kMaxExtensionLength) {
+        std::abort();
+    }
+    ::mkdir((Folder() + "/Stillpick").c_str(), 0755);
+    Write(Folder() + "/Stillpick/stillpick.ini", "[General]\n" + text);
+    const RememberedChoices choices = LoadRememberedChoices();
+    if (!(choices.interval > 0 && choices.interval <= 1e7) ||
+        !IsUsableQuality(choices.imageEncoding.quality) ||
+        !IsUsableSize(choices.imageEncoding.size) ||
+        !std::holds_alternative<NamePattern>(NamePattern::Parse(choices.namePattern))) {
         std::abort();
     }
     return 0;

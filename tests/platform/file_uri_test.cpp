@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/file_uri.h"
 #include "platform/path_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -63,6 +66,23 @@ TEST(PathText, AnyBytesGoThroughTextAndBack) {
     EXPECT_EQ(platform::PathText("/v/動画.mp4"), QString::fromUtf8("/v/動画.mp4"));
     // A surrogate pair typed is a character, not escaped bytes.
     EXPECT_EQ(platform::PathBytes(QString::fromUtf8("\xf0\x9f\x98\x80")), "\xf0\x9f\x98\x80");
+}
+
+// A name shown with replacement characters (as Qt's file dialog gives it) is found again on disk
+// where one name of its folder shows that way.
+TEST(PathText, ANameShownWithReplacementCharactersIsFoundOnDisk) {
+    testing_support::TempFolder temp;
+    std::filesystem::create_directory(temp.Path() / "caf\xe9");
+    std::ofstream(temp.Path() / "caf\xe9/clip\xff.mp4") << "x";
+    // Two names that show alike: neither is taken for the other.
+    std::ofstream(temp.Path() / "caf\xe9/a\xfe.mp4") << "x";
+    std::ofstream(temp.Path() / "caf\xe9/a\xfd.mp4") << "x";
+    const std::string folder = temp.Path().string();
+    EXPECT_EQ(platform::PathOnDisk(QString::fromStdString(folder + "/caf\xe9/clip\xff.mp4")),
+              folder + "/caf\xe9/clip\xff.mp4");
+    EXPECT_EQ(platform::PathOnDisk(QString::fromStdString(folder + "/caf\xe9/a\xfe.mp4")),
+              folder + "/caf\xe9/a\uFFFD.mp4");
+    EXPECT_EQ(platform::PathOnDisk(QString::fromUtf8("/v/動画.mp4")), "/v/動画.mp4");
 }
 
 }  // namespace

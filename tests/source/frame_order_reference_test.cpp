@@ -2,7 +2,8 @@
 // start, as FFmpeg's regression suite compares frames: by a hash of the picture, for a table of
 // movies whose containers and streams tell their order in different ways (B-frames with and
 // without composition offsets, a stray unit, open groups, interlacing, edit lists, a variable
-// rate, rotation, raw streams), read in order and by seeks, from any start, at 1, 2 and 16
+// rate, rotation, raw streams, timestamps that start again, repeat or are all the same), read
+// in order and by seeks, from any start, at 1, 2 and 16
 // decoder threads.
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include "source/picture_conversion.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/packed_bframes.h"
 #include "tests/support/packet_damage.h"
 #include "tests/support/temp_folder.h"
 
@@ -84,6 +86,18 @@ std::filesystem::path WithoutOffsets(const std::filesystem::path& folder, const 
                 H264("-bsf:v setts=pts=DTS-STARTDTS:dts=DTS-STARTDTS -use_editlist 0"));
 }
 
+// Two movies joined end to end as a transport stream: the second one's timestamps start again.
+std::filesystem::path Joined(const std::filesystem::path& folder, const std::string& name,
+                             const std::string& arguments) {
+    const std::filesystem::path first = Made(folder, "first_" + name, arguments);
+    const std::filesystem::path second =
+        Made(folder, "second_" + name,
+             std::string(kSource) + " -vf hflip" + arguments.substr(std::string(kSource).size()));
+    const std::filesystem::path joined = folder / name;
+    Run("cat " + Quoted(first) + " " + Quoted(second) + " > " + Quoted(joined));
+    return joined;
+}
+
 const std::vector<OrderCase>& Cases() {
     static const std::vector<OrderCase> cases = {
         {"BFramesWithOffsets",
@@ -136,10 +150,42 @@ const std::vector<OrderCase>& Cases() {
                              " -c:v libx265 -preset ultrafast -x265-params "
                              "log-level=error:bframes=3:keyint=24");
          }},
+        // Movies whose container's timestamps cannot place their frames: the stream tells the
+        // order alone.
+        {"JoinedTransportStreams",
+         [](const auto& folder) { return Joined(folder, "joined.ts", H264()); }},
+        {"JoinedMpeg2TransportStreams",
+         [](const auto& folder) {
+             return Joined(folder, "joined_mpeg2.ts",
+                           std::string(kSource) + " -c:v mpeg2video -q:v 3 -bf 2 -g 12");
+         }},
+        {"Mpeg4TimestampsThatRepeat",
+         [](const auto& folder) {
+             return Made(
+                 folder, "repeating.mkv",
+                 std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 2 -g 24 -bsf:v setts=pts=0");
+         }},
+        {"Vp8TimestampsAllZero",
+         [](const auto& folder) {
+             return Made(folder, "zero.webm",
+                         std::string(kSource) + " -c:v libvpx -b:v 1M -g 24 -bsf:v setts=ts=0");
+         }},
         {"Mpeg4AviWithBFrames",
          [](const auto& folder) {
              return Made(folder, "mpeg4.avi",
                          std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 2 -g 24");
+         }},
+        // As DivX 5 wrote them: a reference picture and a B-picture in one chunk, and a chunk
+        // that codes nothing after; one and two B-frames between references.
+        {"Mpeg4AviWithPackedBFrames",
+         [](const auto& folder) {
+             return testing_support::PackedBFrames(Made(
+                 folder, "unpacked.avi", std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 1 -g 24"));
+         }},
+        {"Mpeg4AviWithPackedPairsOfBFrames",
+         [](const auto& folder) {
+             return testing_support::PackedBFrames(Made(
+                 folder, "unpacked2.avi", std::string(kSource) + " -c:v mpeg4 -q:v 3 -bf 2 -g 24"));
          }},
     };
     return cases;

@@ -189,4 +189,68 @@ TEST(FrameTableKeyframes, KnowsWhereEachKeyframeStarts) {
     EXPECT_EQ(unknown.KeyframeLeadIn(0), -1);
 }
 
+// Files joined end to end: ordered by the stream, the second file's frames follow the first's,
+// though the container shows each of them at the time of one of the first's. The container's
+// timestamps are then no clock and find no frame.
+TEST(FrameTableOrderedByStream, FramesShownTwiceByTheContainerFollowTheRate) {
+    FrameTable table;
+    table.OrderByStream();
+    for (int64_t i = 0; i < 6; ++i) {
+        table.AddPacket(100 + i, 100 + i, i % 3 == 0, Picture::Unknown, 1000 + i * 10, i % 3);
+    }
+    table.Finish();
+    ASSERT_TRUE(table.Usable());
+    ASSERT_EQ(table.Known(), 6);
+    EXPECT_TRUE(table.ClockByRate());
+    EXPECT_EQ(table.ShownAt(4), kNone);
+    EXPECT_EQ(table.SeekTimestamp(3), kNone);
+    EXPECT_EQ(table.KeyframeAtOrBefore(5), 3);
+    EXPECT_EQ(table.TimestampAt(1040), 104);
+}
+
+// Ordered by the stream alone, packets come in the order they are shown rather than decoded
+// (a reference picture waits for the next one): each is still told by where it starts.
+TEST(FrameTableOrderedByStream, PacketsAddedOutOfDecodeOrderAreToldByTheirPlaces) {
+    FrameTable table;
+    table.OrderByStreamAlone();
+    // Decoded I0 P3 B1 B2 at 100, 200, 300, 400; added as shown.
+    table.AddPacket(0, 0, true, Picture::Unknown, 100);
+    table.AddPacket(1, 1, false, Picture::Unknown, 300);
+    table.AddPacket(2, 2, false, Picture::Unknown, 400);
+    table.AddPacket(3, 3, false, Picture::Unknown, 200);
+    table.Finish();
+    ASSERT_TRUE(table.Usable());
+    EXPECT_TRUE(table.ClockByRate());
+    ASSERT_EQ(table.Known(), 4);
+    EXPECT_EQ(table.TimestampAt(200), 3);
+    EXPECT_EQ(table.TimestampAt(300), 1);
+    EXPECT_EQ(table.TimestampAt(400), 2);
+    EXPECT_EQ(table.KeyframeAtOrBefore(3), 0);
+    // A packet without a place of its own in the stream's order leaves nothing to rely on.
+    FrameTable untold;
+    untold.OrderByStreamAlone();
+    untold.AddPacket(0, 0, true, Picture::Unknown, 100);
+    untold.AddPacket(kNone, kNone, false, Picture::Unknown, 200);
+    untold.Finish();
+    EXPECT_FALSE(untold.Usable());
+}
+
+// Timestamps that start again (files joined end to end, or all alike) leave the order to the
+// stream; one that goes back among the others, as damage makes it, does not.
+TEST(FrameTableOrderedByStream, TimestampsThatStartAgainAreToldFromDamage) {
+    const auto startedAgain = [](const std::vector<int64_t>& timestamps) {
+        FrameTable table;
+        for (const int64_t pts : timestamps) {
+            table.AddPacket(pts, pts, false);
+        }
+        table.Finish();
+        return std::pair(table.Usable(), table.StartedAgain());
+    };
+    EXPECT_EQ(startedAgain({10, 11, 12, 10, 11, 12}), std::pair(false, true));
+    EXPECT_EQ(startedAgain({10, 11, 12, 3, 4}), std::pair(false, true));
+    EXPECT_EQ(startedAgain({0, 0, 0, 0}), std::pair(false, true));
+    EXPECT_EQ(startedAgain({10, 11, 12, 11, 13}), std::pair(false, false));
+    EXPECT_EQ(startedAgain({10, 11, 12}), std::pair(true, false));
+}
+
 }  // namespace

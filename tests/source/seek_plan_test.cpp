@@ -91,6 +91,32 @@ TEST(PlanSeek, TakesTheCheapestWay) {
     }
 }
 
+// Frame threads decode the frames after the decoder's position already: a jump throws them away,
+// decoding on uses them.
+TEST(PlanSeek, CountsTheFramesInFlightAgainstAJump) {
+    const struct {
+        const char* what;
+        DecoderPosition position;
+        int index;
+        int inFlight;
+        SeekPlan plan;
+    } cases[] = {
+        {"none in flight: past a keyframe, a jump", At(8), 25, 0, JumpTo(20, 25)},
+        {"sixteen in flight: decoding on", At(8), 25, 16, kDecodeForward},
+        {"a few in flight, far ahead: still a jump", At(2), 25, 3, JumpTo(20, 25)},
+        {"position lost: nothing in flight to lose", Unknown(), 25, 16, JumpTo(20, 25)},
+        {"behind the decoder: a jump whatever is in flight", At(25), 12, 16, JumpTo(10, 12)},
+        {"back to the first frame: a jump, a new start losing as much", At(25), 0, 16,
+         JumpTo(0, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            PlanSeek(c.position, c.index, Complete(c.index, c.index / 10 * 10), true, c.inFlight),
+            c.plan)
+            << c.what;
+    }
+}
+
 TEST(WaitsForTable, OnlyWhenDecodingOnCostsMoreThanAJump) {
     const struct {
         const char* what;

@@ -2,8 +2,11 @@
 // walk over a made-up source: which frames each keeps, without a movie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "tests/support/test_movie.h"
 #include "walk/frame_picks.h"
@@ -118,27 +121,128 @@ TEST(FramePicks, SharpestHoldsTheFrameWithTheMostDetailOfEachStretch) {
               expected);
 }
 
-TEST(FramePicks, ShotsKeepTheFirstFrameAndEachCutAtLeastAnIntervalAfterTheLastImage) {
-    const IntervalRule rule(0, 7, 2, nullptr);
+// A 32 × 32 picture of one scene: a ramp from `low` to `high` across, turned `shift` columns
+// round (the scene's motion), its levels scaled by `light` (a fade).
+cv::Mat Scene(int low, int high, int shift = 0, double light = 1.0) {
+    cv::Mat grey(32, 32, CV_8UC1);
+    for (int x = 0; x < 32; ++x) {
+        const double level = low + (high - low) * ((x + shift) % 32) / 31.0;
+        grey.col(x).setTo(static_cast<int>(level * light));
+    }
+    return grey;
+}
+
+// The frames a pick keeps, judged in order with the measures of the frames it looks ahead to,
+// the frame held kept when the pick says so or at the end.
+Indices KeptBy(PickStrategy& pick, const std::vector<cv::Mat>& pictures) {
+    std::vector<FrameMeasures> measured;
+    for (const cv::Mat& picture : pictures) {
+        measured.push_back(pick.Measure(picture));
+    }
+    Indices kept;
+    int lastKept = 0;
+    int held = -1;
+    for (std::size_t index = 0; index < measured.size(); ++index) {
+        const std::size_t ahead = std::min(pick.Lookahead(), measured.size() - index - 1);
+        const std::vector<FrameMeasures> following(
+            measured.begin() + static_cast<std::ptrdiff_t>(index + 1),
+            measured.begin() + static_cast<std::ptrdiff_t>(index + 1 + ahead));
+        const PickVerdict verdict =
+            pick.JudgeMeasured(static_cast<int>(index), measured[index], following, lastKept);
+        if (verdict.keepHeld && held >= 0) {
+            kept.push_back(held);
+            lastKept = held;
+            held = -1;
+        }
+        if (verdict.hold) {
+            held = static_cast<int>(index);
+        } else if (verdict.keep) {
+            kept.push_back(static_cast<int>(index));
+            lastKept = static_cast<int>(index);
+        }
+    }
+    if (held >= 0) {
+        kept.push_back(held);
+    }
+    return kept;
+}
+
+TEST(FramePicks, ShotsKeepTheFirstFrameOfEachShotAtLeastAnIntervalAfterTheLastImage) {
+    const cv::Mat a = Scene(0, 100);
+    const cv::Mat b = Scene(150, 250);
+    const cv::Mat c = Scene(60, 200);
+    const cv::Mat black = Uniform(4);
+    const cv::Mat white = Uniform(255);
+    // A small bright object comes in.
+    cv::Mat spot = a.clone();
+    spot(cv::Rect(0, 0, 4, 4)).setTo(250);
+    // Out to black in ten steps, three black frames, in again in ten: the next shot starts at its
+    // first frame that is not blank.
+    std::vector<cv::Mat> fade = {a, a};
+    for (int step = 9; step >= 0; --step) {
+        fade.push_back(Scene(0, 100, 0, step / 10.0));
+    }
+    fade.insert(fade.end(), 3, black);
+    int fadedIn = -1;
+    for (int step = 1; step <= 10; ++step) {
+        fade.push_back(Scene(150, 250, 0, step / 10.0));
+        if (fadedIn < 0 && !IsBlank(fade.back())) {
+            fadedIn = static_cast<int>(fade.size()) - 1;
+        }
+    }
+    fade.insert(fade.end(), 3, b);
+    std::vector<cv::Mat> longBlack = {a, a};
+    longBlack.insert(longBlack.end(), 26, black);
+    longBlack.insert(longBlack.end(), 2, b);
     const struct {
         const char* what;
-        double threshold;
-        std::vector<int> values;
-        std::vector<PickVerdict> expected;
+        int step;
+        double margin;
+        std::vector<cv::Mat> pictures;
+        Indices kept;
     } cases[] = {
-        // The cut at 1 comes too soon after 0; those at 3 and 5 are kept.
-        {"cuts", 0.35, {0, 255, 255, 0, 0, 255}, {kKeep, kNone, kNone, kKeep, kNone, kKeep}},
-        // A change within one shot: no cut at the default threshold, a cut at a lower one.
-        {"below the threshold", 0.35, {0, 0, 130, 130}, {kKeep, kNone, kNone, kNone}},
-        {"above a lower threshold", 0.0, {0, 0, 130, 130}, {kKeep, kNone, kKeep, kNone}},
+        {"hard cuts",
+         1,
+         kDefaultShotThreshold,
+         {a, a, a, a, b, b, b, b, b, b, c, c, c},
+         {0, 4, 10}},
+        // The cut at 2 comes too soon after 0, the one at 9 is kept.
+        {"a cut too soon", 3, kDefaultShotThreshold, {a, a, b, b, b, b, b, b, b, c, c, c}, {0, 9}},
+        // A cut sooner than the shortest shot after the last is none.
+        {"a shot too short", 1, kDefaultShotThreshold, {a, a, a, a, b, b, b, c, c, c}, {0, 4}},
+        {"motion within one shot",
+         1,
+         kDefaultShotThreshold,
+         {Scene(0, 100, 0), Scene(0, 100, 1), Scene(0, 100, 2), Scene(0, 100, 3), Scene(0, 100, 4),
+          Scene(0, 100, 5)},
+         {0}},
+        // A change that stands out from none: a cut at a lower margin only.
+        {"a small change", 1, kDefaultShotThreshold, {a, a, a, spot, spot}, {0}},
+        {"a small change at a lower margin", 1, 0.0, {a, a, a, spot, spot}, {0, 3}},
+        {"a flash within one shot", 1, kDefaultShotThreshold, {a, a, a, white, a, a, a}, {0}},
+        {"a frame dropped in", 1, kDefaultShotThreshold, {a, a, a, b, a, a, a}, {0}},
+        // Faded out to black and in to the next shot: its first picture.
+        {"a fade through black", 1, kDefaultShotThreshold, fade, {0, fadedIn}},
+        {"a cut to black and back",
+         1,
+         kDefaultShotThreshold,
+         {a, a, black, black, b, b, b},
+         {0, 4}},
+        // The movie starts black.
+        {"blank first frames", 4, kDefaultShotThreshold, {black, black, a, a, a, a}, {2}},
+        {"black within the interval",
+         2,
+         kDefaultShotThreshold,
+         {a, a, black, black, black, b, b},
+         {0, 5}},
+        // Black for longer than the interval and the wait: the black frame is the image of its
+        // shot.
+        {"black beyond the interval", 2, kDefaultShotThreshold, longBlack, {0, 2, 28}},
     };
     for (const auto& c : cases) {
-        ShotsPick pick(rule, c.threshold);
-        std::vector<cv::Mat> pictures;
-        for (const int value : c.values) {
-            pictures.push_back(value == 130 ? Spike(255, {8, 8}) : Uniform(value));
-        }
-        EXPECT_EQ(Judged(pick, pictures), c.expected) << c.what;
+        const IntervalRule rule(0, static_cast<int>(c.pictures.size()) - 1, c.step, nullptr);
+        ShotsPick pick(rule, c.margin);
+        EXPECT_EQ(KeptBy(pick, c.pictures), c.kept) << c.what;
     }
 }
 

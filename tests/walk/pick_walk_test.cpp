@@ -4,8 +4,10 @@
 // threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 
 #include "source/decoder_threads.h"
@@ -55,20 +57,27 @@ TEST(MeasureLine, GivesFramesBackInTheOrderTheyCame) {
             {i, std::make_shared<ConvertedFrame>(cv::Mat(), Grey(i * 10)), 0, false, false, {}});
     }
     EXPECT_EQ(line.Waiting(), 4u);
+    // Each with the measures of up to two frames after it.
+    std::vector<FrameMeasures> following;
     for (int i = 0; i < 4; ++i) {
-        const MeasureLine::Frame frame = line.WaitForOldest();
+        const MeasureLine::Frame frame = line.WaitForOldest(2, following);
         EXPECT_EQ(frame.index, i);
         EXPECT_TRUE(frame.measured);
         EXPECT_EQ(frame.measures.sharpness, i * 10);
+        ASSERT_EQ(following.size(), static_cast<std::size_t>(std::min(2, 3 - i)));
+        for (std::size_t k = 0; k < following.size(); ++k) {
+            EXPECT_EQ(following[k].sharpness, (i + 1 + static_cast<int>(k)) * 10);
+        }
     }
     EXPECT_EQ(line.Waiting(), 0u);
-    EXPECT_FALSE(line.TakeMeasured().has_value());
+    EXPECT_FALSE(line.TakeMeasured(0, following).has_value());
 }
 
 TEST(MeasureLine, AFrameWithoutAGreyCopyComesBackUnmeasured) {
     MeasureLine line([](const cv::Mat&) { return FrameMeasures{}; }, {4, 4}, 1);
     line.Add({7, std::make_shared<ConvertedFrame>(cv::Mat(), cv::Mat()), 0, false, false, {}});
-    const MeasureLine::Frame frame = line.WaitForOldest();
+    std::vector<FrameMeasures> following;
+    const MeasureLine::Frame frame = line.WaitForOldest(0, following);
     EXPECT_EQ(frame.index, 7);
     EXPECT_FALSE(frame.measured);
 }
@@ -93,25 +102,35 @@ public:
     void RepaintBar() override {}
 };
 
-// The frames a pick keeps, each frame measured in line as it is read, the sharpest of a stretch
-// kept when the next stretch begins.
+// The frames a pick keeps, every frame measured in line as it is read and then judged in order
+// with the measures of the frames it looks ahead to, the sharpest of a stretch kept when the next
+// stretch begins.
 Indices KeptInLine(MovieCapture& capture, const FramePick& pick, int step) {
     const int last = capture.FrameCount() - 1;
     const IntervalRule rule(0, last, step, nullptr);
     const std::unique_ptr<PickStrategy> strategy = MakePickStrategy(pick, rule);
     const cv::Size size = AnalysisSize(capture.FrameWidth(), capture.FrameHeight());
-    Indices kept;
-    int lastKept = 0;
-    int held = -1;
+    std::vector<FrameMeasures> measured;
     capture.SeekFrame(0);
     cv::Mat grey;
     for (int index = 0; index <= last; ++index) {
         if (capture.Grab() != ReadOutcome::Frame ||
             capture.RetrieveGrabbedGrey(grey, size) != ReadOutcome::Frame) {
             ADD_FAILURE() << "frame " << index << " does not read";
-            break;
+            return {};
         }
-        const PickVerdict verdict = strategy->Judge(index, grey, lastKept);
+        measured.push_back(strategy->Measure(grey));
+    }
+    Indices kept;
+    int lastKept = 0;
+    int held = -1;
+    for (int index = 0; index <= last; ++index) {
+        const auto at = measured.begin() + index;
+        const std::vector<FrameMeasures> following(
+            at + 1, at + 1 +
+                        std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(strategy->Lookahead()),
+                                                 measured.end() - at - 1));
+        const PickVerdict verdict = strategy->JudgeMeasured(index, *at, following, lastKept);
         if (verdict.keepHeld && held >= 0) {
             kept.push_back(held);
             lastKept = held;
