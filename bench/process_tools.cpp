@@ -79,6 +79,18 @@ void EndProgram(pid_t program) {
     }
 }
 
+BusyProcesses::BusyProcesses(int count) {
+    for (int i = 0; i < count; ++i) {
+        m_programs.push_back(StartProgram({"nice", "-n", "19", "sh", "-c", "while :; do :; done"}));
+    }
+}
+
+BusyProcesses::~BusyProcesses() {
+    for (const pid_t program : m_programs) {
+        EndProgram(program);
+    }
+}
+
 std::optional<std::string> ProgramOutput(const std::vector<std::string>& arguments,
                                          const std::vector<std::string>& extraEnvironment) {
     SpawnVectors vectors = VectorsFor(arguments, extraEnvironment);

@@ -30,6 +30,20 @@ pid_t StartProgram(const std::vector<std::string>& arguments,
 // Ends a program started by StartProgram: SIGTERM, then waits for it.
 void EndProgram(pid_t program);
 
+// Processes that keep the cores busy at the lowest priority (nice 19), as a desktop always has
+// something running, from their start until this is destroyed. They may run on the cores that
+// this process may use.
+class BusyProcesses {
+public:
+    explicit BusyProcesses(int count);
+    ~BusyProcesses();
+    BusyProcesses(const BusyProcesses&) = delete;
+    BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+private:
+    std::vector<pid_t> m_programs;
+};
+
 // Runs this program again with `arguments` in a real window: on an X server that xvfb-run
 // starts, with QT_QPA_PLATFORM=xcb; `prefix` goes in front (for instance taskset and its cores).
 // Its standard output, or none with a note on standard error when no X server can be started

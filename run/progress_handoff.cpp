@@ -37,19 +37,6 @@ ProgressHandoff::Clock::duration ProgressHandoff::IntervalInForce() const {
     return std::max(m_previewInterval, std::min(budgeted, kLongestPreviewInterval));
 }
 
-bool ProgressHandoff::PreviewDue(Clock::time_point& next) {
-    const Clock::time_point now = Clock::now();
-    if (now < next) {
-        return false;
-    }
-    next = now + IntervalInForce();
-    return true;
-}
-
-bool ProgressHandoff::FrameDue(Clock::time_point now) const {
-    return now >= m_nextFrame && now >= m_nextRepaint;
-}
-
 bool ProgressHandoff::MarkPending() {
     const bool post = !m_pending;
     m_pending = true;
@@ -63,7 +50,7 @@ bool ProgressHandoff::TakeFrame(cv::Mat&& frame) {
 
 bool ProgressHandoff::FrameWanted() {
     std::lock_guard lock(m_mutex);
-    if (!FrameDue(Clock::now())) {
+    if (!FrameDue(m_now())) {
         return false;
     }
     // Asked for every frame decoded: the processor time, a system call, only when wanted.
@@ -81,8 +68,18 @@ bool ProgressHandoff::OfferFrame(cv::Mat&& frame, bool& taken) {
     if (m_observer != nullptr) {
         m_observer->FrameOffered(frame);
     }
-    taken = FrameDue(Clock::now()) && PreviewDue(m_nextFrame);
-    return taken && TakeFrame(std::move(frame));
+    const Clock::time_point now = m_now();
+    taken = FrameDue(now);
+    if (!taken) {
+        return false;
+    }
+    // The pace the frames keep: one an interval after the frame before was due, unless that is
+    // long past, and never sooner than half an interval from now.
+    const Clock::duration interval = IntervalInForce();
+    m_nextFrame = std::max(m_nextFrame + interval, now + interval / 2);
+    // The bar is repainted with the frame.
+    m_nextRepaint = m_nextFrame + interval;
+    return TakeFrame(std::move(frame));
 }
 
 bool ProgressHandoff::OfferLastFrame(cv::Mat&& frame) {
@@ -106,15 +103,19 @@ bool ProgressHandoff::RequestRepaint(int position) {
     }
     // The newest position waits for whatever is taken next, the run's end included.
     m_position = position;
-    if (!PreviewDue(m_nextRepaint)) {
+    const Clock::time_point now = m_now();
+    if (now < m_nextRepaint) {
         return false;
     }
+    // No frame came for a whole interval after one was due: the bar moves on its own, and the
+    // next frame is taken as soon as it comes.
+    m_nextRepaint = now + IntervalInForce();
     return MarkPending();
 }
 
 ProgressHandoff::Contents ProgressHandoff::Take() {
     const Clock::duration cpu = ThreadCpuTime();
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = m_now();
     Contents contents;
     std::lock_guard lock(m_mutex);
     // During a run the takes follow each other within an interval; after a longer gap (between

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -13,10 +14,10 @@
 class ProgressHandoff {
 public:
     using Clock = std::chrono::steady_clock;
-    // Frames and position repaints that come faster than this are passed over. Each one taken
-    // wakes the window, which then paints, and the X server, which then copies the picture: on a
-    // machine whose cores are all busy both take their time from the decoder. 25 a second keep
-    // the preview and the position moving smoothly.
+    // Frames that come faster than this are passed over. Each one taken wakes the window, which
+    // then paints, and the X server, which then copies the picture: on a machine whose cores are
+    // all busy both take their time from the decoder. 25 a second keep the preview and the
+    // position moving smoothly.
     static constexpr Clock::duration kDefaultPreviewInterval = std::chrono::milliseconds(40);
     // Showing frames (the user-interface thread's processor time) and converting them for the
     // view (the worker's) take together at most this share of a core: when a frame costs more
@@ -26,8 +27,13 @@ public:
     // shown costs the decoder more than this time: the window and the X server waking on its
     // cores keep its threads waiting for them.
     static constexpr double kPreviewShare = 0.025;
-    // However much showing costs, a frame is taken at least this often.
-    static constexpr Clock::duration kLongestPreviewInterval = std::chrono::seconds(1);
+    // However much showing costs, a frame is taken at least this often while frames come: five a
+    // second, so that a user sees the preview move at every interval.
+    static constexpr Clock::duration kLongestPreviewInterval = std::chrono::milliseconds(200);
+
+    // `now` tells the time (tests turn it by hand).
+    explicit ProgressHandoff(std::function<Clock::time_point()> now = Clock::now)
+        : m_now(std::move(now)) {}
 
     // Worker side. Each offer returns true when the caller should post a progress event, which
     // is the case when the slot took something and no event is pending yet.
@@ -46,8 +52,10 @@ public:
     bool OfferLastFrame(cv::Mat&& frame);
     // Progress is always taken; the user-interface thread words it.
     bool OfferProgress(const WalkProgress& progress);
-    // The position moved to `position`: it is always kept, but the bar is asked to repaint only
-    // outside the preview interval, like frames.
+    // The position moved to `position`: it is always kept and goes out with the next frame; the
+    // bar is asked to repaint on its own only when no frame has come for a whole interval after
+    // one was due (frames that do not decode, a slow stretch), and then once an interval. A
+    // repaint never takes a frame's turn.
     bool RequestRepaint(int position);
 
     struct Contents {
@@ -64,7 +72,8 @@ public:
     // showing them costs.
     void SetPreviewInterval(Clock::duration interval);
     // The interval in force for frames and repaints: the shortest one, or longer when showing
-    // and preparing frames cost more than kPreviewShare of a core.
+    // and preparing frames cost more than kPreviewShare of a core, at most
+    // kLongestPreviewInterval.
     Clock::duration PreviewInterval();
 
     // Sees every frame and progress offered and every repaint requested, taken or not, in order,
@@ -84,17 +93,18 @@ public:
 
 private:
     Clock::duration IntervalInForce() const;
-    bool PreviewDue(Clock::time_point& next);
-    bool FrameDue(Clock::time_point now) const;
+    bool FrameDue(Clock::time_point now) const { return now >= m_nextFrame; }
     bool TakeFrame(cv::Mat&& frame);
     bool MarkPending();
 
+    const std::function<Clock::time_point()> m_now;
     std::mutex m_mutex;
     cv::Mat m_frame;
     std::optional<WalkProgress> m_progress;
     std::optional<int> m_position;
     bool m_pending = false;
     Clock::duration m_previewInterval = kDefaultPreviewInterval;
+    // When the next frame is due, and when the bar may next be repainted without one.
     Clock::time_point m_nextFrame;
     Clock::time_point m_nextRepaint;
     Observer* m_observer = nullptr;

@@ -8,6 +8,7 @@
 
 #include "source/demuxer.h"
 #include "source/ffmpeg_objects.h"
+#include "source/field_pairs.h"
 #include "source/mpeg_picture.h"
 #include "source/packet_index.h"
 #include "source/packet_order.h"
@@ -246,6 +247,7 @@ FrameIndexScan::Outcome FrameIndexScan::ReadPackets(Demuxer& demuxer) {
         held.clear();
         comparing = false;
     };
+    const std::unique_ptr<FieldPairs> fields = FieldPairs::For(codec);
     const FfmpegPtr<AVPacket> owned(av_packet_alloc());
     AVPacket* packet = owned.get();
     bool complete = false;
@@ -264,8 +266,10 @@ FrameIndexScan::Outcome FrameIndexScan::ReadPackets(Demuxer& demuxer) {
             complete = result == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb));
             break;
         }
-        // Packets the decoder drops (cut by an edit list) are no frames of the movie.
-        if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+        // Packets the decoder drops (cut by an edit list) are no frames of the movie, nor are
+        // the second fields of frames coded as two.
+        if (packet->stream_index == stream && !(packet->flags & AV_PKT_FLAG_DISCARD) &&
+            (fields == nullptr || !fields->SecondField(packet))) {
             ScannedPacket scanned = Scanned(codec->codec_id, packet);
             scanned.stamp = streamOrder ? streamOrder->Next(packet) : std::nullopt;
             if (codec->codec_id == AV_CODEC_ID_MPEG4) {
@@ -338,6 +342,7 @@ FrameIndexScan::Outcome FrameIndexScan::ReadPacketsInStreamOrder(Demuxer& demuxe
             waiting.erase(found);
         }
     };
+    const std::unique_ptr<FieldPairs> fields = FieldPairs::For(codec);
     const FfmpegPtr<AVPacket> owned(av_packet_alloc());
     AVPacket* packet = owned.get();
     bool complete = false;
@@ -354,7 +359,8 @@ FrameIndexScan::Outcome FrameIndexScan::ReadPacketsInStreamOrder(Demuxer& demuxe
             complete = result == AVERROR_EOF || (format->pb != nullptr && avio_feof(format->pb));
             break;
         }
-        if (packet->stream_index == m_stream && !(packet->flags & AV_PKT_FLAG_DISCARD)) {
+        if (packet->stream_index == m_stream && !(packet->flags & AV_PKT_FLAG_DISCARD) &&
+            (fields == nullptr || !fields->SecondField(packet))) {
             const ScannedPacket scanned = Scanned(codec->codec_id, packet);
             waiting.emplace(number, scanned);
             add(order->Next(number++, packet, scanned.picture));

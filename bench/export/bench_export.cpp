@@ -13,13 +13,15 @@
 //                 time); without it, a temporary folder that is removed
 //       frames    the length of the two GOP movies (1500)
 //       runs      each figure of those movies is the best of this many runs (3)
-//       sections  a comma-separated choice of basic, gop, i60, cli, step1, x11, loaded, colour,
-//                 metadata and encoders (all); cli runs the command line against ffmpeg on the
-//                 cores given (run the bench under taskset for fewer); x11 runs the chosen i60
-//                 and step1 sections again in a real window; loaded runs the window's normal mode
-//                 against the command line and ffmpeg on two cores beside busy low-priority
-//                 processes; metadata prices the images' tags; encoders writes every frame of 600
-//                 against ffmpeg
+//       sections  a comma-separated choice of basic, gop, i60, cli, step1, x11, loaded, window,
+//                 colour, metadata and encoders (all); cli runs the command line against ffmpeg
+//                 on the cores given (run the bench under taskset for fewer); x11 runs the chosen
+//                 i60 and step1 sections again in a real window; loaded runs the window's normal
+//                 mode against the command line and ffmpeg on two cores beside busy low-priority
+//                 processes; window runs the window as a user starts it against the command line
+//                 in both modes, on every core and on two, with the preview's frames a second;
+//                 metadata prices the images' tags; encoders writes every frame of 600 against
+//                 ffmpeg
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +53,7 @@
 #include "bench/export/metadata_figures.h"
 #include "bench/export/step_one_figures.h"
 #include "bench/export/timed_walk.h"
+#include "bench/export/window_figures.h"
 #include "bench/process_tools.h"
 #include "bench/unanswered_prompts.h"
 #include "images/image_target.h"
@@ -281,6 +284,11 @@ int main(int argc, char** argv) {
         if (Wanted(argv[5], "loaded")) {
             done = bench::PrintLoadedFigures("x11_loaded", argv[2], frames, runs, xServer) && done;
         }
+        for (const char* window : {"x11_window", "x11_window_two"}) {
+            if (Wanted(argv[5], window)) {
+                done = bench::PrintWindowFigures(window, argv[2], frames, runs, xServer) && done;
+            }
+        }
         platform::InstallPrompts(nullptr);
         return done ? 0 : 1;
     }
@@ -289,7 +297,7 @@ int main(int argc, char** argv) {
     const int gopFrames = argc > 2 ? std::max(300, std::atoi(argv[2])) : 1500;
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const std::string sections =
-        argc > 4 ? argv[4] : "basic,gop,i60,cli,step1,x11,loaded,colour,metadata,encoders";
+        argc > 4 ? argv[4] : "basic,gop,i60,cli,step1,x11,loaded,window,colour,metadata,encoders";
     const std::filesystem::path folder = ownFolder
                                              ? std::filesystem::temp_directory_path() /
                                                    ("stillpick-bench-" + std::to_string(getpid()))
@@ -331,6 +339,12 @@ int main(int argc, char** argv) {
         // On two cores, as a small machine has them, shared with the X server, the window
         // manager and the busy processes, so that the comparison means the same on any machine.
         RunWindowChild(folder, gopFrames, runs, "loaded", {"taskset", "-c", TwoCores()});
+    }
+
+    if (Wanted(sections, "window")) {
+        // As a user runs it: in a real window, on every core and on two, beside busy processes.
+        RunWindowChild(folder, gopFrames, runs, "x11_window");
+        RunWindowChild(folder, gopFrames, runs, "x11_window_two", {"taskset", "-c", TwoCores()});
     }
 
     if (Wanted(sections, "colour")) {

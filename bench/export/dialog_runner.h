@@ -2,8 +2,10 @@
 // the start pressed, and the run's end waited for on the event loop.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/stillpick_dlg.h"
 #include "bench/event_wait.h"
@@ -18,7 +20,16 @@ struct RunFigures {
     CpuByGroup wait;       // seconds per thread group spent ready but waiting for a core
     double codecSameCore = 0.0;  // see ThreadCpuSampler::CodecSameCoreShare
     int previewPaints = 0;       // times the preview was painted during the run
+    // Frames the preview showed during the run (each frame a run hands over is painted once),
+    // and the longest stretch of the run without a new one, from the start to the last image.
+    int previewFrames = 0;
+    double longestWithoutFrame = 0.0;
 };
+
+// Seconds from `start` to the newest modification of a file in `folder` (the last image written);
+// `images`, when given, takes the number of files there.
+double LastImageSeconds(const std::filesystem::path& folder,
+                        std::chrono::system_clock::time_point start, int* images = nullptr);
 
 class DialogRunner {
 public:
@@ -29,6 +40,11 @@ public:
 
     // One run over frames `first` to `last`, both included; its images are removed afterwards.
     RunFigures Run(int first, int last, int interval, int fastMode);
+    // One run as a user starts it: the output folder and the interval typed into their fields,
+    // fast mode clicked on or off, the start button clicked; from the first frame to `last`
+    // (none: the marks as the opening set them, the whole movie). `seconds` is the time from the
+    // click to the last image written (the newest file's modification time).
+    RunFigures RunByControls(int interval, bool fastMode, std::optional<int> last = std::nullopt);
 
     CStillpickDlg& Dialog() { return m_dialog; }
 

@@ -50,28 +50,6 @@ Timed TimeProgram(const std::vector<std::string>& command, const std::filesystem
     return timed;
 }
 
-// Processes that keep every core this process may use busy at the lowest priority, from their
-// start until this is destroyed.
-class BusyProcesses {
-public:
-    explicit BusyProcesses(int count) {
-        for (int i = 0; i < count; ++i) {
-            m_programs.push_back(
-                StartProgram({"nice", "-n", "19", "sh", "-c", "while :; do :; done"}));
-        }
-    }
-    ~BusyProcesses() {
-        for (const pid_t program : m_programs) {
-            EndProgram(program);
-        }
-    }
-    BusyProcesses(const BusyProcesses&) = delete;
-    BusyProcesses& operator=(const BusyProcesses&) = delete;
-
-private:
-    std::vector<pid_t> m_programs;
-};
-
 }  // namespace
 
 bool PrintLoadedFigures(const std::string& prefix, const std::filesystem::path& folder, int frames,

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "app/app_globals.h"
 #include "app/stillpick_dlg.h"
+#include "source/decoder_threads.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
 #include "tests/support/run_support.h"
@@ -250,6 +254,129 @@ TEST_F(CraftedMovieDialog, ClipTestAppendsTheGridFramesUpright) {
         EXPECT_EQ(clip.width, 120);
         EXPECT_EQ(clip.height, 160);
         EXPECT_EQ(clip.frames, Grid(4, 59, 9));
+    }
+}
+
+// A video packet as ffprobe lists it, in the order stored.
+struct StoredPacket {
+    int64_t pts = 0;
+    int64_t position = 0;
+    int64_t size = 0;
+};
+
+std::vector<StoredPacket> StoredPackets(const std::filesystem::path& movie) {
+    const std::string command =
+        "ffprobe -v quiet -select_streams v:0 -show_entries packet=pts,pos,size -of csv=p=0 '" +
+        movie.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::vector<StoredPacket> packets;
+    char line[256];
+    while (pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr) {
+        StoredPacket packet;
+        if (std::sscanf(line, "%" SCNd64 ",%" SCNd64 ",%" SCNd64, &packet.pts, &packet.size,
+                        &packet.position) == 3) {
+            packets.push_back(packet);
+        }
+    }
+    if (pipe != nullptr) {
+        ::pclose(pipe);
+    }
+    return packets;
+}
+
+// A download cut off in the middle of a packet, its index in front, B-frames: the window's runs
+// write every whole frame they keep under its own name and tell the cut one as unreadable (the
+// interval then goes on from the frame after it), at one decoder
+// thread and at sixteen, in normal and fast mode, and the view says so for that frame; nothing
+// waits for more of the file.
+TEST_F(CraftedMovieDialog, ACutOffDownloadWritesEveryWholeFrameAndTellsTheCutOne) {
+    CraftedMovieRecipe recipe;
+    recipe.times = ConstantRateTimes(240, 30.0);
+    recipe.bFrames = 3;
+    recipe.keyframeInterval = 24;
+    const std::filesystem::path encoded = WriteCraftedMovie(temp.Path(), "encoded", recipe);
+    const std::filesystem::path whole = temp.Path() / "whole.mp4";
+    ASSERT_EQ(
+        std::system(("ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + encoded.string() +
+                     "' -c copy -movflags +faststart '" + whole.string() + "'")
+                        .c_str()),
+        0);
+    const std::vector<StoredPacket> packets = StoredPackets(whole);
+    ASSERT_EQ(packets.size(), 240u);
+    // The frame each packet holds, by its place in the order shown.
+    std::vector<int64_t> order;
+    for (const StoredPacket& packet : packets) {
+        order.push_back(packet.pts);
+    }
+    std::sort(order.begin(), order.end());
+    const auto shownAt = [&](const StoredPacket& packet) {
+        return static_cast<int>(std::lower_bound(order.begin(), order.end(), packet.pts) -
+                                order.begin());
+    };
+    // The cut: in the middle of the first packet past 55 % of the file after which the packets
+    // stored hold every frame up to the last of them, so that each frame before the cut keeps
+    // its index in the cut file.
+    const auto length55 = static_cast<int64_t>(std::filesystem::file_size(whole) * 55 / 100);
+    int cutPacket = -1;
+    int shownBefore = -1;
+    for (int i = 0; i < static_cast<int>(packets.size()) && cutPacket < 0; ++i) {
+        shownBefore = std::max(shownBefore, shownAt(packets[static_cast<size_t>(i)]));
+        if (packets[static_cast<size_t>(i)].position >= length55 && shownBefore == i) {
+            cutPacket = i;
+        }
+    }
+    ASSERT_GT(cutPacket, 60);
+    const StoredPacket& cutOne = packets[static_cast<size_t>(cutPacket)];
+    const int lastFrame = cutPacket;
+    const int cutFrame = shownAt(cutOne);
+    const std::filesystem::path cut = temp.Path() / "cut.mp4";
+    std::filesystem::copy_file(whole, cut);
+    std::filesystem::resize_file(cut, static_cast<uintmax_t>(cutOne.position + cutOne.size / 2));
+    const std::string told = "書き出しを終えました。読めないフレームが 1 枚ありました (" +
+                             std::to_string(cutFrame) + ")";
+
+    // The next test's decoders get their own count again, however this one ends.
+    struct CountRestored {
+        ~CountRestored() { ForceDecoderThreadCount(0); }
+    } restored;
+    for (const int threads : {1, 16}) {
+        SCOPED_TRACE("decoder threads " + std::to_string(threads));
+        ForceDecoderThreadCount(threads);
+        ASSERT_NO_FATAL_FAILURE(Open(cut));
+        ASSERT_EQ(dialog->m_bar.m_maxFrame, lastFrame);
+        const struct {
+            int start, step;
+            bool fast;
+        } cases[] = {{0, 1, false}, {cutFrame % 5, 5, false}, {cutFrame % 5, 5, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "every " << c.step << (c.fast ? " fast" : ""));
+            prompts.messages.clear();
+            Configure(c.start, lastFrame, c.step, c.fast);
+            dialog->OnStartExport();
+            ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+            // A frame at least a step past the last one kept is kept: after the cut frame, the
+            // next frame.
+            Indices expected;
+            for (int frame = c.start; frame <= lastFrame; ++frame) {
+                if (frame != cutFrame && (expected.empty() || frame >= expected.back() + c.step)) {
+                    expected.push_back(frame);
+                }
+            }
+            EXPECT_EQ(CheckedImageIndices(out, "cut", "jpg"), expected);
+            EXPECT_EQ(prompts.MessageTexts(), std::vector<std::string>{told});
+        }
+        // The view tells the cut frame plainly, and shows the whole ones around it.
+        for (const int frame : {cutFrame, cutFrame == lastFrame ? cutFrame - 1 : lastFrame}) {
+            dialog->m_bar.m_curFrame = frame;
+            dialog->m_bar.ShowCurrentFrame();
+            if (frame == cutFrame) {
+                ASSERT_TRUE(WaitForPreview(*dialog));
+                EXPECT_EQ(dialog->m_view.Caption(),
+                          "フレーム " + std::to_string(cutFrame) + " を読み込めません");
+            } else {
+                EXPECT_EQ(Shown(), frame);
+            }
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -467,6 +468,51 @@ TEST_F(ExportRun, EveryFrameOfAnIntervalOneRunIsWrittenWholeWhateverTheWriters) 
         }
     }
     g_imageWriters = 0;
+}
+
+// Reads the index of each frame the view paints during a run: a run's frame is painted once, when
+// the dialog takes it.
+class ShownFrames final : public QObject {
+public:
+    explicit ShownFrames(const CStillpickDlg& dialog) : m_dialog(dialog) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const int index = ReadFrameIndex(m_dialog.m_view.Image());
+            if (frames.empty() || frames.back() != index) {
+                frames.push_back(index);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    std::vector<int> frames;
+
+private:
+    const CStillpickDlg& m_dialog;
+};
+
+// Every frame written, 900 frames that take a while to decode and encode: the view moves on
+// during the run, frame after frame in the movie's order, however the worker's turns fall
+// between decoding, converting and waiting for the writers; the worker never waits for it.
+TEST_F(ExportRun, TheViewMovesOnDuringALongRunThatWritesEveryFrame) {
+    const std::filesystem::path movie = WriteIndexedMovie(
+        temp.Path(), "long", MovieRecipe{.frames = 900, .width = 640, .height = 480});
+    OpenMovie(movie);
+    ASSERT_TRUE(WaitForFrameCount(*dialog));
+    ASSERT_EQ(dialog->m_bar.m_maxFrame, 899);
+    SetOutputFolder(out);
+    Configure(0, 899, 1, 0);
+    ShownFrames shown(*dialog);
+    dialog->m_view.installEventFilter(&shown);
+    dialog->OnStartExport();
+    ASSERT_NO_FATAL_FAILURE(WaitForRunEnd());
+    dialog->m_view.removeEventFilter(&shown);
+    EXPECT_EQ(CheckedImageIndices(out, "long", "jpg").size(), 900u);
+    // Many frames along the way, not the first and the last alone, each one the view could read.
+    EXPECT_GE(shown.frames.size(), 6u) << testing::PrintToString(shown.frames);
+    EXPECT_TRUE(std::is_sorted(shown.frames.begin(), shown.frames.end()))
+        << testing::PrintToString(shown.frames);
+    EXPECT_GE(shown.frames.front(), 0);
+    EXPECT_EQ(shown.frames.back(), 899);
 }
 
 TEST_F(ExportRun, TheRunEndsWithTheMovieBeforeTheEndMark) {

@@ -27,6 +27,7 @@
 #include "source/picture_conversion.h"
 #include "tests/support/crafted_movies.h"
 #include "tests/support/event_wait.h"
+#include "tests/support/field_pictures.h"
 #include "tests/support/packed_bframes.h"
 #include "tests/support/packet_damage.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +124,23 @@ const std::vector<OrderCase>& Cases() {
         {"InterlacedH264",
          [](const auto& folder) {
              return Made(folder, "interlaced.ts", H264("-flags +ildct+ilme -x264-params tff=1"));
+         }},
+        // Each frame coded as two field pictures, in a transport stream and in Matroska.
+        {"FieldPicturesH264TransportStream",
+         [](const auto& folder) {
+             return Made(
+                 folder, "fields.ts",
+                 "-r 25 -i " +
+                     Quoted(testing_support::WriteFieldPictureStream(folder, "fields", 48)) +
+                     " -c copy");
+         }},
+        {"FieldPicturesH264Matroska",
+         [](const auto& folder) {
+             return Made(
+                 folder, "fields.mkv",
+                 "-r 25 -i " +
+                     Quoted(testing_support::WriteFieldPictureStream(folder, "fields", 48)) +
+                     " -c copy");
          }},
         {"EditList",
          [](const auto& folder) {
