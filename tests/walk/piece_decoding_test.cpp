@@ -1,7 +1,8 @@
 // Fast mode's frames read by several decoders at once, each opening the movie anew and decoding a
 // piece cut at keyframes, against the same walk on one decoder: the same frames kept, in the same
 // order, with the same pictures byte for byte, the same frames found unreadable, on movies with
-// B-frames, open groups of pictures and damage.
+// B-frames, open groups of pictures and damage; and each picture kept the one that reading every
+// frame in order gives, as normal mode reads them.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -125,6 +126,20 @@ Walked Walk(const std::filesystem::path& movie, int step, bool pieces) {
     return {target.kept, result.unreadable.indices, result.end, source.used};
 }
 
+// Every frame read in order from the start on one decoder, as normal mode reads them: the hash of
+// each frame's picture, empty for a frame that gives none.
+std::vector<std::string> InOrder(const std::filesystem::path& movie) {
+    MovieCapture capture;
+    EXPECT_EQ(capture.Open(movie.string()), OpenProblem::None);
+    EXPECT_TRUE(capture.WaitForFrameTable(testing_support::kEventWait));
+    std::vector<std::string> hashes;
+    cv::Mat frame;
+    for (int i = 0; i < capture.FrameCount(); ++i) {
+        hashes.push_back(capture.Read(frame) == ReadOutcome::Frame ? Hash(frame) : "");
+    }
+    return hashes;
+}
+
 struct PieceCase {
     const char* name;
     const char* file;  // the movie's name, its container by its extension
@@ -148,6 +163,7 @@ TEST_P(PieceDecodingTest, GivesTheFramesOfOneDecoderByteForByte) {
     if (c.zeroCount > 0) {
         movie = testing_support::PacketsZeroed(movie, c.zeroFrom, c.zeroCount, 16);
     }
+    const std::vector<std::string> inOrder = InOrder(movie);
     for (const int step : {5, 9, 13}) {
         SCOPED_TRACE("every " + std::to_string(step) + " frames");
         const Walked one = Walk(movie, step, false);
@@ -157,6 +173,12 @@ TEST_P(PieceDecodingTest, GivesTheFramesOfOneDecoderByteForByte) {
         EXPECT_EQ(several.kept, one.kept);
         EXPECT_EQ(several.unreadable, one.unreadable);
         EXPECT_EQ(several.end, one.end);
+        // Each frame kept is the picture that reading in order gives, whatever fast mode left
+        // out on the way to it.
+        for (const auto& [index, hash] : several.kept) {
+            ASSERT_LT(static_cast<std::size_t>(index), inOrder.size());
+            EXPECT_EQ(hash, inOrder[static_cast<std::size_t>(index)]) << "frame " << index;
+        }
         // Damage makes frames on the way unreadable.
         EXPECT_EQ(one.unreadable.empty(), c.zeroCount == 0) << one.unreadable.size();
     }
