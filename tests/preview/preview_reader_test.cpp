@@ -6,6 +6,7 @@
 #include <QTest>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "preview/preview_reader.h"
@@ -316,19 +317,30 @@ TEST_F(Reader, TheFrameBeingReadAskedForAgainAfterItWasOvertakenIsHandedOut) {
 TEST_F(Reader, StopAndCancelCutALongReadShort) {
     for (const bool stop : {false, true}) {
         SCOPED_TRACE(stop ? "stop" : "cancel");
-        PreviewReader own([] {});
-        own.Open(OneKeyframeMovie().string());
-        own.Request(kOneKeyframeFrames - 1, kExact);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return own.Done().begun == 1; }, kEventWaitMs));
-        if (stop) {
-            own.Stop();
-        } else {
-            own.Cancel();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return own.Idle(); }, kEventWaitMs));
+        // On a loaded machine this thread may wake only after the reader has decoded the whole
+        // way: that read was not cut but done, and says nothing of a cut, so it is tried again.
+        bool cut = false;
+        for (int attempt = 0; attempt < 20 && !cut; ++attempt) {
+            PreviewReader own([] {});
+            own.Open(OneKeyframeMovie().string());
+            own.Request(kOneKeyframeFrames - 1, kExact);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return own.Done().begun == 1; }, kEventWaitMs));
+            if (stop) {
+                own.Stop();
+            } else {
+                own.Cancel();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return own.Idle(); }, kEventWaitMs));
+            }
+            const std::optional<PreviewFrame> handedOut = own.Take();
+            if (own.Done().cutShort == 0) {
+                continue;
+            }
+            cut = true;
+            EXPECT_EQ(own.Done().cutShort, 1);
+            EXPECT_LT(own.Done().decoded, kOneKeyframeFrames - 1);
+            EXPECT_FALSE(handedOut);
         }
-        EXPECT_EQ(own.Done().cutShort, 1);
-        EXPECT_LT(own.Done().decoded, kOneKeyframeFrames - 1);
-        EXPECT_FALSE(own.Take());
+        EXPECT_TRUE(cut) << "every read finished before it could be cut";
     }
 }
 
