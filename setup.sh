@@ -18,7 +18,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n fo
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libavfilter-dev libgtest-dev libxkbcommon-dev ffmpeg locales
     desktop-file-utils appstream xvfb xauth openbox man-db binutils clang-format
     libexiv2-dev zlib1g-dev libimage-exiftool-perl dbus-daemon libturbojpeg0-dev libspng-dev
-    libwebp-dev clang libclang-rt-dev)
+    libwebp-dev clang libclang-rt-dev libtiff-dev)
 
 install_missing_packages() {
     local missing=()

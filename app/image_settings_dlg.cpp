@@ -65,6 +65,8 @@ const char* FormatName(ImageFormat format) {
             return "PNG";
         case ImageFormat::Webp:
             return "WebP";
+        case ImageFormat::Tiff:
+            return "TIFF";
         case ImageFormat::Jpeg:
             break;
     }
@@ -85,8 +87,8 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
                                      QWidget* parent, QSize movie)
     : QDialog(parent),
       m_formatFromSettingsFile(settingsFileExtension.has_value()),
-      m_pngFromSettingsFile(settingsFileExtension &&
-                            FormatOfExtension(*settingsFileExtension) == ImageFormat::Png) {
+      m_deepFromSettingsFile(settingsFileExtension && FormatOfExtension(*settingsFileExtension) &&
+                             KeepsSixteenBits(*FormatOfExtension(*settingsFileExtension))) {
     setWindowTitle(Text(QT_TRANSLATE_NOOP("app", "画像の設定")));
 
     m_format = new QComboBox;
@@ -160,12 +162,12 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
         "明るい部分をなだらかに収めます。hable は全体が暗く、clip は明るい部分が白く飛びます")));
     m_depth = new QComboBox;
     m_depth->addItem(Text(QT_TRANSLATE_NOOP("app", "8 ビット")), 8);
-    m_depth->addItem(Text(QT_TRANSLATE_NOOP("app", "16 ビット (PNG)")), 16);
+    m_depth->addItem(Text(QT_TRANSLATE_NOOP("app", "16 ビット (PNG、TIFF)")), 16);
     m_depth->setCurrentIndex(settings.encoding.picture.depth > 8 ? 1 : 0);
     m_depth->setToolTip(Text(QT_TRANSLATE_NOOP(
         "app",
-        "PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の"
-        "階調をすべて残します")));
+        "PNG と TIFF の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い"
+        "動画の階調をすべて残します")));
     m_metadata = new QComboBox;
     for (const char* name : kMetadataNames) {
         m_metadata->addItem(Text(name));
@@ -233,10 +235,10 @@ CImageSettingsDlg::CImageSettingsDlg(const ImageSettings& settings,
 
 void CImageSettingsDlg::EnableControls() {
     const auto format = static_cast<ImageFormat>(m_format->currentData().toInt());
-    m_quality->setEnabled(m_formatFromSettingsFile || format != ImageFormat::Png);
-    // Only PNG keeps 16 bits.
-    m_depth->setEnabled(m_formatFromSettingsFile ? m_pngFromSettingsFile
-                                                 : format == ImageFormat::Png);
+    // PNG and TIFF are lossless and keep 16 bits.
+    m_quality->setEnabled(m_formatFromSettingsFile || !KeepsSixteenBits(format));
+    m_depth->setEnabled(m_formatFromSettingsFile ? m_deepFromSettingsFile
+                                                 : KeepsSixteenBits(format));
     const auto mode = static_cast<ImageSize::Mode>(m_size->currentIndex());
     m_width->setEnabled(mode == ImageSize::Mode::FitWithin || mode == ImageSize::Mode::Width);
     m_height->setEnabled(mode == ImageSize::Mode::FitWithin);

@@ -67,6 +67,6 @@ private:
     void EnableControls();
 
     bool m_formatFromSettingsFile = false;
-    // The settings file names PNG.
-    bool m_pngFromSettingsFile = false;
+    // The settings file names PNG or TIFF, which keep 16 bits.
+    bool m_deepFromSettingsFile = false;
 };

@@ -130,6 +130,13 @@ RememberedChoices LoadRememberedChoices(RememberedFile* file) {
             store.value(QStringLiteral("imageMetadata")).toString().toStdString())) {
         choices.imageEncoding.metadata = *metadata;
     }
+    if (const std::optional<ToneMap> toneMap =
+            ToneMapNamed(store.value(QStringLiteral("toneMap")).toString().toStdString())) {
+        choices.imageEncoding.picture.toneMap = *toneMap;
+    }
+    if (WholeNumber(store, QStringLiteral("imageDepth")) == 16) {
+        choices.imageEncoding.picture.depth = 16;
+    }
     choices.movieFolder = store.value(QStringLiteral("movieFolder")).toString().toStdString();
     choices.windowGeometry = store.value(QStringLiteral("windowGeometry")).toByteArray();
     return choices;
@@ -160,6 +167,10 @@ RememberedFile SaveRememberedChoices(const RememberedChoices& choices) {
     store.setValue(QStringLiteral("imageMetadata"),
                    QString::fromLatin1(NameOf(choices.imageEncoding.metadata)));
     store.setValue(QStringLiteral("imageHeight"), size.height);
+    const std::string_view toneMap = ToneMapName(choices.imageEncoding.picture.toneMap);
+    store.setValue(QStringLiteral("toneMap"),
+                   QString::fromLatin1(toneMap.data(), static_cast<qsizetype>(toneMap.size())));
+    store.setValue(QStringLiteral("imageDepth"), choices.imageEncoding.picture.depth > 8 ? 16 : 8);
     store.setValue(QStringLiteral("imageEnlarge"), size.enlarge);
     store.setValue(QStringLiteral("namePattern"), QString::fromStdString(choices.namePattern));
     store.setValue(QStringLiteral("writeFrameList"), choices.writeFrameList);

@@ -14,8 +14,8 @@ struct RememberedChoices {
     double interval = 60.0;
     bool intervalInSeconds = false;
     bool fastMode = true;
-    ImageFormat imageFormat = ImageFormat::Jpeg;      // one that this build can write
-    ImageEncoding imageEncoding;                      // a usable quality and size
+    ImageFormat imageFormat = ImageFormat::Jpeg;  // one that this build can write
+    ImageEncoding imageEncoding;  // a usable quality and size, HDR's tone map, 8 or 16 bits
     std::string namePattern = NamePattern::kDefault;  // one that names images
     bool writeFrameList = false;
     FrameChoice frameChoice;    // which frames a run keeps

@@ -146,11 +146,8 @@ std::string ReadFormat(const std::string& value, BatchOptions& options) {
     if (options.extension) {
         return "";
     }
-    return (CanWriteFormat(ImageFormat::Webp)
-                ? QCoreApplication::translate(
-                      "batch", "--format には jpg、png、webp のどれかを指定してください: %1")
-                : QCoreApplication::translate("batch",
-                                              "--format には jpg か png を指定してください: %1"))
+    return QCoreApplication::translate(
+               "batch", "--format には jpg、png、webp、tiff のどれかを指定してください: %1")
         .arg(Q(value))
         .toStdString();
 }
@@ -370,9 +367,9 @@ const std::array kRows = {
         "fast", nullptr,
         QT_TRANSLATE_NOOP("batch", "コマ送り再生（高速処理）: 書き出すフレームだけを読みます。"),
         ReadFast},
-    BatchOptionRow{"format", "jpg|png|webp",
+    BatchOptionRow{"format", "jpg|png|webp|tiff",
                    QT_TRANSLATE_NOOP("batch",
-                                     "画像の形式 jpg、png または webp (既定は settings.ini "
+                                     "画像の形式 jpg、png、webp または tiff (既定は settings.ini "
                                      "の指定、なければ jpg)。"),
                    ReadFormat},
     BatchOptionRow{"quality", "N",
@@ -389,8 +386,8 @@ const std::array kRows = {
     BatchOptionRow{
         "depth", "8|16",
         QT_TRANSLATE_NOOP("batch",
-                          "PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の"
-                          "階調をすべて残します (JPEG と WebP は 8 ビット)。"),
+                          "PNG と TIFF の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより"
+                          "深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。"),
         ReadDepth},
     BatchOptionRow{
         "size", "WxH",

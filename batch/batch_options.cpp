@@ -83,7 +83,7 @@ std::optional<FramePick> ParsePick(const std::string& text) {
 std::optional<std::string> ParseImageFormat(const std::string& text) {
     const std::optional<ImageFormat> format = FormatOfExtension(text);
     if (format && CanWriteFormat(*format)) {
-        return text;
+        return ExtensionOf(*format);  // "tiff" names "tif"
     }
     return std::nullopt;
 }

@@ -32,16 +32,64 @@ std::string FrameListPath(const std::string& folder, const std::string& movieNam
     return folder + FitNamePart(movieName, kListSuffix) + kListSuffix;
 }
 
+std::string ColourFacts(const ColourDescription& colours, const PictureOptions& options,
+                        int imageBits) {
+    std::string facts;
+    switch (colours.matrix) {
+        case ColourMatrix::Rgb:
+            facts = "RGB";
+            break;
+        case ColourMatrix::Bt601:
+            facts = "BT.601";
+            break;
+        case ColourMatrix::Bt709:
+            facts = "BT.709";
+            break;
+        case ColourMatrix::Bt2020:
+            facts = "BT.2020";
+            break;
+        case ColourMatrix::Bt2020Constant:
+            facts = "BT.2020 constant";
+            break;
+        case ColourMatrix::Smpte240:
+            facts = "SMPTE 240M";
+            break;
+        case ColourMatrix::Fcc:
+            facts = "FCC";
+            break;
+        case ColourMatrix::Other:
+            facts = "other";
+            break;
+    }
+    if (colours.matrixGuessed) {
+        facts += " (guessed)";
+    }
+    facts += colours.fullRange ? " full " : " limited ";
+    facts += std::to_string(colours.bits) + "-bit";
+    if (colours.wideGamut) {
+        facts += " BT.2020 primaries";
+    }
+    if (colours.light != ColourLight::Sdr) {
+        facts += colours.light == ColourLight::Pq ? " PQ " : " HLG ";
+        facts += ToneMapName(options.toneMap);
+    }
+    return facts + " -> " + std::to_string(imageBits) + "-bit";
+}
+
 std::string FrameListText(const std::vector<ListedFrame>& frames) {
     const bool tagged = std::any_of(frames.begin(), frames.end(), [](const ListedFrame& frame) {
         return frame.captured.has_value() || frame.place.has_value();
     });
-    std::string text = tagged
-                           ? "frame,time,keyframe,file,capture_time,latitude,longitude,altitude\n"
-                           : "frame,time,keyframe,file\n";
+    const bool coloured = std::any_of(frames.begin(), frames.end(), [](const ListedFrame& frame) {
+        return !frame.colour.empty();
+    });
+    std::string text = tagged ? "frame,time,keyframe,file,capture_time,latitude,longitude,altitude"
+                              : "frame,time,keyframe,file";
+    text += coloured ? ",colour\n" : "\n";
     for (const ListedFrame& frame : frames) {
         if (frame.unreadable) {
-            text += std::to_string(frame.index) + (tagged ? ",,,,,,,\n" : ",,,\n");
+            text += std::to_string(frame.index) + (tagged ? ",,,,,,," : ",,,") +
+                    (coloured ? ",\n" : "\n");
             continue;
         }
         char numbers[64];
@@ -63,6 +111,9 @@ std::string FrameListText(const std::vector<ListedFrame>& frames) {
                 }
             }
             text += place;
+        }
+        if (coloured) {
+            text += "," + CsvField(frame.colour);
         }
         text += "\n";
     }

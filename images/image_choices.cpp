@@ -7,6 +7,10 @@
 
 namespace {
 
+// In the order the choices offer them.
+constexpr ImageFormat kFormats[] = {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp,
+                                    ImageFormat::Tiff};
+
 bool IsUsableSide(int side) {
     return side >= 1 && side <= kMaxImageSide;
 }
@@ -23,6 +27,8 @@ const char* ExtensionOf(ImageFormat format) {
             return "png";
         case ImageFormat::Webp:
             return "webp";
+        case ImageFormat::Tiff:
+            return "tif";
         case ImageFormat::Jpeg:
             break;
     }
@@ -30,7 +36,10 @@ const char* ExtensionOf(ImageFormat format) {
 }
 
 std::optional<ImageFormat> FormatOfExtension(const std::string& extension) {
-    for (const ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp}) {
+    if (extension == "tiff") {
+        return ImageFormat::Tiff;
+    }
+    for (const ImageFormat format : kFormats) {
         if (extension == ExtensionOf(format)) {
             return format;
         }
@@ -61,9 +70,13 @@ bool CanWriteFormat(ImageFormat) {
     return true;
 }
 
+bool KeepsSixteenBits(ImageFormat format) {
+    return format == ImageFormat::Png || format == ImageFormat::Tiff;
+}
+
 std::vector<ImageFormat> WritableFormats() {
     std::vector<ImageFormat> formats;
-    for (const ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp}) {
+    for (const ImageFormat format : kFormats) {
         if (CanWriteFormat(format)) {
             formats.push_back(format);
         }

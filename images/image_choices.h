@@ -10,21 +10,24 @@
 
 #include "source/picture_conversion.h"
 
-enum class ImageFormat { Jpeg, Png, Webp };
+enum class ImageFormat { Jpeg, Png, Webp, Tiff };
 
 // The extension (without its dot) that names and chooses the format.
 const char* ExtensionOf(ImageFormat format);
-// The format of an extension as the choices name it ("jpg", "png", "webp"); nothing for others.
+// The format of an extension as the choices name it ("jpg", "png", "webp", "tif", and "tiff"
+// too); nothing for others.
 std::optional<ImageFormat> FormatOfExtension(const std::string& extension);
 // Whether this build writes the format: every one is built in.
 bool CanWriteFormat(ImageFormat format);
 // The formats that can be written, in the order the choices offer them.
 std::vector<ImageFormat> WritableFormats();
 // The format that an image path's extension names, in any case: "jpg", "jpeg" or "jpe", "png",
-// "webp"; nothing for other extensions and a path without one.
+// "webp", "tif" or "tiff"; nothing for other extensions and a path without one.
 std::optional<ImageFormat> ImageFormatOfPath(const std::string& path);
 // Whether an image of the path's extension can be written.
 bool HaveImageWriterFor(const std::string& path);
+// Whether the format keeps 16 bits a channel (PNG and TIFF); the others are written with 8.
+bool KeepsSixteenBits(ImageFormat format);
 
 // The quality of JPEG and WebP images, 1 to 100 (WebP at 100 is lossless); other formats have
 // none.

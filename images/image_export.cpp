@@ -31,6 +31,8 @@ ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture
     capture.SetPictureOptions(images.encoding.picture);
     // The movie's tags, read once for the export; the capture time needs the frames' times.
     const std::shared_ptr<const MovieTags> tags = capture.Tags();
+    // And its colours, which the frame list tells with the bits of the images.
+    const std::optional<ColourDescription> colours = capture.Colours();
     std::shared_ptr<const FrameTimes> times;
     if (images.writeFrameList || images.names.UsesTime() ||
         TagsNeedFrameTimes(*tags, images.encoding.metadata)) {
@@ -50,6 +52,15 @@ ImageExportOutcome ExportImages(const ImageExport& images, MovieCapture& capture
     outcome.written = settlement.settled;
     outcome.failure = outcome.walk.failure ? outcome.walk.failure : std::move(settlement.failure);
     outcome.frames = target.WrittenFrames();
+    if (colours) {
+        const std::optional<ImageFormat> format = ImageFormatOfPath("image." + images.extension);
+        const bool deep = images.encoding.picture.depth > 8 && colours->bits > 8 && format &&
+                          KeepsSixteenBits(*format);
+        const std::string facts = ColourFacts(*colours, images.encoding.picture, deep ? 16 : 8);
+        for (ListedFrame& frame : outcome.frames) {
+            frame.colour = facts;
+        }
+    }
     // What is on disk, whatever ended the walk.
     if (images.writeFrameList) {
         outcome.listFailure =

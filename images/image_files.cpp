@@ -12,6 +12,7 @@
 #include "images/colour_tags.h"
 #include "images/jpeg_file.h"
 #include "images/png_file.h"
+#include "images/tiff_file.h"
 #include "images/webp_file.h"
 #include "platform/file_ops.h"
 #include "platform/utf8_text.h"
@@ -102,6 +103,8 @@ std::optional<std::vector<uchar>> EncodeAs(ImageFormat format, const cv::Mat& pi
             return EncodePng(picture);
         case ImageFormat::Webp:
             return EncodeWebp(picture, quality);
+        case ImageFormat::Tiff:
+            return EncodeTiff(picture);
     }
     return std::nullopt;
 }
@@ -130,10 +133,10 @@ EncodedImage EncodeImage(const std::string& path, const cv::Mat& frame,
                        size.area() < frame.size().area() ? cv::INTER_AREA : cv::INTER_CUBIC);
         }
         const cv::Mat& picture = scaled.empty() ? frame : scaled;
-        // A picture of 16 bits a channel is written so where the format keeps them (PNG), and
-        // rounded to 8 bits for the others.
+        // A picture of 16 bits a channel is written so where the format keeps them (PNG, TIFF),
+        // and rounded to 8 bits for the others.
         cv::Mat shallow;
-        if (picture.depth() == CV_16U && *format != ImageFormat::Png) {
+        if (picture.depth() == CV_16U && !KeepsSixteenBits(*format)) {
             picture.convertTo(shallow, CV_8U, 1.0 / 257.0);
         }
         if (std::optional<std::vector<uchar>> bytes =

@@ -13,6 +13,7 @@
 
 #include "platform/usable_cores.h"
 #include "source/ffmpeg_compat.h"
+#include "source/tone_map_table.h"
 #include "source/yuv_conversion.h"
 
 extern "C" {
@@ -23,6 +24,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dovi_meta.h>
 #include <libavutil/frame.h>
+#include <libavutil/mastering_display_metadata.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -239,8 +241,10 @@ bool IsDolbyVisionOnly(const AVStream& stream) {
            record->dv_bl_signal_compatibility_id == 0;
 }
 
-std::string ColourFilterChain(const ColourDescription& colours, ToneMap toneMap,
-                              std::string_view outputFormat) {
+namespace {
+
+// The chain to linear light in BT.709's primaries, planar float.
+std::string LinearLightChain(const ColourDescription& colours) {
     std::string chain = "zscale=min=" + std::to_string(colours.avMatrix) +
                         ":pin=" + std::to_string(colours.avPrimaries) +
                         ":tin=" + std::to_string(colours.avTransfer) +
@@ -254,11 +258,44 @@ std::string ColourFilterChain(const ColourDescription& colours, ToneMap toneMap,
     if (colours.wideGamut) {
         chain += ",zscale=p=709";
     }
-    if (colours.light != ColourLight::Sdr) {
-        chain += ",tonemap=tonemap=" + std::string(ToneMapName(toneMap));
-    }
-    chain += ",zscale=t=709:r=full,format=" + std::string(outputFormat);
     return chain;
+}
+
+// The tonemap filter's options.
+std::string ToneMapOptions(ToneMap toneMap) {
+    return "tonemap=" + std::string(ToneMapName(toneMap));
+}
+
+// From linear light to BT.709's curve, full range, in `outputFormat`.
+std::string SdrChain(std::string_view outputFormat) {
+    return "zscale=t=709:r=full,format=" + std::string(outputFormat);
+}
+
+// What the tonemap filter takes the signal's peak from: the content's brightest light and the
+// mastering display's, where the frame states them (else -1).
+std::pair<double, double> PeakTagsOf(const AVFrame& frame) {
+    std::pair<double, double> tags{-1.0, -1.0};
+    if (const AVFrameSideData* light =
+            av_frame_get_side_data(&frame, AV_FRAME_DATA_CONTENT_LIGHT_LEVEL)) {
+        tags.first = reinterpret_cast<const AVContentLightMetadata*>(light->data)->MaxCLL;
+    }
+    if (const AVFrameSideData* display =
+            av_frame_get_side_data(&frame, AV_FRAME_DATA_MASTERING_DISPLAY_METADATA)) {
+        const auto* mastering = reinterpret_cast<const AVMasteringDisplayMetadata*>(display->data);
+        tags.second = mastering->has_luminance ? av_q2d(mastering->max_luminance) : -1.0;
+    }
+    return tags;
+}
+
+}  // namespace
+
+std::string ColourFilterChain(const ColourDescription& colours, ToneMap toneMap,
+                              std::string_view outputFormat) {
+    std::string chain = LinearLightChain(colours);
+    if (colours.light != ColourLight::Sdr) {
+        chain += ",tonemap=" + ToneMapOptions(toneMap);
+    }
+    return chain + "," + SdrChain(outputFormat);
 }
 
 struct PictureConversion::Scaler {
@@ -283,6 +320,8 @@ struct PictureConversion::Graph {
         av_frame_free(&input);
         av_frame_free(&output);
     }
+    // Filters `frame` into `output`, which the caller unrefs.
+    bool Pass(const AVFrame& frame);
     // Filters `frame` into a blue-green-red picture of `depth` bits.
     bool Run(const AVFrame& frame, int depth, cv::Mat& picture);
     AVFilterGraph* graph = nullptr;
@@ -603,7 +642,7 @@ std::unique_ptr<PictureConversion::Graph> PictureConversion::MakeGraph(int width
     return made;
 }
 
-bool PictureConversion::Graph::Run(const AVFrame& frame, int depth, cv::Mat& picture) {
+bool PictureConversion::Graph::Pass(const AVFrame& frame) {
     // The filters take a reference of their own (a copy of a band, which owns no buffer).
     if (av_frame_ref(input, &frame) < 0) {
         return false;
@@ -612,12 +651,56 @@ bool PictureConversion::Graph::Run(const AVFrame& frame, int depth, cv::Mat& pic
     input->sample_aspect_ratio = AVRational{1, 1};
     const bool sent = av_buffersrc_add_frame(source, input) >= 0;
     av_frame_unref(input);
-    if (!sent || av_buffersink_get_frame(sink, output) < 0) {
+    return sent && av_buffersink_get_frame(sink, output) >= 0;
+}
+
+bool PictureConversion::Graph::Run(const AVFrame& frame, int depth, cv::Mat& picture) {
+    if (!Pass(frame)) {
         return false;
     }
     picture = InterleavedPicture(*output, depth);
     av_frame_unref(output);
     return true;
+}
+
+bool PictureConversion::ToneMapBand(const AVFrame& part, std::size_t band,
+                                    const std::string& outputFormat, int depth, cv::Mat& picture) {
+    Graph& linear = *m_graphs[band];
+    if (!linear.Pass(part)) {
+        return false;
+    }
+    AVFrame* light = linear.output;
+    const ToneMapTable* table = nullptr;
+    {
+        // The first band to have its light samples the filter, with that band's tags.
+        const std::lock_guard lock(m_toneMapLock);
+        if (!m_toneMapSampled) {
+            m_toneMapSampled = true;
+            std::optional<ToneMapTable> sampled =
+                ToneMapTable::Sample(*light, ToneMapOptions(m_options.toneMap));
+            if (sampled) {
+                m_toneMapTable = std::make_unique<ToneMapTable>(std::move(*sampled));
+            }
+        }
+        table = m_toneMapTable.get();
+    }
+    std::unique_ptr<Graph>& sdr = m_sdrGraphs[band];
+    if (sdr == nullptr) {
+        const std::string chain =
+            (table != nullptr ? "" : "tonemap=" + ToneMapOptions(m_options.toneMap) + ",") +
+            SdrChain(outputFormat);
+        sdr = MakeGraph(light->width, light->height, AV_PIX_FMT_GBRPF32LE, chain);
+    }
+    bool done = sdr != nullptr;
+    if (done && table != nullptr) {
+        done = av_frame_make_writable(light) >= 0;
+        if (done) {
+            table->Apply(*light);
+        }
+    }
+    done = done && sdr->Run(*light, depth, picture);
+    av_frame_unref(light);
+    return done;
 }
 
 bool PictureConversion::Filter(const AVFrame& frame, const ColourDescription& colours, int width,
@@ -627,17 +710,27 @@ bool PictureConversion::Filter(const AVFrame& frame, const ColourDescription& co
     if (!Bandable(format)) {
         return false;
     }
-    // zscale works on one thread: the bands run side by side.
+    // zscale works on one thread: the bands run side by side. HDR is brought to linear light,
+    // tone-mapped by the table of FFmpeg's filter (by the filter itself where the table cannot
+    // be had) and then brought to SDR.
     const std::vector<Band> bands = BandsOf(frame.height, kMaxBands);
-    const std::string chain =
-        ColourFilterChain(colours, m_options.toneMap, depth > 8 ? "gbrp16le" : "gbrp");
+    const bool hdr = colours.light != ColourLight::Sdr;
+    const std::string outputFormat = depth > 8 ? "gbrp16le" : "gbrp";
+    const std::string chain = hdr ? LinearLightChain(colours)
+                                  : ColourFilterChain(colours, m_options.toneMap, outputFormat);
+    const std::pair<double, double> peak = PeakTagsOf(frame);
     if (!(m_graphColours == colours) || m_graphToneMap != m_options.toneMap ||
-        m_graphDepth != depth || m_graphs.size() != bands.size()) {
+        m_graphDepth != depth || m_graphs.size() != bands.size() || m_graphPeak != peak) {
         m_graphs.clear();
         m_graphs.resize(bands.size());
+        m_sdrGraphs.clear();
+        m_sdrGraphs.resize(bands.size());
+        m_toneMapTable.reset();
+        m_toneMapSampled = false;
         m_graphColours = colours;
         m_graphToneMap = m_options.toneMap;
         m_graphDepth = depth;
+        m_graphPeak = peak;
     }
     for (std::size_t i = 0; i < bands.size(); ++i) {
         std::unique_ptr<Graph>& graph = m_graphs[i];
@@ -645,6 +738,7 @@ bool PictureConversion::Filter(const AVFrame& frame, const ColourDescription& co
         if (graph == nullptr || graph->width != frame.width || graph->height != lines ||
             graph->format != frame.format) {
             graph = MakeGraph(frame.width, lines, frame.format, chain);
+            m_sdrGraphs[i].reset();
             if (graph == nullptr) {
                 m_graphs.clear();
                 return false;
@@ -665,7 +759,9 @@ bool PictureConversion::Filter(const AVFrame& frame, const ColourDescription& co
         part->height = band.to - band.from;
         BandPlanes(frame, *format, band.from, part->data, part->linesize);
         cv::Mat filtered;
-        if (m_graphs[i]->Run(*part, depth, filtered) && filtered.rows == part->height) {
+        const bool filteredWhole = hdr ? ToneMapBand(*part, i, outputFormat, depth, filtered)
+                                       : m_graphs[i]->Run(*part, depth, filtered);
+        if (filteredWhole && filtered.rows == part->height) {
             filtered.rowRange(band.top - band.from, band.bottom - band.from)
                 .copyTo(converted.rowRange(band.top, band.bottom));
             made[i] = 1;

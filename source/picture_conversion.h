@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@ struct AVFrame;
 struct AVCodecParameters;
 struct AVStream;
 struct SwsContext;
+class ToneMapTable;
 
 // How the light of an HDR movie is brought within SDR's: FFmpeg's tonemap operators.
 enum class ToneMap { Mobius, Hable, Reinhard, Clip };
@@ -104,6 +106,10 @@ private:
                        int height, cv::Mat& picture);
     bool Filter(const AVFrame& frame, const ColourDescription& colours, int width, int height,
                 int depth, cv::Mat& picture);
+    // One band of an HDR frame through its graph to linear light, the tone mapping and its
+    // graph to SDR.
+    bool ToneMapBand(const AVFrame& part, std::size_t band, const std::string& outputFormat,
+                     int depth, cv::Mat& picture);
     static std::unique_ptr<Graph> MakeGraph(int width, int height, int format,
                                             const std::string& chain);
     static std::unique_ptr<Scaler> MakeScaler(int width, int height, int format, int toWidth,
@@ -115,10 +121,16 @@ private:
     PictureOptions m_options;
     bool m_jpeg = false;
     // A scaler for each band of the pictures to keep, and one for those to show, so that both
-    // stay cached; a filter graph for each band.
+    // stay cached; a filter graph for each band (for HDR to linear light, and another from it to
+    // SDR) and the table of the tone mapping, which the first band samples.
     std::vector<std::unique_ptr<Scaler>> m_scalers;
     std::vector<std::unique_ptr<Scaler>> m_shownScalers;
     std::vector<std::unique_ptr<Graph>> m_graphs;
+    std::vector<std::unique_ptr<Graph>> m_sdrGraphs;
+    std::mutex m_toneMapLock;
+    std::unique_ptr<ToneMapTable> m_toneMapTable;
+    bool m_toneMapSampled = false;
+    std::pair<double, double> m_graphPeak{-1.0, -1.0};
     ColourDescription m_graphColours;
     ToneMap m_graphToneMap = kDefaultToneMap;
     int m_graphDepth = 0;

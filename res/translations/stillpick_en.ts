@@ -340,14 +340,6 @@ Delete them? This folder has no trash, so they cannot be restored.</numerusform>
         <translation>8 bits</translation>
     </message>
     <message>
-        <source>16 ビット (PNG)</source>
-        <translation>16 bits (PNG)</translation>
-    </message>
-    <message>
-        <source>PNG の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の階調をすべて残します</source>
-        <translation>Bits per colour of PNG images. 16 bits keep every level of a movie deeper than 8 bits (10 bits and the like)</translation>
-    </message>
-    <message>
         <source>HDR の変換</source>
         <translation>HDR conversion</translation>
     </message>
@@ -438,6 +430,14 @@ The settings changed now will not be kept for the next start.</translation>
     <message>
         <source>設定を保存できませんでした: %1 (%2)</source>
         <translation>The settings could not be saved: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>16 ビット (PNG、TIFF)</source>
+        <translation>16 bits (PNG, TIFF)</translation>
+    </message>
+    <message>
+        <source>PNG と TIFF の 1 色あたりのビット数。16 ビットは 10 ビットなど 8 ビットより深い動画の階調をすべて残します</source>
+        <translation>Bits per colour of PNG and TIFF images. 16 bits keep every level of a movie deeper than 8 bits (10 bits and the like)</translation>
     </message>
 </context>
 <context>
@@ -546,14 +546,6 @@ The settings changed now will not be kept for the next start.</translation>
         <translation>--every-seconds needs a number greater than 0: %1</translation>
     </message>
     <message>
-        <source>--format には jpg、png、webp のどれかを指定してください: %1</source>
-        <translation>--format takes jpg, png or webp: %1</translation>
-    </message>
-    <message>
-        <source>--format には jpg か png を指定してください: %1</source>
-        <translation>--format needs jpg or png: %1</translation>
-    </message>
-    <message>
         <source>--quality には 1 から 100 までの整数を指定してください: %1</source>
         <translation>--quality takes a whole number from 1 to 100: %1</translation>
     </message>
@@ -584,10 +576,6 @@ The settings changed now will not be kept for the next start.</translation>
     <message>
         <source>コマ送り再生（高速処理）: 書き出すフレームだけを読みます。</source>
         <translation>Fast mode: read only the frames to be written.</translation>
-    </message>
-    <message>
-        <source>画像の形式 jpg、png または webp (既定は settings.ini の指定、なければ jpg)。</source>
-        <translation>Write the images as jpg, png or webp (default: what settings.ini says, else jpg).</translation>
     </message>
     <message>
         <source>JPEG と WebP の画質 1〜100 (既定 100。WebP の 100 は劣化なし)。</source>
@@ -776,10 +764,6 @@ The settings changed now will not be kept for the next start.</translation>
         <translation>The tone mapping that makes HDR (PQ, HLG) movies SDR images: mobius (the default: mid-tones and colours as they are, highlights rolled off smoothly), hable, reinhard or clip.</translation>
     </message>
     <message>
-        <source>PNG の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。</source>
-        <translation>Bits per colour of PNG images (default 8). 16 keeps every level of a movie deeper than 8 bits (JPEG and WebP are 8 bits).</translation>
-    </message>
-    <message>
         <source>--metadata には none、time、all のどれかを指定してください: %1</source>
         <translation>--metadata takes none, time or all: %1</translation>
     </message>
@@ -850,6 +834,18 @@ The settings changed now will not be kept for the next start.</translation>
     <message>
         <source>--at の %1 は動画の終わりより後ろです (フレーム数 %2、最後のフレームは %3 秒)</source>
         <translation>%1 of --at lies past the movie&apos;s end (%2 frames, the last at %3 s)</translation>
+    </message>
+    <message>
+        <source>--format には jpg、png、webp、tiff のどれかを指定してください: %1</source>
+        <translation>--format takes jpg, png, webp or tiff: %1</translation>
+    </message>
+    <message>
+        <source>画像の形式 jpg、png、webp または tiff (既定は settings.ini の指定、なければ jpg)。</source>
+        <translation>Write the images as jpg, png, webp or tiff (default: what settings.ini says, else jpg).</translation>
+    </message>
+    <message>
+        <source>PNG と TIFF の 1 色あたりのビット数 (既定 8)。16 にすると 8 ビットより深い動画の階調をすべて残します (JPEG と WebP は 8 ビット)。</source>
+        <translation>Bits per colour of PNG and TIFF images (default 8). 16 keeps every level of a movie deeper than 8 bits (JPEG and WebP are 8 bits).</translation>
     </message>
 </context>
 <context>

@@ -156,7 +156,7 @@ TEST(CommandLineParse, UsageNamesEveryOption) {
     const std::string usage = UsageText();
     for (const char* option :
          {"--help", "--version", "--export", "--every <N>", "--every-seconds <S>", "--from <F>",
-          "--to <T>", "--fast", "--format <jpg|png|webp>", "--quality <N>", "--size <WxH>",
+          "--to <T>", "--fast", "--format <jpg|png|webp|tiff>", "--quality <N>", "--size <WxH>",
           "--width <W>", "--out <DIR>", "--replace", "--keep", "--jobs <N>", "--quiet",
           "--tonemap <OP>", "--depth <8|16>"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -71,6 +71,7 @@ TEST_F(ImageChoicesRun, TheWindowsChoicesGiveTheImagesOfARunAndOfASingleFrame) {
         {"PNG 160 wide", "PNG", 0, 3, 160, 0, "png", {160, 120}},
         {"PNG 480 wide is never enlarged unless asked", "PNG", 0, 3, 480, 0, "png", {320, 240}},
         {"PNG 480 wide, enlarged", "PNG", 0, 3, 480, 0, "png", {480, 360}, true},
+        {"TIFF, half", "TIFF", 0, 1, 0, 0, "tif", {160, 120}},
         {"JPEG at 100 as stored again", "JPEG", 100, 0, 0, 0, "jpg", {320, 240}},
     };
     for (const auto& c : cases) {
@@ -131,8 +132,14 @@ TEST_F(ImageChoicesRun, TheWindowShowsTheChoicesAndGreysWhatDoesNotApply) {
         EXPECT_EQ(window.m_namePattern->text(), "{name}_{frame:06}");
         EXPECT_FALSE(window.m_writeFrameList->isChecked());
         EXPECT_FALSE(window.m_formatNote->isVisible());
+        EXPECT_FALSE(window.m_depth->isEnabled());
+        // TIFF, lossless and deep as PNG.
+        Choose(window.m_format, "TIFF");
+        EXPECT_FALSE(window.m_quality->isEnabled());
+        EXPECT_TRUE(window.m_depth->isEnabled());
         Choose(window.m_format, "PNG");
         EXPECT_FALSE(window.m_quality->isEnabled());
+        EXPECT_TRUE(window.m_depth->isEnabled());
         window.m_size->setCurrentIndex(3);
         EXPECT_TRUE(window.m_width->isEnabled());
         EXPECT_FALSE(window.m_height->isEnabled());

@@ -133,10 +133,9 @@ TEST_F(RememberedChoicesTest, TheNamePatternAndTheFrameListSurviveARestart) {
 }
 
 TEST_F(RememberedChoicesTest, TheImageChoicesSurviveARestart) {
-    const ImageFormat lastFormat =
-        CanWriteFormat(ImageFormat::Webp) ? ImageFormat::Webp : ImageFormat::Png;
+    const ImageFormat lastFormat = ImageFormat::Tiff;
     const ImageEncoding chosen{
-        55, {ImageSize::Mode::FitWithin, 800, 600}, {}, MetadataChoice::Time};
+        55, {ImageSize::Mode::FitWithin, 800, 600}, {ToneMap::Hable, 16}, MetadataChoice::Time};
     {
         const auto first = Start();
         EXPECT_EQ(first->m_imageFormat, ImageFormat::Jpeg);
@@ -181,6 +180,12 @@ TEST_F(RememberedChoicesTest, ImageChoicesThatCannotBeUsedGiveTheDefaults) {
         {"imageSize=half\nimageWidth=abc\n", ImageFormat::Jpeg, {100, {ImageSize::Mode::Half}, {}}},
         {"imageMetadata=gps\n", ImageFormat::Jpeg, {}},
         {"imageMetadata=none\n", ImageFormat::Jpeg, {100, {}, {}, MetadataChoice::None}},
+        // HDR's tone map by its name, and 16 bits or 8.
+        {"toneMap=filmic\nimageDepth=12\n", ImageFormat::Jpeg, {}},
+        {"toneMap=Clip\nimageDepth=sixteen\n", ImageFormat::Jpeg, {}},
+        {"imageFormat=tiff\ntoneMap=clip\nimageDepth=16\n",
+         ImageFormat::Tiff,
+         {100, {}, {ToneMap::Clip, 16}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

@@ -130,9 +130,7 @@ TEST(CommandLine, UsageErrorsGiveStatusTwoAndOneLineWithTheHint) {
         {{"--export", "--every-seconds", "-2", movie}, "--every-seconds には 0 より大きい数"},
         {{"--export", "--every", "2", "--every-seconds", "1", movie}, "一緒に指定できません"},
         {{"--export", "--from", "9", "--to", "3", movie}, "より後ろです"},
-        {{"--export", "--format", "bmp", movie},
-         CanWriteFormat(ImageFormat::Webp) ? "--format には jpg、png、webp のどれか"
-                                           : "--format には jpg か png"},
+        {{"--export", "--format", "bmp", movie}, "--format には jpg、png、webp、tiff のどれか"},
         {{"--export", "--quality", "0", movie}, "--quality には 1 から 100 までの整数"},
         {{"--export", "--size", "640", movie}, "--size には 幅x高さ"},
         {{"--export", "--width", "-3", movie}, "--width には 1 から 16383 までの整数"},
@@ -460,6 +458,7 @@ TEST(BatchExport, TheFormatQualityAndSizeGiven) {
          "webp",
          {100, 75}},
         {"png 640 wide", {"--format", "png", "--width", "640"}, "png", {640, 480}},
+        {"tiff 160 wide", {"--format", "tiff", "--width", "160"}, "tif", {160, 120}},
         {"jpeg at 30 within a box it fits",
          {"--quality", "30", "--size", "999x999"},
          "jpg",

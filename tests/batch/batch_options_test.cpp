@@ -58,6 +58,9 @@ TEST(BatchOptions, SecondsAndFormats) {
     }
     EXPECT_EQ(ParseImageFormat("jpg"), "jpg");
     EXPECT_EQ(ParseImageFormat("png"), "png");
+    // TIFF's images are named ".tif" whichever way the option spells it.
+    EXPECT_EQ(ParseImageFormat("tiff"), "tif");
+    EXPECT_EQ(ParseImageFormat("tif"), "tif");
     EXPECT_EQ(ParseImageFormat("webp"), CanWriteFormat(ImageFormat::Webp)
                                             ? std::optional<std::string>("webp")
                                             : std::nullopt);

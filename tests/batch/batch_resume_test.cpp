@@ -429,7 +429,8 @@ TEST(Manifest, TellsWhatIsOnDiskAndEachMoviesStatus) {
     for (const QJsonValue value : hurt["unreadable"]["frames"].toArray()) {
         const int frame = value.toInt();
         EXPECT_EQ(std::find(written.begin(), written.end(), frame), written.end()) << frame;
-        EXPECT_TRUE(Contains(list, "\n" + std::to_string(frame) + ",,,\n")) << frame;
+        // Its index and empty fields, the colour column's too.
+        EXPECT_TRUE(Contains(list, "\n" + std::to_string(frame) + ",,,,\n")) << frame;
     }
     EXPECT_EQ(Text(byName["junk.mov"]["status"]), "failed");
     EXPECT_EQ(byName["junk.mov"]["exit"].toInt(), 1);

@@ -236,14 +236,14 @@ TEST_F(MetadataCli, EveryImageCarriesItsFramesTimeAndPlace) {
             std::string line;
             std::getline(list, line);
             const bool tagged = movie.created || movie.place || movie.telemetry;
-            EXPECT_EQ(line,
-                      tagged ? "frame,time,keyframe,file,capture_time,latitude,longitude,altitude"
-                             : "frame,time,keyframe,file");
+            EXPECT_EQ(line, tagged ? "frame,time,keyframe,file,capture_time,latitude,longitude,"
+                                     "altitude,colour"
+                                   : "frame,time,keyframe,file,colour");
             int lines = 0;
             while (std::getline(list, line)) {
                 ++lines;
                 const std::vector<std::string> fields = CsvFields(line);
-                ASSERT_EQ(fields.size(), tagged ? 8u : 4u) << line;
+                ASSERT_EQ(fields.size(), tagged ? 9u : 5u) << line;
                 if (!tagged) {
                     continue;
                 }
@@ -304,9 +304,9 @@ TEST_F(MetadataCli, TheChoiceLeavesOutWhatItExcludes) {
         std::ifstream list(out / (std::string(c.movie->name) + "_frames.csv"));
         std::string header;
         std::getline(list, header);
-        EXPECT_EQ(header, c.timed
-                              ? "frame,time,keyframe,file,capture_time,latitude,longitude,altitude"
-                              : "frame,time,keyframe,file");
+        EXPECT_EQ(header, c.timed ? "frame,time,keyframe,file,capture_time,latitude,longitude,"
+                                    "altitude,colour"
+                                  : "frame,time,keyframe,file,colour");
     }
     // A choice that is none of them is a usage error, and nothing is written.
     const std::filesystem::path out = folder->Path() / "choice_wrong";

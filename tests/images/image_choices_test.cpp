@@ -63,9 +63,13 @@ TEST(ImageChoices, UsableValues) {
     EXPECT_FALSE(IsUsableSize({Mode::FitWithin, 0, 10}));
     EXPECT_FALSE(IsUsableSize({Mode::Width, -5}));
     EXPECT_TRUE(IsUsableSize({Mode::Half, 0, 0}));
-    for (const ImageFormat format : {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp}) {
+    for (const ImageFormat format :
+         {ImageFormat::Jpeg, ImageFormat::Png, ImageFormat::Webp, ImageFormat::Tiff}) {
         EXPECT_EQ(FormatOfExtension(ExtensionOf(format)), format);
     }
+    EXPECT_STREQ(ExtensionOf(ImageFormat::Tiff), "tif");
+    EXPECT_EQ(FormatOfExtension("tiff"), ImageFormat::Tiff);
+    EXPECT_EQ(ImageFormatOfPath("/out/a_000001.TIFF"), ImageFormat::Tiff);
     EXPECT_EQ(FormatOfExtension("jpeg"), std::nullopt);
     EXPECT_EQ(FormatOfExtension("PNG"), std::nullopt);
     // A path's extension chooses the encoder in any case, JPEG's three spellings included.
@@ -105,6 +109,8 @@ TEST(ImageChoices, TheWriteGivesTheFormatSizeAndQualityAsked) {
         {"png", {100, {Mode::Width, 1000, 0, true}, {}}, {1000, 750}},
         {"webp", {}, {640, 480}},
         {"webp", {60, {Mode::FitWithin, 320, 100}, {}}, {133, 100}},
+        {"tif", {}, {640, 480}},
+        {"tif", {100, {Mode::Half}, {}}, {320, 240}},
     };
     int run = 0;
     for (const auto& c : cases) {
@@ -130,8 +136,8 @@ TEST(ImageChoices, ALowerQualityGivesASmallerFile) {
     cv::randn(noisy, cv::Scalar::all(0), cv::Scalar::all(20));
     noisy += frame;
     for (const ImageFormat format : WritableFormats()) {
-        if (format == ImageFormat::Png) {
-            continue;
+        if (format == ImageFormat::Png || format == ImageFormat::Tiff) {
+            continue;  // lossless, without a quality
         }
         const std::string extension = ExtensionOf(format);
         const std::filesystem::path best = temp.Path() / ("best." + extension);

@@ -144,6 +144,16 @@ TEST(FrameList, OneLinePerImageNamesQuotedAsCsvQuotesThem) {
               "0,0.000000,1,clip_000000.jpg\n"
               "45,1.500000,0,\"a,b.jpg\"\n"
               "90,0.333333,0,\"say \"\"hi\"\".jpg\"\n");
+    // The colour facts, where the frames have them, in a last column.
+    ListedFrame coloured{12, 0.5, true, "c.png"};
+    coloured.colour = "BT.709 limited 8-bit -> 8-bit";
+    ListedFrame unreadable;
+    unreadable.index = 13;
+    unreadable.unreadable = true;
+    EXPECT_EQ(FrameListText({coloured, unreadable}),
+              "frame,time,keyframe,file,colour\n"
+              "12,0.500000,1,c.png,BT.709 limited 8-bit -> 8-bit\n"
+              "13,,,,\n");
     EXPECT_EQ(FrameListPath("/o/", "clip"), "/o/clip_frames.csv");
     EXPECT_EQ(FrameListPath("/o/", Repeat("a", 300)), "/o/" + Repeat("a", 244) + "_frames.csv");
 }

@@ -14,8 +14,10 @@
 #include "source/movie_capture.h"
 #include "source/picture_conversion.h"
 #include "tests/support/colour_movies.h"
+#include "tests/support/image_kind.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_images.h"
+#include "tests/support/written_files.h"
 
 namespace testing_support {
 namespace {
@@ -124,8 +126,10 @@ cv::Mat ExportedPicture(const std::filesystem::path& movie, const std::filesyste
     if (!process.waitForFinished(600000) || process.exitCode() != 0) {
         return {};
     }
-    return testing_support::DecodeImageFile(out / (movie.stem().string() + "_000000." + extension),
-                                            testing_support::ImageRead::AsStored);
+    const std::filesystem::path image = out / (movie.stem().string() + "_000000." + extension);
+    // TIFF read by libtiff.
+    return extension == "tif" ? ReadTiff(image).picture
+                              : DecodeImageFile(image, ImageRead::AsStored);
 }
 
 bool HasSrgbChunk(const std::filesystem::path& png) {
@@ -191,6 +195,53 @@ TEST_F(ColourMovies, ExportedImagesAreThePicturesTaggedAsSrgb) {
         EXPECT_LE(LargestPatchError(MeasurePatches(exported), MeasurePatches(FirstPicture(movie))),
                   0.0);
         EXPECT_TRUE(HasSrgbChunk(out / (movie.stem().string() + "_000000.png")));
+        // TIFF, read back by libtiff, holds the same picture.
+        const cv::Mat tiff =
+            ExportedPicture(movie, Folder() / (std::string(name) + "_tif"), {}, "tif");
+        ASSERT_FALSE(tiff.empty());
+        EXPECT_EQ(cv::norm(tiff, exported, cv::NORM_INF), 0.0);
+    }
+}
+
+// The frame list's `colour` column: what each image was made from and into.
+TEST_F(ColourMovies, TheFrameListSaysTheColoursEachImageWasMadeWith) {
+    ColourMovieRecipe pq = Recipe("bt2020", false, 10, true, "libx265", 64, 96);
+    pq.light = "pq";
+    const auto untagged = std::find_if(
+        SdrCases().begin(), SdrCases().end(),
+        [](const ColourCase& c) { return c.name == std::string("h264_709_limited_8_untagged"); });
+    const struct {
+        std::filesystem::path movie;
+        QStringList options;
+        std::string extension;
+        std::string colour;
+    } cases[] = {
+        {Movie(untagged->name, untagged->recipe),
+         {},
+         "png",
+         "BT.709 (guessed) limited 8-bit -> 8-bit"},
+        {Movie("hevc_pq_96", pq),
+         {"--tonemap", "hable", "--depth", "16"},
+         "tif",
+         "BT.2020 limited 10-bit BT.2020 primaries PQ hable -> 16-bit"},
+        {Movie("hevc_pq_96", pq),
+         {"--depth", "16"},
+         "jpg",
+         "BT.2020 limited 10-bit BT.2020 primaries PQ mobius -> 8-bit"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        const std::filesystem::path out = Folder() / ("listed" + std::to_string(++run));
+        ASSERT_FALSE(ExportedPicture(c.movie, out,
+                                     QStringList(c.options) << QStringLiteral("--list"),
+                                     c.extension)
+                         .empty());
+        const std::vector<ListLine> lines =
+            ReadFrameListFile(out / (c.movie.stem().string() + "_frames.csv"));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].index, 0) << lines[0].file;
+        EXPECT_EQ(lines[0].colour, c.colour);
     }
 }
 
@@ -332,6 +383,11 @@ TEST_F(ColourMovies, TheCommandLineWritesSixteenBitsAndTheToneMapChosen) {
     ASSERT_FALSE(deep.empty());
     EXPECT_EQ(deep.depth(), CV_16U);
     EXPECT_GE(LevelsOf(deep).levels, LevelsOf(DecodeFirstFrameThrough(ramp, "", "rgb48be")).levels);
+    // TIFF keeps them too.
+    const cv::Mat tiff = ExportedPicture(ramp, Folder() / "tiff", {"--depth", "16"}, "tif");
+    ASSERT_FALSE(tiff.empty());
+    EXPECT_EQ(tiff.depth(), CV_16U);
+    EXPECT_EQ(cv::norm(tiff, deep, cv::NORM_INF), 0.0);
     const cv::Mat jpeg = ExportedPicture(ramp, Folder() / "jpeg", {"--depth", "16"}, "jpg");
     ASSERT_FALSE(jpeg.empty());
     EXPECT_EQ(jpeg.depth(), CV_8U);

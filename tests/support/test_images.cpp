@@ -16,6 +16,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "tests/support/image_kind.h"
+
 namespace testing_support {
 namespace {
 
@@ -214,6 +216,18 @@ cv::Mat DecodeImageFile(const std::filesystem::path& path, ImageRead how) {
     }
     if (StartsWith(bytes, "BM", 2)) {
         return ReadBmp(bytes);
+    }
+    if (StartsWith(bytes, "II*\0", 4) || StartsWith(bytes, "MM\0*", 4)) {
+        cv::Mat picture = ReadTiff(path).picture;
+        if (how == ImageRead::Colour && !picture.empty()) {
+            if (picture.depth() == CV_16U) {
+                picture.convertTo(picture, CV_8U, 1.0 / 257.0);
+            }
+            if (picture.channels() == 1) {
+                cv::cvtColor(picture, picture, cv::COLOR_GRAY2BGR);
+            }
+        }
+        return picture;
     }
     return {};
 }

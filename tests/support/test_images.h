@@ -12,8 +12,8 @@ namespace testing_support {
 // or with alpha; 16 bits a channel kept).
 enum class ImageRead { Colour, AsStored };
 
-// The image of a JPEG, PNG, WebP or 24-bit BMP file, known by its content; empty when it is
-// none of them or does not decode.
+// The image of a JPEG, PNG, WebP, TIFF (libtiff) or 24-bit BMP file, known by its content; empty
+// when it is none of them or does not decode.
 cv::Mat DecodeImageFile(const std::filesystem::path& path, ImageRead how = ImageRead::Colour);
 
 // Writes an 8-bit blue-green-red picture as a 24-bit BMP, or an 8- or 16-bit one as PNG, by

@@ -70,7 +70,9 @@ std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::string line;
     std::getline(in, line);
-    if (line != "frame,time,keyframe,file") {
+    // The colour facts' column, last, is read as the colour.
+    const bool coloured = line == "frame,time,keyframe,file,colour";
+    if (line != "frame,time,keyframe,file" && !coloured) {
         lines.push_back({-1, 0.0, false, "header: " + line});
     }
     while (std::getline(in, line)) {
@@ -84,6 +86,11 @@ std::vector<ListLine> ReadFrameListFile(const std::filesystem::path& path) {
         }
         listed.keyframe = key == 1;
         listed.file = line.substr(static_cast<std::size_t>(used));
+        if (coloured) {
+            const std::size_t comma = listed.file.rfind(',');
+            listed.colour = comma == std::string::npos ? "" : listed.file.substr(comma + 1);
+            listed.file = listed.file.substr(0, comma);
+        }
         lines.push_back(std::move(listed));
     }
     return lines;

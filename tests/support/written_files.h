@@ -26,6 +26,7 @@ struct ListLine {
     double seconds = 0.0;
     bool keyframe = false;
     std::string file;
+    std::string colour = {};  // the colour facts, where the list has them
 };
 // The lines after the header; a line that does not read adds a line of index -1. Names are
 // taken as written (the tests' names need no quotes).
