@@ -8,6 +8,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "walk/interval_rule.h"
+#include "walk/movie_end.h"
 #include "walk/pick_walk.h"
 #include "walk/settled_progress.h"
 
@@ -224,14 +225,7 @@ WalkResult WalkFrames(WalkSource& source, const WalkRange& range, const WalkShar
         // Nothing follows in the movie, whatever index the end mark has.
         if (read == ReadOutcome::Ended) {
             result.end = WalkEnd::MovieEnded;
-            // Frames that the movie counts for certain but that never came (a file cut short
-            // after its index): none of them can be read.
-            if (source.FrameTableComplete()) {
-                for (int missing = index; missing <= std::min(lastFrame, source.FrameCount() - 1);
-                     ++missing) {
-                    result.unreadable.Add(missing);
-                }
-            }
+            AddFramesThatNeverCame(source, index, lastFrame, result.unreadable);
             break;
         }
         const int following = jumps() ? rule.FastNext(index) : Next(index);

@@ -9,6 +9,7 @@
 #include "walk/frame_picks.h"
 #include "walk/interval_rule.h"
 #include "walk/measure_line.h"
+#include "walk/movie_end.h"
 #include "walk/settled_progress.h"
 
 namespace {
@@ -154,12 +155,7 @@ WalkResult WalkPicks(WalkSource& source, const WalkRange& range, const WalkShare
         }
         if (read == ReadOutcome::Ended) {
             result.end = WalkEnd::MovieEnded;
-            if (source.FrameTableComplete()) {
-                for (int missing = index; missing <= std::min(lastFrame, source.FrameCount() - 1);
-                     ++missing) {
-                    result.unreadable.Add(missing);
-                }
-            }
+            AddFramesThatNeverCame(source, index, lastFrame, result.unreadable);
             break;
         }
         std::shared_ptr<const HeldFrame> frame;
