@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -150,8 +151,32 @@ std::optional<ToneMap> ToneMapNamed(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// A colour field of FFmpeg's as a number: a damaged stream's header can put a value there that
+// its enumeration does not have, which must not be read as one of its values.
+template <typename Enum>
+int FieldNumber(const Enum& field) {
+    static_assert(sizeof(Enum) == sizeof(int));
+    int number = 0;
+    std::memcpy(&number, &field, sizeof number);
+    return number;
+}
+
+// A number outside the enumeration's values counts as not stated.
+int Known(int number, int count, int unspecified) {
+    return number >= 0 && number < count ? number : unspecified;
+}
+
+}  // namespace
+
 ColourDescription DescribeColours(int width, int height, int format, int matrix, int primaries,
                                   int transfer, int range, int chromaLocation, bool jpeg) {
+    matrix = Known(matrix, AVCOL_SPC_NB, AVCOL_SPC_UNSPECIFIED);
+    primaries = Known(primaries, AVCOL_PRI_NB, AVCOL_PRI_UNSPECIFIED);
+    transfer = Known(transfer, AVCOL_TRC_NB, AVCOL_TRC_UNSPECIFIED);
+    range = Known(range, AVCOL_RANGE_NB, AVCOL_RANGE_UNSPECIFIED);
+    chromaLocation = Known(chromaLocation, AVCHROMA_LOC_NB, AVCHROMA_LOC_UNSPECIFIED);
     ColourDescription colours;
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
     const bool rgb = descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) != 0;
@@ -212,15 +237,17 @@ ColourDescription DescribeColours(int width, int height, int format, int matrix,
 }
 
 ColourDescription DescribeColours(const AVFrame& frame, bool jpeg) {
-    return DescribeColours(frame.width, frame.height, frame.format, frame.colorspace,
-                           frame.color_primaries, frame.color_trc, frame.color_range,
-                           frame.chroma_location, jpeg);
+    return DescribeColours(frame.width, frame.height, frame.format, FieldNumber(frame.colorspace),
+                           FieldNumber(frame.color_primaries), FieldNumber(frame.color_trc),
+                           FieldNumber(frame.color_range), FieldNumber(frame.chroma_location),
+                           jpeg);
 }
 
 ColourDescription DescribeColours(const AVCodecParameters& stream) {
-    return DescribeColours(stream.width, stream.height, stream.format, stream.color_space,
-                           stream.color_primaries, stream.color_trc, stream.color_range,
-                           stream.chroma_location, IsJpegCodec(stream.codec_id));
+    return DescribeColours(stream.width, stream.height, stream.format,
+                           FieldNumber(stream.color_space), FieldNumber(stream.color_primaries),
+                           FieldNumber(stream.color_trc), FieldNumber(stream.color_range),
+                           FieldNumber(stream.chroma_location), IsJpegCodec(stream.codec_id));
 }
 
 bool IsJpegCodec(int codec) {
