@@ -69,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int frames = capture.FrameCount();
         // Seeks to frames the last bytes name: about the movie, and past its end.
         for (size_t i = 0; i < 6 && i + 1 < size; ++i) {
-            const int byte = data[size - 1 - i];
-            capture.SeekFrame(frames > 0 ? byte * (frames + 8) / 256 - 4 : byte % 8);
+            const long long byte = data[size - 1 - i];
+            // In 64 bits: a movie may state tens of millions of frames.
+            capture.SeekFrame(
+                static_cast<int>(frames > 0 ? byte * (frames + 8LL) / 256 - 4 : byte % 8));
             ReadOn(capture, 3);
         }
     }
